@@ -1,0 +1,7 @@
+#!/bin/sh
+# Configures and builds into ./build (or $BUILD_DIR) with two jobs.
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake --build "$build" -j2

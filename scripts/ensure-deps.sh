@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the Debian 12 packages that building and testing need, if missing.
+# Usage: scripts/ensure-deps.sh [extra package ...]
+set -e
+packages="cmake make g++ pkg-config qtbase5-dev libqt5serialport5-dev libqwt-qt5-dev $*"
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    run=""
+elif command -v sudo >/dev/null 2>&1; then
+    run="sudo"
+else
+    echo "Missing packages:$missing (run as root or install sudo)" >&2
+    exit 1
+fi
+echo "Installing:$missing"
+$run env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$run env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing

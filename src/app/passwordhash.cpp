@@ -1,0 +1,66 @@
+#include "passwordhash.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QStringList>
+
+namespace PasswordHash {
+
+QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt,
+                        int iterations, int length)
+{
+    QByteArray key;
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    for (quint32 block = 1; key.size() < length; ++block) {
+        QByteArray index(4, '\0');
+        index[0] = char(block >> 24);
+        index[1] = char(block >> 16);
+        index[2] = char(block >> 8);
+        index[3] = char(block);
+        mac.reset();
+        mac.addData(salt);
+        mac.addData(index);
+        QByteArray u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (int j = 0; j < t.size(); ++j)
+                t[j] = char(t[j] ^ u[j]);
+        }
+        key.append(t);
+    }
+    return key.left(length);
+}
+
+QString make(const QString& password, const QByteArray& salt, int iterations)
+{
+    const QByteArray digest = pbkdf2Sha256(password.toUtf8(), salt, iterations, 32);
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(digest.toBase64()));
+}
+
+bool verify(const QString& password, const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts.at(0) != QLatin1String("pbkdf2-sha256"))
+        return false;
+    bool ok = false;
+    const int iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations < 1 || iterations > 10000000)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
+    if (expected.isEmpty())
+        return false;
+
+    const QByteArray actual = pbkdf2Sha256(password.toUtf8(), salt, iterations, expected.size());
+    unsigned char difference = 0;
+    for (int i = 0; i < expected.size(); ++i)
+        difference |= static_cast<unsigned char>(actual.at(i) ^ expected.at(i));
+    return difference == 0;
+}
+
+}

@@ -1,0 +1,26 @@
+#ifndef CMDANY_H
+#define CMDANY_H
+
+#include "command.h"
+
+// Sends any line and reports the first line that comes back, whatever it is.
+class CmdAny : public Command
+{
+    Q_OBJECT
+
+public:
+    explicit CmdAny(Device* device);
+
+    // The caller supplies the line feed.
+    using Command::send;
+    void send(const QString& text);
+
+    bool matches(const QString& line) const override;
+    void process(const QString& line) override;
+    void fail() override;
+
+signals:
+    void sigResponse(const QString& response);
+};
+
+#endif

@@ -1,0 +1,24 @@
+#ifndef CMDPAR_H
+#define CMDPAR_H
+
+#include "command.h"
+
+// Reads or writes the value of one numbered parameter ("PAR").
+class CmdPar : public Command
+{
+    Q_OBJECT
+
+public:
+    explicit CmdPar(Device* device);
+
+    void read(int number);
+    void write(int number, int value);
+
+    void processCaptures(const QStringList& captures) override;
+
+signals:
+    // A write is answered like a read, with the value now in force.
+    void sigParRead(int number, int value);
+};
+
+#endif

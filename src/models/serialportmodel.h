@@ -1,0 +1,35 @@
+#ifndef SERIALPORTMODEL_H
+#define SERIALPORTMODEL_H
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSerialPortInfo>
+#include <QStringList>
+
+// The host's serial ports by name, followed by the device paths listed in the
+// environment variable ULVARIS_EXTRA_PORTS (colon-separated): pseudo-terminals
+// and virtual ports, which the host's enumeration never lists.
+class SerialPortModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit SerialPortModel(QObject* parent = nullptr);
+
+    void refresh();
+    // The host port of a row; a null description for an extra path.
+    QSerialPortInfo portInfo(int row) const;
+    // What Device::open(const QString&) takes for the row; empty when there
+    // is no such row.
+    QString portLocation(int row) const;
+    QString portName(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<QSerialPortInfo> ports;
+    QStringList extraPorts;
+};
+
+#endif

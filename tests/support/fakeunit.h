@@ -1,0 +1,70 @@
+#ifndef FAKEUNIT_H
+#define FAKEUNIT_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QQueue>
+#include <QStringList>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// A scripted unit at the far end of a real pseudo-terminal. The Device opens
+// portName(); every request line it writes is recorded, and answered by, in
+// this order of precedence: the next queued reply, the reply for that exact
+// request, the handler, or not at all (a silent unit).
+class FakeUnit : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeUnit(QObject* parent = nullptr);
+    ~FakeUnit() override;
+
+    bool isValid() const { return masterFd >= 0; }
+    QString portName() const { return slavePath; }
+
+    // ACK followed by an answer line ending in CR LF.
+    static QByteArray ok(const QString& answer);
+    // NAK with a line end: the device only looks at complete lines.
+    static QByteArray nak();
+
+    // Answers the next request with these pieces, written one after another
+    // with a short pause in between, so that they arrive as separate reads.
+    void replyNext(const QByteArray& bytes);
+    void replyNextInPieces(const QList<QByteArray>& pieces);
+    // Answers every request equal to `request` (without its line feed).
+    void reply(const QString& request, const QByteArray& bytes);
+    void setHandler(std::function<QByteArray(const QString& request)> handler);
+
+    // Writes bytes at once, whether or not a request is waiting.
+    void send(const QByteArray& bytes);
+
+    QStringList requests() const { return received; }
+    void clearRequests() { received.clear(); }
+    // Waits until at least `count` requests arrived in all.
+    bool waitForRequests(int count, int timeoutMs = 5000);
+
+signals:
+    void requestReceived(const QString& request);
+
+private:
+    void readMaster();
+    void answer(const QString& request);
+    void writePieces(QList<QByteArray> pieces);
+
+    int masterFd = -1;
+    int slaveFd = -1;
+    QString slavePath;
+    QSocketNotifier* notifier = nullptr;
+    QByteArray pending;
+    QStringList received;
+    QQueue<QList<QByteArray>> queuedReplies;
+    QHash<QString, QByteArray> fixedReplies;
+    std::function<QByteArray(const QString&)> handler;
+};
+
+#endif

@@ -1,0 +1,353 @@
+#include "cmdany.h"
+#include "cmdpar.h"
+#include "device.h"
+#include "fakeunit.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The device link against a scripted unit on a pseudo-terminal.
+class TestDevice : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Opens the device on the unit and lets the parameter 3 read complete.
+    void openAnswered(Device& device, FakeUnit& unit, int config = 0)
+    {
+        unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, %1").arg(config)));
+        QSignalSpy configured(&device, &Device::sigConfigurationChanged);
+        QVERIFY(device.open(unit.portName()));
+        QVERIFY(configured.wait(2000));
+        unit.clearRequests();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+    }
+
+    void openReadsOutputConfiguration()
+    {
+        FakeUnit unit;
+        QVERIFY(unit.isValid());
+        Device device;
+        QCOMPARE(device.config(), Device::Voltage10);
+        QSignalSpy connection(&device, &Device::sigConnectionChanged);
+        QSignalSpy configured(&device, &Device::sigConfigurationChanged);
+        QSignalSpy written(&device, &Device::sigRawDataWritten);
+        QVERIFY(configured.isValid());
+
+        unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 1")));
+        QVERIFY(device.open(unit.portName()));
+        QCOMPARE(connection.count(), 1);
+        QCOMPARE(connection.at(0).at(0).toBool(), true);
+        QCOMPARE(written.value(0).value(0).toString(), QStringLiteral("PAR 3\n"));
+        QVERIFY(configured.wait(2000));
+        QCOMPARE(configured.at(0).at(0).value<Device::Config>(), Device::Current20);
+        QCOMPARE(device.config(), Device::Current20);
+        QCOMPARE(device.outputFactor(), 22.0 / 65535.0);
+        QCOMPARE(device.queueLength(), 0);
+        QCOMPARE(unit.requests(), QStringList{QStringLiteral("PAR 3")});
+    }
+
+    void openOnOpenPortAnnouncesCloseFirst()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(device.open(unit.portName()));
+        QSignalSpy connection(&device, &Device::sigConnectionChanged);
+        QVERIFY(device.open(unit.portName()));
+        QCOMPARE(connection.count(), 2);
+        QCOMPARE(connection.at(0).at(0).toBool(), false);
+        QCOMPARE(connection.at(1).at(0).toBool(), true);
+
+        device.close();
+        QCOMPARE(connection.count(), 3);
+        device.close();
+        QCOMPARE(connection.count(), 3);
+        QVERIFY(!device.isOpen());
+    }
+
+    void openFailureEmitsNothing()
+    {
+        Device device;
+        QSignalSpy connection(&device, &Device::sigConnectionChanged);
+        QVERIFY(!device.open(QStringLiteral("/nonexistent/tty")));
+        QCOMPARE(connection.count(), 0);
+        QVERIFY(!device.isOpen());
+    }
+
+    void answerFraming_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<int>("value");
+        QTest::newRow("crlf in one read") << QList<QByteArray>{"\x06PAR 7, -12\r\n"} << -12;
+        QTest::newRow("split inside the line")
+            << QList<QByteArray>{"\x06PAR 7", ", 4", "2\r\n"} << 42;
+        QTest::newRow("ack separate") << QList<QByteArray>{"\x06", "par 7,5\n"} << 5;
+        QTest::newRow("partial line before ack is lost")
+            << QList<QByteArray>{"garbage PAR 7, 1", "\x06PAR 7, 9\r\n"} << 9;
+    }
+
+    void answerFraming()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(int, value);
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+
+        CmdPar command(&device);
+        QSignalSpy read(&command, &CmdPar::sigParRead);
+        QSignalSpy lines(&device, &Device::sigRawDataRead);
+        unit.replyNextInPieces(pieces);
+        command.read(7);
+        QVERIFY(read.wait(2000));
+        QCOMPARE(read.count(), 1);
+        QCOMPARE(read.at(0).at(1).toInt(), value);
+        QCOMPARE(unit.requests(), QStringList{QStringLiteral("PAR 7")});
+        QVERIFY(!command.isBusy());
+        // The answer line is dispatched once, without its end characters.
+        QCOMPARE(lines.last().at(0).toString().endsWith(QLatin1Char('\r')), false);
+    }
+
+    void rejectedOrWrongLinesRetransmit_data()
+    {
+        QTest::addColumn<QByteArray>("firstReply");
+        QTest::newRow("NAK") << FakeUnit::nak();
+        QTest::newRow("NAK with line feed only") << QByteArray("\x15\n");
+        QTest::newRow("other line instead of ACK") << QByteArray("hello\n");
+        QTest::newRow("wrong answer after ACK") << FakeUnit::ok(QStringLiteral("PINFO 3"));
+        QTest::newRow("empty line after ACK") << QByteArray("\x06\r\n");
+    }
+
+    void rejectedOrWrongLinesRetransmit()
+    {
+        QFETCH(QByteArray, firstReply);
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+
+        CmdPar command(&device);
+        QSignalSpy read(&command, &CmdPar::sigParRead);
+        unit.replyNext(firstReply);
+        unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 4, 2")));
+        QElapsedTimer clock;
+        clock.start();
+        command.read(4);
+        QVERIFY(read.wait(2000));
+        // Repeated at once, not after the time-out.
+        QVERIFY(clock.elapsed() < 900);
+        QCOMPARE(unit.requests(), (QStringList{QStringLiteral("PAR 4"), QStringLiteral("PAR 4")}));
+        QCOMPARE(read.at(0).at(1).toInt(), 2);
+    }
+
+    void silentUnitIsGivenUpAfterFiveTransmissions()
+    {
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+
+        CmdPar first(&device);
+        CmdPar second(&device);
+        QSignalSpy timeout(&device, &Device::sigTimeout);
+        QSignalSpy written(&device, &Device::sigRawDataWritten);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> times;
+        connect(&device, &Device::sigRawDataWritten, this, [&] { times.append(clock.elapsed()); });
+        first.read(10);
+        second.read(11);
+
+        QVERIFY(timeout.wait(7000));
+        const qint64 gaveUpAt = clock.elapsed();
+        QCOMPARE(times.size(), 5);
+        for (int i = 1; i < times.size(); ++i)
+            QVERIFY2(qAbs(times.at(i) - times.at(i - 1) - 1000) < 300, qPrintable(QString::number(times.at(i))));
+        QVERIFY(qAbs(gaveUpAt - times.last() - 1000) < 300);
+        QCOMPARE(timeout.at(0).at(0).toInt(), 1);
+        for (const QVariantList& args : written)
+            QCOMPARE(args.at(0).toString(), QStringLiteral("PAR 10\n"));
+        // A given-up command stays busy until the connection changes.
+        QVERIFY(first.isBusy());
+        device.close();
+        QVERIFY(!first.isBusy());
+        QVERIFY(!second.isBusy());
+    }
+
+    void disabledSupervisionDoesNotRetransmit()
+    {
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+        CmdPar command(&device);
+        command.read(1);
+        device.setTimeoutEnabled(false);
+        QTest::qWait(1500);
+        QCOMPARE(unit.requests().size(), 1);
+        device.setTimeoutEnabled(true);
+        QVERIFY(unit.waitForRequests(2, 1500));
+    }
+
+    void linesWhileIdleAreAbandoned()
+    {
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+        QSignalSpy read(&device, &Device::sigRawDataRead);
+        QSignalSpy abandoned(&device, &Device::sigAbandonedMessage);
+        unit.send("spontaneous\r\n");
+        QVERIFY(abandoned.wait(2000));
+        QCOMPARE(read.count(), 1);
+        QCOMPARE(read.at(0).at(0).toString(), QStringLiteral("spontaneous"));
+        QCOMPARE(abandoned.at(0).at(0).toString(), QStringLiteral("spontaneous"));
+    }
+
+    void twoSendsOnOneCommandAreCoalesced()
+    {
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+        CmdPar command(&device);
+        QSignalSpy read(&command, &CmdPar::sigParRead);
+        unit.setHandler([](const QString& request) {
+            return FakeUnit::ok(QStringLiteral("PAR %1, 7").arg(request.mid(4)));
+        });
+        command.read(1);
+        command.read(2);
+        command.read(3);
+        QCOMPARE(device.queueLength(), 1);
+        QVERIFY(unit.waitForRequests(2));
+        QVERIFY(read.wait(2000) || read.count() == 1);
+        QTest::qWait(100);
+        QCOMPARE(unit.requests(), (QStringList{QStringLiteral("PAR 1"), QStringLiteral("PAR 3")}));
+        // The answer to the stale request is dropped.
+        QCOMPARE(read.count(), 1);
+        QCOMPARE(read.at(0).at(0).toInt(), 3);
+    }
+
+    void commandsAnsweredInQueueOrder()
+    {
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+        unit.setHandler([](const QString& request) {
+            return FakeUnit::ok(QStringLiteral("PAR %1, 1").arg(request.mid(4)));
+        });
+        CmdPar a(&device), b(&device), c(&device);
+        QList<int> order;
+        for (CmdPar* command : {&a, &b, &c})
+            connect(command, &CmdPar::sigParRead, this, [&order](int number) { order.append(number); });
+        a.read(1);
+        b.read(2);
+        c.read(3);
+        QTRY_COMPARE(order, (QList<int>{1, 2, 3}));
+        QCOMPARE(device.queueLength(), 0);
+    }
+
+    void closingFailsQueuedGenericCommand()
+    {
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+        CmdAny any(&device);
+        QSignalSpy response(&any, &CmdAny::sigResponse);
+        any.send(QStringLiteral("VERSN\n"));
+        QVERIFY(unit.waitForRequests(1));
+        device.close();
+        QCOMPARE(response.count(), 1);
+        QCOMPARE(response.at(0).at(0).toString(), QStringLiteral("Failed to execute command 'VERSN'"));
+        QVERIFY(!any.isBusy());
+    }
+
+    void genericCommandTakesAnyLine()
+    {
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+        CmdAny any(&device);
+        QSignalSpy response(&any, &CmdAny::sigResponse);
+        unit.replyNext(FakeUnit::ok(QString()));
+        any.send(QStringLiteral("X\n"));
+        QVERIFY(response.wait(2000));
+        QCOMPARE(response.at(0).at(0).toString(), QString());
+    }
+
+    void sendingWhileClosedKeepsNothing()
+    {
+        Device device;
+        CmdPar command(&device);
+        command.read(1);
+        QCOMPARE(device.queueLength(), 0);
+        QVERIFY(command.isBusy());
+    }
+
+    void emptyRequestIsGivenUpAtOnce()
+    {
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+        CmdAny any(&device);
+        QSignalSpy timeout(&device, &Device::sigTimeout);
+        any.send(QString());
+        QCOMPARE(timeout.count(), 1);
+        QCOMPARE(timeout.at(0).at(0).toInt(), 0);
+    }
+
+    void outputFactorFollowsConfiguration_data()
+    {
+        QTest::addColumn<int>("config");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("0 V") << 0 << 10.0 / 65535.0;
+        QTest::newRow("1 mA") << 1 << 22.0 / 65535.0;
+        QTest::newRow("2 V") << 2 << 22.0 / 65535.0;
+        QTest::newRow("unknown 7") << 7 << 22.0 / 65535.0;
+    }
+
+    void outputFactorFollowsConfiguration()
+    {
+        QFETCH(int, config);
+        QFETCH(double, factor);
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit, config);
+        QCOMPARE(int(device.config()), config);
+        QCOMPARE(device.outputFactor(), factor);
+    }
+
+    // Noise on the line must neither crash, nor grow memory, nor disturb the
+    // queue: a real answer afterwards still reaches its command.
+    void noiseOnTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("noise");
+        QTest::newRow("invalid UTF-8") << QByteArray("\xff\xfe\xc3(\x80\n");
+        QTest::newRow("zero bytes") << QByteArray("ab\0cd\n\0\0\n", 9);
+        QTest::newRow("long line without end") << QByteArray(3 * 1024 * 1024, 'x');
+        QTest::newRow("lone ACKs and NAKs") << QByteArray("\x06\x06\x15\x15\n\x06");
+    }
+
+    void noiseOnTheLine()
+    {
+        QFETCH(QByteArray, noise);
+        FakeUnit unit;
+        Device device;
+        openAnswered(device, unit);
+        unit.send(noise);
+        QTest::qWait(300);
+
+        CmdPar command(&device);
+        QSignalSpy read(&command, &CmdPar::sigParRead);
+        unit.setHandler([](const QString&) { return FakeUnit::ok(QStringLiteral("PAR 9, 99")); });
+        command.read(9);
+        QVERIFY(read.wait(3000));
+        QCOMPARE(read.at(0).at(1).toInt(), 99);
+        QCOMPARE(device.queueLength(), 0);
+    }
+};
+
+QTEST_MAIN(TestDevice)
+#include "tst_device.moc"
