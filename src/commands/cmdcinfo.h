@@ -1,0 +1,21 @@
+#ifndef CMDCINFO_H
+#define CMDCINFO_H
+
+#include "command.h"
+
+// Reads the name and length of one curve ("CINFO i").
+class CmdCinfo : public Command
+{
+    Q_OBJECT
+
+public:
+    explicit CmdCinfo(Device* device);
+
+    void read(int index);
+    void processCaptures(const QStringList& captures) override;
+
+signals:
+    void sigCinfoRead(const QString& name, int length);
+};
+
+#endif

@@ -1,0 +1,21 @@
+#ifndef CMDCINFOCOUNT_H
+#define CMDCINFOCOUNT_H
+
+#include "command.h"
+
+// Reads how many curves the unit holds ("CINFO").
+class CmdCinfoCount : public Command
+{
+    Q_OBJECT
+
+public:
+    explicit CmdCinfoCount(Device* device);
+
+    void read();
+    void processCaptures(const QStringList& captures) override;
+
+signals:
+    void sigCinfoCountRead(int count);
+};
+
+#endif

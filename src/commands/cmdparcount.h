@@ -1,0 +1,21 @@
+#ifndef CMDPARCOUNT_H
+#define CMDPARCOUNT_H
+
+#include "command.h"
+
+// Reads how many parameters the unit has ("PINFO" without an argument).
+class CmdParCount : public Command
+{
+    Q_OBJECT
+
+public:
+    explicit CmdParCount(Device* device);
+
+    void read();
+    void processCaptures(const QStringList& captures) override;
+
+signals:
+    void sigParCountRead(int count);
+};
+
+#endif

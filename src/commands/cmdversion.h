@@ -1,0 +1,21 @@
+#ifndef CMDVERSION_H
+#define CMDVERSION_H
+
+#include "command.h"
+
+// Reads the unit's firmware version ("VERSN").
+class CmdVersion : public Command
+{
+    Q_OBJECT
+
+public:
+    explicit CmdVersion(Device* device);
+
+    void read();
+    void processCaptures(const QStringList& captures) override;
+
+signals:
+    void sigVersnRead(const QString& version);
+};
+
+#endif

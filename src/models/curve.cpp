@@ -1,0 +1,139 @@
+#include "curve.h"
+
+#include "cmdcurve.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double percentPerCount = 100.0 / 65535.0;
+
+int nearest(double value)
+{
+    return static_cast<int>(std::round(value));
+}
+}
+
+Curve::Curve(Device* device)
+    : device(device)
+    , command(new CmdCurve(device))
+{
+    connect(command, &CmdCurve::sigCurveRead, this, &Curve::sltCurveRead);
+}
+
+void Curve::read(int index)
+{
+    command->sltReadCurve(index < 0 ? 0 : index);
+}
+
+void Curve::clear()
+{
+    raw.clear();
+    scaledPoints.clear();
+    emit sigDataChanged();
+}
+
+void Curve::copyToUser()
+{
+    header.index = 0;
+    header.valid = true;
+    header.name = QStringLiteral("User def.");
+    command->write(raw, header);
+}
+
+void Curve::deletePoint(int i)
+{
+    if (i >= 0 && i < raw.size())
+        command->sltDeletePoint(raw.at(i).x());
+}
+
+void Curve::teach(double distance)
+{
+    // An empty distance range has no raw distance to teach at.
+    if (distanceScale == 0.0)
+        return;
+    const double value = std::round((distance - distanceOffset) / distanceScale);
+    if (!std::isfinite(value) || value < std::numeric_limits<int>::min()
+        || value > std::numeric_limits<int>::max())
+        return;
+    command->sltTeach(static_cast<int>(value));
+}
+
+double Curve::current() const
+{
+    return header.current * percentPerCount;
+}
+
+double Curve::min() const
+{
+    return header.min / 10.0;
+}
+
+double Curve::max() const
+{
+    return header.max / 10.0;
+}
+
+bool Curve::prepareHeaderWrite()
+{
+    if (!raw.isEmpty())
+        return false;
+    header.valid = true;
+    return true;
+}
+
+void Curve::sltSetMin(double min)
+{
+    if (!prepareHeaderWrite())
+        return;
+    header.min = nearest(min * 10.0);
+    command->write(raw, header);
+}
+
+void Curve::sltSetMax(double max)
+{
+    if (!prepareHeaderWrite())
+        return;
+    header.max = nearest(max * 10.0);
+    command->write(raw, header);
+}
+
+void Curve::sltSetCurrent(double current)
+{
+    if (!prepareHeaderWrite())
+        return;
+    header.current = nearest(current / percentPerCount);
+    command->write(raw, header);
+}
+
+void Curve::sltSetSensorResistance(int value)
+{
+    if (!prepareHeaderWrite())
+        return;
+    header.sensorResistance = value;
+    command->write(raw, header);
+}
+
+void Curve::sltSetCableResistance(int value)
+{
+    if (!prepareHeaderWrite())
+        return;
+    header.cableResistance = value;
+    command->write(raw, header);
+}
+
+void Curve::sltCurveRead(const QVector<QPoint>& data, const CurveInfo& info)
+{
+    scaledPoints.clear();
+    if (info.valid) {
+        header = info;
+        distanceOffset = header.min / 10.0;
+        distanceScale = (double(header.max) - header.min) / 655350.0;
+    }
+    raw = data;
+    scaledPoints.reserve(raw.size());
+    for (const QPoint& point : raw)
+        scaledPoints.append(QPointF(point.x() * distanceScale + distanceOffset,
+                                    point.y() * percentPerCount));
+    emit sigDataChanged();
+}
