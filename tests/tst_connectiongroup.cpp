@@ -1,0 +1,175 @@
+#include "device.h"
+#include "dialogs.h"
+#include "fakeunit.h"
+#include "settingskeys.h"
+#include "tabcalibration.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+// The connection group of the calibration page against a unit on a
+// pseudo-terminal, offered to the port list through ULVARIS_EXTRA_PORTS.
+class TestConnectionGroup : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Page
+    {
+        std::unique_ptr<FakeUnit> unit = std::make_unique<FakeUnit>();
+        std::unique_ptr<Device> device = std::make_unique<Device>();
+        std::unique_ptr<TabCalibration> page;
+        QComboBox* portBox = nullptr;
+        QPushButton* connectButton = nullptr;
+
+        explicit Page(const QString& extraPorts = QString())
+        {
+            qputenv("ULVARIS_EXTRA_PORTS",
+                     (extraPorts.isNull() ? unit->portName() : extraPorts).toLocal8Bit());
+            page = std::make_unique<TabCalibration>(device.get());
+            portBox = page->findChild<QComboBox*>(QStringLiteral("portBox"));
+            connectButton = page->findChild<QPushButton*>(QStringLiteral("connectButton"));
+        }
+        ~Page()
+        {
+            page.reset();
+            device.reset();
+        }
+        void selectUnit() { portBox->setCurrentIndex(portBox->findText(unit->portName())); }
+        // Every enabled widget outside the connection group.
+        QStringList enabledOutsideGroup() const
+        {
+            QStringList names;
+            auto* group = page->findChild<QGroupBox*>(QStringLiteral("connectionGroup"));
+            for (QWidget* widget : page->findChildren<QWidget*>()) {
+                if (widget != group && !group->isAncestorOf(widget) && widget->isEnabled())
+                    names << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
+            }
+            return names;
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void init()
+    {
+        QSettings().clear();
+    }
+
+    void startsDisconnected()
+    {
+        Page page;
+        QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
+        QVERIFY(page.portBox->isEnabled());
+        QVERIFY(page.connectButton->isEnabled());
+        QCOMPARE(page.enabledOutsideGroup(), QStringList());
+        QVERIFY(page.portBox->findText(page.unit->portName()) >= 0);
+    }
+
+    void connectAndDisconnect()
+    {
+        Page page;
+        page.selectUnit();
+        page.unit->replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
+        QTest::mouseClick(page.connectButton, Qt::LeftButton);
+        QVERIFY(page.device->isOpen());
+        QCOMPARE(page.connectButton->text(), QStringLiteral("Disconnect"));
+        QVERIFY(!page.portBox->isEnabled());
+        QCOMPARE(QSettings().value(SettingsKeys::port).toString(), page.unit->portName());
+
+        QTest::mouseClick(page.connectButton, Qt::LeftButton);
+        QVERIFY(!page.device->isOpen());
+        QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
+        QVERIFY(page.portBox->isEnabled());
+        QCOMPARE(page.enabledOutsideGroup(), QStringList());
+    }
+
+    void failedOpenStoresPortAndStaysQuiet()
+    {
+        const QString missing = QStringLiteral("/nonexistent/ttyGone");
+        Page page(missing);
+        page.portBox->setCurrentIndex(page.portBox->findText(missing));
+        QTest::mouseClick(page.connectButton, Qt::LeftButton);
+        QVERIFY(!page.device->isOpen());
+        QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
+        QCOMPARE(QSettings().value(SettingsKeys::port).toString(), missing);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void connectWithoutPortsFailsQuietly()
+    {
+        Page page(QStringLiteral(":"));
+        page.portBox->setCurrentIndex(-1);
+        QTest::mouseClick(page.connectButton, Qt::LeftButton);
+        QVERIFY(!page.device->isOpen());
+        QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
+    }
+
+    void rememberedPortIsSelected()
+    {
+        FakeUnit other;
+        {
+            QSettings().setValue(SettingsKeys::port, other.portName());
+        }
+        FakeUnit unit;
+        qputenv("ULVARIS_EXTRA_PORTS", (unit.portName() + ":" + other.portName()).toLocal8Bit());
+        Device device;
+        TabCalibration page(&device);
+        auto* box = page.findChild<QComboBox*>(QStringLiteral("portBox"));
+        QCOMPARE(box->currentText(), other.portName());
+    }
+
+    void unknownRememberedPortKeepsDefault()
+    {
+        QSettings().setValue(SettingsKeys::port, QStringLiteral("COM99"));
+        Page page;
+        QCOMPARE(page.portBox->currentIndex(), 0);
+    }
+
+    void timeoutClosesLinkThenReports()
+    {
+        Page page;
+        page.selectUnit();
+        // The unit never answers: the parameter 3 read is given up.
+        bool openWhenShown = true;
+        QString title, text;
+        whenModalShown([&](QWidget* box) {
+            openWhenShown = page.device->isOpen();
+            title = box->windowTitle();
+            text = qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QMessageBox*>(box)->accept();
+        });
+        QTest::mouseClick(page.connectButton, Qt::LeftButton);
+        QVERIFY(page.device->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 8000);
+        QVERIFY(!openWhenShown);
+        QCOMPARE(title, QStringLiteral("Error"));
+        QCOMPARE(text, QStringLiteral("Device communication timed out."));
+        QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
+        QVERIFY(page.portBox->isEnabled());
+    }
+
+    void linkClosedByDeviceDisablesPage()
+    {
+        Page page;
+        page.selectUnit();
+        page.unit->replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
+        QTest::mouseClick(page.connectButton, Qt::LeftButton);
+        page.device->close();
+        QVERIFY(page.portBox->isEnabled());
+        QCOMPARE(page.enabledOutsideGroup(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestConnectionGroup)
+#include "tst_connectiongroup.moc"

@@ -1,0 +1,176 @@
+#include "device.h"
+#include "dialogs.h"
+#include "fakeunit.h"
+#include "mainwindow.h"
+#include "passwordhash.h"
+#include "settingskeys.h"
+#include "tabcalibration.h"
+
+#include <QSettings>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    void login(MainWindow& window, const QString& password,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        answerNextInput(password);
+        QTest::keyClick(&window, Qt::Key_F12, modifiers);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings settings;
+        settings.clear();
+        // Site passwords of this test; the factory digests stay untouched.
+        settings.setValue(SettingsKeys::servicePassword,
+                          PasswordHash::make(QStringLiteral("service-secret"), "salt-one", 1000));
+        settings.setValue(SettingsKeys::calibrationPassword,
+                          PasswordHash::make(QStringLiteral("second-secret"), "salt-two", 1000));
+    }
+
+    void passwordDigests_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        const QString digest = PasswordHash::make(QStringLiteral("Secret"), "pepper", 50);
+        QTest::newRow("same") << digest << "Secret" << true;
+        QTest::newRow("letter case") << digest << "secret" << false;
+        QTest::newRow("empty") << digest << "" << false;
+        QTest::newRow("prefix") << digest << "Secre" << false;
+        QTest::newRow("malformed") << "pbkdf2-sha256$x$$" << "Secret" << false;
+        QTest::newRow("no digest") << QString() << "" << false;
+    }
+
+    void passwordDigests()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QCOMPARE(PasswordHash::verify(typed, stored), accepted);
+    }
+
+    void pbkdf2MatchesKnownVector()
+    {
+        // RFC 7914, section 11: PBKDF2-HMAC-SHA256 of "passwd" / "salt", c = 1.
+        const QByteArray key = PasswordHash::pbkdf2Sha256("passwd", "salt", 1, 64);
+        QCOMPARE(key.toHex(),
+                 QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                            "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+    }
+
+    void titleFollowsLink()
+    {
+        FakeUnit unit;
+        MainWindow window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Configurator [Disconnected]"));
+        unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
+        QVERIFY(window.linkDevice()->open(unit.portName()));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Configurator [Connected]"));
+        window.linkDevice()->close();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Configurator [Disconnected]"));
+    }
+
+    void logins_data()
+    {
+        QTest::addColumn<QStringList>("passwords");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("tabs");
+        QTest::newRow("service") << QStringList{"service-secret"} << 2 << true;
+        QTest::newRow("second") << QStringList{"second-secret"} << 1 << true;
+        QTest::newRow("wrong") << QStringList{"nope"} << 0 << false;
+        QTest::newRow("capitalised second") << QStringList{"Second-secret"} << 0 << false;
+        QTest::newRow("second then service") << QStringList{"second-secret", "service-secret"} << 2 << true;
+        QTest::newRow("service then second") << QStringList{"service-secret", "second-secret"} << 1 << true;
+        QTest::newRow("service then wrong") << QStringList{"service-secret", "x"} << 2 << true;
+    }
+
+    void logins()
+    {
+        QFETCH(QStringList, passwords);
+        QFETCH(int, level);
+        QFETCH(bool, tabs);
+        MainWindow window;
+        for (const QString& password : passwords)
+            login(window, password);
+        QCOMPARE(window.linkDevice()->accessLevel(), level);
+        QCOMPARE(window.tabs() != nullptr, tabs);
+        if (tabs) {
+            QCOMPARE(window.centralWidget(), window.tabs());
+            QCOMPARE(window.tabs()->widget(0), window.calibrationPage());
+        } else {
+            QCOMPARE(window.centralWidget(), window.calibrationPage());
+        }
+    }
+
+    void cancelledLoginChangesNothing()
+    {
+        MainWindow window;
+        cancelNextInput();
+        QTest::keyClick(&window, Qt::Key_F12);
+        QCOMPARE(window.linkDevice()->accessLevel(), 0);
+        QVERIFY(!window.tabs());
+    }
+
+    void loginIgnoresModifiers_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("shift") << int(Qt::ShiftModifier);
+        QTest::newRow("control") << int(Qt::ControlModifier);
+    }
+
+    void loginIgnoresModifiers()
+    {
+        QFETCH(int, modifiers);
+        MainWindow window;
+        login(window, QStringLiteral("service-secret"), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(window.linkDevice()->accessLevel(), 2);
+    }
+
+    void factoryDigestsAreDefaults()
+    {
+        // Without site settings the factory passwords apply; neither of the
+        // test's own passwords is accepted then.
+        QSettings settings;
+        const QVariant service = settings.value(SettingsKeys::servicePassword);
+        const QVariant second = settings.value(SettingsKeys::calibrationPassword);
+        settings.remove(SettingsKeys::servicePassword);
+        settings.remove(SettingsKeys::calibrationPassword);
+        {
+            MainWindow window;
+            login(window, QStringLiteral("service-secret"));
+            login(window, QStringLiteral("second-secret"));
+            QCOMPARE(window.linkDevice()->accessLevel(), 0);
+        }
+        settings.setValue(SettingsKeys::servicePassword, service);
+        settings.setValue(SettingsKeys::calibrationPassword, second);
+    }
+
+    void centring_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("full hd") << QSize(801, 601) << QSize(1920, 1080) << QRect(560, 240, 801, 601);
+        QTest::newRow("odd screen") << QSize(100, 50) << QSize(1025, 769) << QRect(462, 359, 100, 50);
+        QTest::newRow("larger than screen") << QSize(2001, 1201) << QSize(1920, 1080) << QRect(-40, -60, 2001, 1201);
+    }
+
+    void centring()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, screen);
+        QFETCH(QRect, geometry);
+        QCOMPARE(MainWindow::centredGeometry(frame, screen), geometry);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
