@@ -13,9 +13,11 @@ namespace {
 
 // Entities are declared only in a document type declaration, and a
 // configuration never has one. The stream reader stops at the declaration
-// before anything refers to its entities, so nothing is expanded; without one
-// an entity reference is simply not well-formed.
-bool hasNoDocumentType(const QByteArray& data)
+// before anything refers to its entities, so nothing is expanded; without a
+// declaration any other entity reference is an error. The document reader
+// passes undeclared references on unresolved, so this reader also decides
+// whether the file is well-formed.
+bool isPlainDocument(const QByteArray& data)
 {
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
@@ -23,6 +25,10 @@ bool hasNoDocumentType(const QByteArray& data)
             qCWarning(lcProtocol, "Document type declarations are not accepted");
             return false;
         }
+    }
+    if (reader.hasError()) {
+        qCWarning(lcProtocol) << reader.lineNumber() << reader.columnNumber() << reader.errorString();
+        return false;
     }
     return true;
 }
@@ -79,7 +85,7 @@ bool read(const QString& fileName, QDomDocument* document)
         qCWarning(lcProtocol) << fileName << "is too large for a configuration";
         return false;
     }
-    if (!hasNoDocumentType(data))
+    if (!isPlainDocument(data))
         return false;
 
     QString error;
