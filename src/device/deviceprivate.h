@@ -68,10 +68,10 @@ public:
     QDomNode importCursor;
     int exportIndex = 0;
     const QStringList exportCommands{QStringLiteral("DIPC 0\n"), QStringLiteral("TCS\n")};
-    CmdPinfo* exportPinfoCommand = nullptr;
-    CmdPar* importParCommand = nullptr;
     CmdAny* exportAnyCommand = nullptr;
     CmdAny* importAnyCommand = nullptr;
+    CmdPinfo* exportPinfoCommand = nullptr;
+    CmdPar* importParCommand = nullptr;
     int requestsDone = 0;
     int requestsPlanned = 0;
     Device::MessageHandler messageHandler;
