@@ -64,14 +64,14 @@ DevicePrivate::DevicePrivate(Device* owner)
     outputModeCommand = new CmdPar(q);
     connect(outputModeCommand, &CmdPar::sigParRead, this, &DevicePrivate::sltOutputModeRead);
 
+    importParCommand = new CmdPar(q);
+    connect(importParCommand, &CmdPar::sigParRead, this, &DevicePrivate::sltParRead);
+    exportPinfoCommand = new CmdPinfo(q);
+    connect(exportPinfoCommand, &CmdPinfo::sigPinfoRead, this, &DevicePrivate::sltPinfoRead);
     exportAnyCommand = new CmdAny(q);
     connect(exportAnyCommand, &CmdAny::sigResponse, this, &DevicePrivate::sltCmdAnyExportRead);
     importAnyCommand = new CmdAny(q);
     connect(importAnyCommand, &CmdAny::sigResponse, this, &DevicePrivate::sltCmdAnyImportRead);
-    exportPinfoCommand = new CmdPinfo(q);
-    connect(exportPinfoCommand, &CmdPinfo::sigPinfoRead, this, &DevicePrivate::sltPinfoRead);
-    importParCommand = new CmdPar(q);
-    connect(importParCommand, &CmdPar::sigParRead, this, &DevicePrivate::sltParRead);
     connect(q, &Device::sigConnectionChanged, this, &DevicePrivate::sltConnectionChanged);
 }
 
