@@ -14,12 +14,17 @@
 #include <cmath>
 
 namespace {
+// Reference lines lie above the grid but below the curves, so they never
+// cover the points that can be picked; the operating point stays on top.
+constexpr double limitZ = 15.0;
+
 QwtPlotMarker* limitMarker(const QString& title, QwtPlotMarker::LineStyle style,
                            const QPen& pen, QwtPlot* plot)
 {
     auto* marker = new QwtPlotMarker(title);
     marker->setLineStyle(style);
     marker->setLinePen(pen);
+    marker->setZ(limitZ);
     marker->attach(plot);
     return marker;
 }
