@@ -411,6 +411,7 @@ private slots:
 
         CmdCurve command(&device);
         QSignalSpy read(&command, &CmdCurve::sigCurveRead);
+        QVERIFY(read.isValid());
         command.sltReadCurve(3);
         command.sltReadCurve(4);
         QVERIFY(read.wait(3000));
