@@ -180,12 +180,9 @@ void DevicePrivate::sltReadyRead()
     if (!port->isOpen() || port->bytesAvailable() <= 0)
         return;
 
-    QByteArray chunk = port->readAll();
-    // The text of a chunk ends at its first zero byte.
-    const int zero = chunk.indexOf('\0');
-    if (zero >= 0)
-        chunk.truncate(zero);
-    const QString text = decoder->toUnicode(chunk);
+    // A zero byte is line noise like any other character; what follows it in
+    // the same read may be an answer.
+    const QString text = decoder->toUnicode(port->readAll());
 
     for (const QChar c : text) {
         if (c == ack) {
