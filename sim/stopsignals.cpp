@@ -20,6 +20,7 @@ StopSignals::~StopSignals()
         return;
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
     ::close(writeFd);
     ::close(readFd);
     writeFd = -1;
@@ -39,7 +40,12 @@ bool StopSignals::install()
     action.sa_handler = &StopSignals::handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+    // A closed terminal ends the run as well, so the link goes with it.
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        if (::sigaction(signalNumber, &action, nullptr) != 0)
+            return false;
+    }
+    return true;
 }
 
 void StopSignals::handler(int signalNumber)

@@ -5,7 +5,7 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into a Qt signal, through a pipe that the signal
+// Turns SIGINT, SIGTERM and SIGHUP into a Qt signal, through a pipe that the signal
 // handler writes to, so that the event loop can wind down in good order.
 class StopSignals : public QObject
 {
