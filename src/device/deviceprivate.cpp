@@ -180,9 +180,14 @@ void DevicePrivate::sltReadyRead()
     if (!port->isOpen() || port->bytesAvailable() <= 0)
         return;
 
+    receive(port->readAll());
+}
+
+void DevicePrivate::receive(const QByteArray& bytes)
+{
     // A zero byte is line noise like any other character; what follows it in
     // the same read may be an answer.
-    const QString text = decoder->toUnicode(port->readAll());
+    const QString text = decoder->toUnicode(bytes);
 
     for (const QChar c : text) {
         if (c == ack) {

@@ -34,6 +34,9 @@ public:
     void exportConfiguration(const QString& name);
     void importConfiguration(const QString& name);
     void setMessageHandler(Device::MessageHandler handler);
+    // Builds lines from one chunk of received bytes and dispatches them.
+    // The port's reads come through here; the fuzzer feeds it directly.
+    void receive(const QByteArray& bytes);
 
     // A line longer than this without a line end is noise, not an answer.
     static constexpr int maxLineLength = 256 * 1024;

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer) into ./build-fuzz and runs each for a while.
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET [TARGET ...]]
+#   targets: receive commands configuration (default: all)
+# New coverage goes to build-fuzz/corpus/<target>; a crashing input is kept
+# as build-fuzz/artifacts/<target>/crash-* and the script fails.
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${1:-20}
+[ $# -gt 0 ] && shift
+targets=${*:-receive commands configuration}
+
+"$root/scripts/ensure-deps.sh" clang libclang-rt-14-dev
+CXX=clang++ cmake -S "$root" -B "$build" -DULVARIS_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+names=""
+for t in $targets; do names="$names fuzz-$t"; done
+# shellcheck disable=SC2086
+cmake --build "$build" -j2 --target $names
+
+status=0
+for t in $targets; do
+    corpus=$build/corpus/$t
+    artifacts=$build/artifacts/$t
+    mkdir -p "$corpus" "$artifacts"
+    echo "== fuzz-$t for ${seconds} s"
+    # The first folder takes what the run finds; the committed seeds are
+    # only read.
+    if ! QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz-$t" -max_total_time="$seconds" \
+        -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" "$corpus" "$root/fuzz/corpus/$t" \
+        >"$build/fuzz-$t.log" 2>&1; then
+        echo "fuzz-$t failed; see $build/fuzz-$t.log and $artifacts" >&2
+        tail -n 40 "$build/fuzz-$t.log" >&2
+        status=1
+    else
+        grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$build/fuzz-$t.log" | tr '\n' ' '
+        echo
+    fi
+done
+exit $status
