@@ -43,6 +43,7 @@ bool Options::parse(const QStringList& arguments, QString* message, int* exitCod
         {QStringLiteral("state"), QStringLiteral("Load the unit's saved state from <file>; SAVE 1 writes it."), QStringLiteral("file")},
         {QStringLiteral("baud"), QStringLiteral("Pace answers like an 8N1 line at <n> baud (default: unpaced)."), QStringLiteral("n")},
         {QStringLiteral("latency"), QStringLiteral("Delay every answer by <ms> milliseconds."), QStringLiteral("ms")},
+        {QStringLiteral("parameters"), QStringLiteral("Offer <n> parameters: the factory set, then spare settings (for load tests)."), QStringLiteral("n")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the faults and the measuring noise (default: random)."), QStringLiteral("n")},
         {QStringLiteral("nak-rate"), QStringLiteral("Share of requests rejected with NAK."), QStringLiteral("rate")},
         {QStringLiteral("drop-rate"), QStringLiteral("Share of requests lost: no ACK, no answer."), QStringLiteral("rate")},
@@ -72,6 +73,7 @@ bool Options::parse(const QStringList& arguments, QString* message, int* exitCod
     verbose = parser.isSet(QStringLiteral("verbose"));
     if (!count(parser, QStringLiteral("baud"), &baud, message)
         || !count(parser, QStringLiteral("latency"), &latencyMs, message)
+        || !count(parser, QStringLiteral("parameters"), &parameters, message)
         || !rate(parser, QStringLiteral("nak-rate"), &faults.nak, message)
         || !rate(parser, QStringLiteral("drop-rate"), &faults.drop, message)
         || !rate(parser, QStringLiteral("garbage-rate"), &faults.garbage, message))

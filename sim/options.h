@@ -13,6 +13,8 @@ struct Options
     QString stateFile;
     int baud = 0;
     int latencyMs = 0;
+    // 0: the factory set only.
+    int parameters = 0;
     quint32 seed = 0;
     LinkFaults::Rates faults;
     bool verbose = false;

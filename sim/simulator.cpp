@@ -33,6 +33,7 @@ Simulator::Simulator(const Options& options, QObject* parent)
     , latencyMs(options.latencyMs)
     , stateFile(options.stateFile)
 {
+    unit.setParameterCount(options.parameters);
     port->setBaudRate(options.baud);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);

@@ -56,6 +56,12 @@ SimUnit::SimUnit(quint32 seed)
     live.advance(unit, 0);
 }
 
+void SimUnit::setParameterCount(int count)
+{
+    for (int n = unit.parameters.size(); n < count; ++n)
+        unit.parameters.append({QStringLiteral("Spare %1").arg(n), true, 0, 65535, 0});
+}
+
 const QVector<SimUnit::Rule>& SimUnit::rules()
 {
     static const QVector<Rule> table = {
@@ -317,8 +323,9 @@ SimUnit::Answer SimUnit::reset(const QRegularExpressionMatch&)
     // stay.
     const UnitState factory = UnitState::factory();
     for (int n = 0; n < unit.parameters.size(); ++n) {
+        // Spare parameters (setParameterCount) start at 0.
         if (unit.parameters.at(n).writable)
-            unit.set(n, factory.value(n));
+            unit.set(n, factory.hasParameter(n) ? factory.value(n) : 0);
     }
     live.update(unit);
     return QStringLiteral("DEFLT");

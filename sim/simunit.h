@@ -24,6 +24,8 @@ public:
     // Where SAVE keeps the state; what the file already holds is loaded now.
     bool setStateFile(const QString& path, QString* error);
     void setNoiseEnabled(bool enabled) { live.setNoiseEnabled(enabled); }
+    // Adds spare writable parameters up to `count`; never removes any.
+    void setParameterCount(int count);
 
     // The request without its line end.
     std::optional<QString> answer(const QString& request);

@@ -214,6 +214,30 @@ private slots:
         QCOMPARE(unit.answer(QStringLiteral("PINFO %1").arg(count)), std::optional<QString>());
     }
 
+    void spareParametersExtendTheSet()
+    {
+        SimUnit factory;
+        SimUnit unit;
+        unit.setParameterCount(200);
+        QCOMPARE(captures(parCountForm, ask(unit, QStringLiteral("PINFO"))).value(1).toInt(), 200);
+        // The factory set comes first, unchanged.
+        for (int n : {0, 14, 33, 39})
+            QCOMPARE(ask(unit, QStringLiteral("PINFO %1").arg(n)), ask(factory, QStringLiteral("PINFO %1").arg(n)));
+        const Description spare = describe(unit, 199);
+        QCOMPARE(spare.access, QStringLiteral("RW"));
+        QCOMPARE(unit.answer(QStringLiteral("PINFO 200")), std::optional<QString>());
+
+        writePar(unit, 150, 77);
+        QCOMPARE(readPar(unit, 150), 77);
+        QVERIFY(unit.answer(QStringLiteral("DEFLT")));
+        QCOMPARE(readPar(unit, 150), 0);
+        QCOMPARE(readPar(unit, 14), readPar(factory, 14));
+
+        // Never fewer than the factory set.
+        unit.setParameterCount(10);
+        QCOMPARE(captures(parCountForm, ask(unit, QStringLiteral("PINFO"))).value(1).toInt(), 200);
+    }
+
     void parameterReadsAgreeWithDescriptions()
     {
         SimUnit unit;
