@@ -12,6 +12,21 @@
 
 Q_DECLARE_METATYPE(QVector<QPointF>)
 
+namespace {
+// Counts the redraws the plot asks for.
+class CountingPlot : public Plot
+{
+public:
+    using Plot::Plot;
+    void replot() override
+    {
+        ++replots;
+        Plot::replot();
+    }
+    int replots = 0;
+};
+}
+
 // The characteristic plot: operating point, output line and point picking.
 class TestPlot : public QObject
 {
@@ -86,6 +101,54 @@ private slots:
         }
 
         QCOMPARE(current->value(), expected);
+    }
+
+    // Readings are written as above; "l<x>" moves the lower distance limit.
+    void redrawsOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("readings");
+        QTest::addColumn<int>("redraws");
+
+        const QString placed = QStringLiteral("d1 o1 d1 o1 d1 o1 ");
+        QTest::newRow("the point stays where it is") << placed + "d1 o1 d1 o1 d1 o1 d1 o1 d1.05" << 0;
+        QTest::newRow("unsettled readings") << placed + "d5 o3 d8 o6" << 0;
+        QTest::newRow("the point moves") << placed + "d1.1 o1.05 d1.15 o1.02" << 1;
+        QTest::newRow("a limit moves") << placed + "l0.5" << 1;
+        QTest::newRow("a limit set to where it is") << placed + "l1 l1" << 2;
+    }
+
+    void redrawsOnlyWhatChanged()
+    {
+        QFETCH(QString, readings);
+        QFETCH(int, redraws);
+        Device device;
+        Curve curve(&device);
+        CountingPlot plot(&curve);
+        plot.sltSetIntLowerLimit(1.0);
+        plot.sltSetIntUpperLimit(3.0);
+        plot.sltSetOutLowerLimit(0.0);
+        plot.sltSetOutUpperLimit(10.0);
+
+        const QStringList all = readings.split(' ', Qt::SkipEmptyParts);
+        // The first placement of the point is a change of its own.
+        for (int i = 0; i < 6; ++i) {
+            const double value = all.at(i).mid(1).toDouble();
+            if (all.at(i).startsWith('d'))
+                plot.sltSetDistance(value);
+            else
+                plot.sltSetOutput(value);
+        }
+        plot.replots = 0;
+        for (const QString& reading : all.mid(6)) {
+            const double value = reading.mid(1).toDouble();
+            if (reading.startsWith('d'))
+                plot.sltSetDistance(value);
+            else if (reading.startsWith('o'))
+                plot.sltSetOutput(value);
+            else
+                plot.sltSetIntLowerLimit(value);
+        }
+        QCOMPARE(plot.replots, redraws);
     }
 
     void outputLineMapsTheRange_data()

@@ -151,36 +151,42 @@ void Plot::sltSetOutput(double value)
 void Plot::sltSetIntLowerLimit(double limit)
 {
     intLower->setXValue(limit);
+    overlayChanged = true;
     updateOverlay();
 }
 
 void Plot::sltSetIntUpperLimit(double limit)
 {
     intUpper->setXValue(limit);
+    overlayChanged = true;
     updateOverlay();
 }
 
 void Plot::sltSetOutLowerLimit(double limit)
 {
     outLower->setYValue(limit);
+    overlayChanged = true;
     updateOverlay();
 }
 
 void Plot::sltSetOutUpperLimit(double limit)
 {
     outUpper->setYValue(limit);
+    overlayChanged = true;
     updateOverlay();
 }
 
 void Plot::sltSetSwitchLower(double lower)
 {
     switchLower->setXValue(lower);
+    overlayChanged = true;
     updateOverlay();
 }
 
 void Plot::sltSetSwitchUpper(double upper)
 {
     switchUpper->setXValue(upper);
+    overlayChanged = true;
     updateOverlay();
 }
 
@@ -188,6 +194,7 @@ void Plot::sltDataChanged()
 {
     setAxisScale(xBottom, curve->min(), curve->max());
     characteristic->setSamples(curve->points());
+    overlayChanged = true;
     updateOverlay();
 }
 
@@ -210,14 +217,27 @@ void Plot::updateOverlay()
     QVector<QPointF> samples;
     if (std::isfinite(m) && std::isfinite(b))
         samples = {QPointF(0.0, b), QPointF(100.0, 100.0 * m + b)};
-    line->setSamples(samples);
-    line->attach(this);
+    if (samples != lineSamples || !line->plot()) {
+        lineSamples = samples;
+        line->setSamples(samples);
+        line->attach(this);
+        overlayChanged = true;
+    }
 
     if (distanceCount >= 2 && outputCount >= 2) {
+        if (current->value() != QPointF(distance, output))
+            overlayChanged = true;
         current->setYValue(output);
         current->setXValue(distance);
         distanceCount = 0;
         outputCount = 0;
     }
+
+    // Live values arrive several times a second; most leave the operating
+    // point where it is, and redrawing thousands of characteristic points
+    // for them would only cost time.
+    if (!overlayChanged)
+        return;
+    overlayChanged = false;
     replot();
 }

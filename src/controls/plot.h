@@ -3,6 +3,9 @@
 
 #include <qwt_plot.h>
 
+#include <QPointF>
+#include <QVector>
+
 class Curve;
 class QTimer;
 class QwtPlotCurve;
@@ -62,6 +65,9 @@ private:
     QwtPlotCurve* line = nullptr;
     QwtPlotCurve* characteristic = nullptr;
     QTimer* redrawTimer = nullptr;
+    // What the overlay update last drew, so that it redraws only on a change.
+    QVector<QPointF> lineSamples;
+    bool overlayChanged = true;
 };
 
 #endif
