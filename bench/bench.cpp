@@ -1,0 +1,644 @@
+// ulvaris-bench [SECTION ...] [--requests N] [--points N] [--poll-seconds S]
+//
+// Measures what the program adds to the time the serial line takes, and how
+// its heavier views cope, and prints one table. Sections (default: all):
+//   overhead    PAR reads against the unpaced simulator, next to the same
+//               exchange written straight to the pseudo-terminal
+//   wire        a configuration export at 9600 baud against the line's own
+//               time for the bytes exchanged
+//   parameters  the parameter table filled with 200 parameters
+//   plot        the characteristic plot with many points: full redraws and
+//               live values
+//   polling     the calibration page connected and polling
+//   startup     start-up to the first shown window; resident memory while
+//               connected
+// Figures only; nothing here passes or fails on time.
+
+#include "benchsupport.h"
+#include "cmdcurve.h"
+#include "cmdpar.h"
+#include "curve.h"
+#include "device.h"
+#include "mainwindow.h"
+#include "parametermodel.h"
+#include "plot.h"
+#include "simprocess.h"
+#include "tabcalibration.h"
+#include "valuelabel.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QTextStream out(stdout);
+
+void section(const QString& title)
+{
+    out << "\n" << title << "\n";
+    out.flush();
+}
+
+void row(const QString& name, const QString& value, const QString& note = QString())
+{
+    out << "  " << Bench::formatRow(name, value, note) << "\n";
+    out.flush();
+}
+
+QString number(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+struct Sample
+{
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+// Measures a stretch of work that runs in the event loop.
+class Stopwatch
+{
+public:
+    Stopwatch()
+        : wall(Bench::wallSeconds())
+        , cpu(Bench::processCpuSeconds())
+    {
+    }
+    Sample elapsed() const { return {Bench::wallSeconds() - wall, Bench::processCpuSeconds() - cpu}; }
+
+private:
+    double wall;
+    double cpu;
+};
+
+// Runs the event loop until done() is called or the time is up. The loop
+// sleeps while it waits, so the waiting adds no CPU time of its own.
+class Waiter
+{
+public:
+    void done()
+    {
+        finished = true;
+        loop.quit();
+    }
+
+    bool wait(int timeoutMs)
+    {
+        if (finished)
+            return true;
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return finished;
+    }
+
+    bool finished = false;
+
+private:
+    QEventLoop loop;
+};
+
+bool openDevice(Device& device, const QString& port)
+{
+    Waiter configured;
+    const auto connection = QObject::connect(&device, &Device::sigConfigurationChanged, [&] { configured.done(); });
+    const bool ok = device.open(port) && configured.wait(5000);
+    QObject::disconnect(connection);
+    return ok;
+}
+
+// --- overhead ------------------------------------------------------------
+
+// The same request and answer, written and read straight on the terminal:
+// what the simulator and the pseudo-terminal take without the program.
+Sample rawExchanges(const QString& port, int count)
+{
+    const int fd = ::open(port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    termios tio;
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    const Stopwatch watch;
+    const QByteArray request("PAR 14\n");
+    char buffer[256];
+    for (int i = 0; i < count; ++i) {
+        if (::write(fd, request.constData(), size_t(request.size())) != request.size())
+            break;
+        QByteArray answer;
+        while (!answer.endsWith("\r\n")) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0)
+                break;
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            answer.append(buffer, int(n));
+        }
+    }
+    const Sample sample = watch.elapsed();
+    ::close(fd);
+    return sample;
+}
+
+Sample deviceExchanges(CmdPar& command, int count)
+{
+    int answered = 0;
+    Waiter done;
+    const auto connection = QObject::connect(&command, &CmdPar::sigParRead, [&] {
+        if (++answered < count)
+            command.read(14);
+        else
+            done.done();
+    });
+    const Stopwatch watch;
+    command.read(14);
+    done.wait(600000);
+    const Sample sample = watch.elapsed();
+    QObject::disconnect(connection);
+    return sample;
+}
+
+void benchOverhead(int requests)
+{
+    section(QStringLiteral("Request overhead: %1 PAR reads, unpaced simulator").arg(requests));
+    SimProcess sim;
+    if (!sim.start({QStringLiteral("--seed"), QStringLiteral("1")})) {
+        row(QStringLiteral("simulator"), QStringLiteral("did not start"));
+        return;
+    }
+    Sample raw;
+    Sample program;
+    {
+        Device device;
+        CmdPar command(&device);
+        // Taken in turns, so that a busy moment of the machine falls on both.
+        const int rounds = 4;
+        for (int round = 0; round < rounds; ++round) {
+            const Sample r = rawExchanges(sim.portName(), requests / rounds);
+            raw.wall += r.wall;
+            raw.cpu += r.cpu;
+            if (!openDevice(device, sim.portName())) {
+                row(QStringLiteral("device"), QStringLiteral("cannot open"));
+                return;
+            }
+            const Sample p = deviceExchanges(command, requests / rounds);
+            program.wall += p.wall;
+            program.cpu += p.cpu;
+            device.close();
+        }
+    }
+    const int n = requests / 4 * 4;
+    row(QStringLiteral("program: requests per second"), number(n / program.wall, 0));
+    row(QStringLiteral("program: CPU time per request"), number(program.cpu / n * 1e6, 1) + QStringLiteral(" µs"));
+    row(QStringLiteral("program: wall time per request"), number(program.wall / n * 1e6, 1) + QStringLiteral(" µs"));
+    row(QStringLiteral("raw terminal: requests per second"), number(n / raw.wall, 0),
+        QStringLiteral("same exchange without the program"));
+    row(QStringLiteral("raw terminal: CPU time per request"), number(raw.cpu / n * 1e6, 1) + QStringLiteral(" µs"));
+    row(QStringLiteral("program / raw, wall time"), number(program.wall / raw.wall, 2));
+    sim.stop();
+}
+
+// --- wire ----------------------------------------------------------------
+
+struct WireRun
+{
+    double elapsed = 0.0;
+    qint64 bytes = 0;
+    // From the end of one answer to the next request, summed up.
+    double turnaround = 0.0;
+    double ratio() const { return elapsed / (bytes * 10.0 / 9600.0); }
+};
+
+// The export's requests written straight on the terminal, each as soon as
+// the answer before it is complete: the line and the simulator alone.
+WireRun rawReplay(const QString& port, const QStringList& requests)
+{
+    WireRun run;
+    const int fd = ::open(port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return run;
+    termios tio;
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    char buffer[4096];
+    const double start = Bench::wallSeconds();
+    for (const QString& text : requests) {
+        const QByteArray request = text.toUtf8();
+        if (::write(fd, request.constData(), size_t(request.size())) != request.size())
+            break;
+        run.bytes += request.size();
+        QByteArray answer;
+        while (!answer.endsWith("\r\n")) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0)
+                break;
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            answer.append(buffer, int(n));
+        }
+        run.bytes += answer.size();
+    }
+    run.elapsed = Bench::wallSeconds() - start;
+    ::close(fd);
+    return run;
+}
+
+void benchWire()
+{
+    section(QStringLiteral("Wire efficiency: configuration export, simulator at 9600 baud"));
+    SimProcess sim;
+    if (!sim.start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--seed"), QStringLiteral("1")})) {
+        row(QStringLiteral("simulator"), QStringLiteral("did not start"));
+        return;
+    }
+    Device device;
+    device.setMessageHandler([](QMessageBox::Icon, const QString&, const QString&) {});
+
+    WireRun current;
+    QStringList requests;
+    double answeredAt = 0.0;
+    QObject::connect(&device, &Device::sigRawDataWritten, [&](const QString& text) {
+        current.bytes += text.toUtf8().size();
+        requests.append(text);
+        if (answeredAt > 0.0)
+            current.turnaround += Bench::wallSeconds() - answeredAt;
+        answeredAt = 0.0;
+    });
+    // Lines arrive without their end; the ACK byte is a line of its own
+    // with none.
+    QObject::connect(&device, &Device::sigRawDataRead, [&](const QString& line) {
+        current.bytes += line == QChar(0x06) ? 1 : line.toUtf8().size() + 2;
+        if (line != QChar(0x06))
+            answeredAt = Bench::wallSeconds();
+    });
+    Waiter* finished = nullptr;
+    QObject::connect(&device, &Device::sigImportExportRunning, [&](bool running) {
+        if (!running && finished)
+            finished->done();
+    });
+
+    QTemporaryDir dir;
+    const int runs = 5;
+    QVector<double> program;
+    QVector<double> raw;
+    for (int run = 0; run < runs; ++run) {
+        if (!openDevice(device, sim.portName())) {
+            row(QStringLiteral("device"), QStringLiteral("cannot open"));
+            return;
+        }
+        current = WireRun();
+        requests.clear();
+        answeredAt = 0.0;
+        Waiter done;
+        finished = &done;
+        const double start = Bench::wallSeconds();
+        device.exportConfiguration(dir.filePath(QStringLiteral("export.xml")));
+        if (!done.wait(120000)) {
+            row(QStringLiteral("export"), QStringLiteral("did not finish"));
+            return;
+        }
+        finished = nullptr;
+        current.elapsed = Bench::wallSeconds() - start;
+        device.close();
+        // Side by side: the same requests without the program.
+        const WireRun straight = rawReplay(sim.portName(), requests);
+        program.append(current.ratio());
+        raw.append(straight.ratio());
+        row(QStringLiteral("run %1: %2 requests, %3 bytes").arg(run + 1).arg(requests.size()).arg(current.bytes),
+            number(current.ratio(), 3),
+            QStringLiteral("%1 s; turnaround %2 ms per request; raw terminal %3")
+                .arg(number(current.elapsed, 3), number(current.turnaround / requests.size() * 1000, 2),
+                     number(straight.ratio(), 3)));
+    }
+    std::sort(program.begin(), program.end());
+    std::sort(raw.begin(), raw.end());
+    row(QStringLiteral("program: elapsed / line time (median)"), number(program.at(runs / 2), 3), QStringLiteral("goal ≤ 1.05"));
+    row(QStringLiteral("raw terminal: elapsed / line time (median)"), number(raw.at(runs / 2), 3),
+        QStringLiteral("the simulator's own pacing"));
+    sim.stop();
+}
+
+// --- parameters ----------------------------------------------------------
+
+void benchParameters()
+{
+    section(QStringLiteral("Parameter table: 200 parameters, unpaced simulator"));
+    SimProcess sim;
+    if (!sim.start({QStringLiteral("--parameters"), QStringLiteral("200"), QStringLiteral("--seed"), QStringLiteral("1")})) {
+        row(QStringLiteral("simulator"), QStringLiteral("did not start"));
+        return;
+    }
+    Device device;
+    if (!openDevice(device, sim.portName())) {
+        row(QStringLiteral("device"), QStringLiteral("cannot open"));
+        return;
+    }
+    auto* model = new ParameterModel(&device);
+    QTableView view;
+    view.resize(700, 500);
+
+    // The model alone, then with a table on screen, in turns.
+    for (int run = 0; run < 4; ++run) {
+        const bool shown = run % 2 == 1;
+        if (shown && !view.model()) {
+            view.setModel(model);
+            view.show();
+            QCoreApplication::processEvents();
+        } else if (!shown && view.model()) {
+            view.hide();
+            view.setModel(nullptr);
+        }
+        // The last row ends the loading only after it is inserted.
+        Waiter loaded;
+        const auto connection = QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] {
+            if (model->rowCount() >= 200)
+                QTimer::singleShot(0, [&] {
+                    if (!model->isLoading())
+                        loaded.done();
+                });
+        });
+        const Stopwatch watch;
+        model->reload();
+        loaded.wait(60000);
+        QCoreApplication::processEvents();
+        const Sample s = watch.elapsed();
+        QObject::disconnect(connection);
+        row(QStringLiteral("%1: %2 rows").arg(shown ? QStringLiteral("model and table") : QStringLiteral("model alone")).arg(model->rowCount()),
+            number(s.wall * 1000, 0) + QStringLiteral(" ms"),
+            QStringLiteral("CPU %1 ms, %2 µs per row").arg(number(s.cpu * 1000, 0), number(s.cpu / qMax(1, model->rowCount()) * 1e6, 0)));
+    }
+    sim.stop();
+}
+
+// --- plot ----------------------------------------------------------------
+
+QString curveAnswer(int count)
+{
+    QString answer = QStringLiteral("DIPC 3,\"Bench\",30000,1200,150,5,40,%1").arg(count);
+    for (int i = 0; i < count; ++i) {
+        const int rawDistance = int(std::lround(65535.0 * i / (count - 1)));
+        const double mm = (5 + 35 * i / double(count - 1)) / 10.0;
+        const double percent = 4.0 + 92.0 * (1.0 - std::exp(-(mm - 0.3) / 1.1));
+        answer += QStringLiteral(",%1,%2").arg(int(std::lround(percent * 655.35))).arg(rawDistance);
+    }
+    return answer;
+}
+
+void benchPlot(int points)
+{
+    section(QStringLiteral("Characteristic plot: %1 points, 800 x 520").arg(points));
+    Device device;
+    Curve curve(&device);
+    const Stopwatch parse;
+    device.findChild<CmdCurve*>()->process(curveAnswer(points));
+    const Sample parsed = parse.elapsed();
+    row(QStringLiteral("curve answer parsed"), number(parsed.cpu * 1000, 1) + QStringLiteral(" ms CPU"));
+
+    Plot plot(&curve);
+    plot.resize(800, 520);
+    plot.setAxisScale(QwtPlot::yLeft, 0.0, 10.0);
+    plot.showCharacteristic(true);
+    plot.setMarkersVisible(true);
+    plot.sltSetOutLowerLimit(1.0);
+    plot.sltSetOutUpperLimit(9.0);
+    plot.sltSetIntLowerLimit(1.0);
+    plot.sltSetIntUpperLimit(3.5);
+    plot.show();
+    Bench::spin(400);
+
+    const int redraws = 20;
+    const Stopwatch full;
+    for (int i = 0; i < redraws; ++i) {
+        plot.replot();
+        plot.canvas()->repaint();
+    }
+    const Sample f = full.elapsed();
+    row(QStringLiteral("full redraw"), number(f.cpu / redraws * 1000, 1) + QStringLiteral(" ms CPU"));
+
+    // Live values as the page delivers them: distance and output in pairs,
+    // each pair followed by a pass of the event loop that paints what was
+    // scheduled.
+    const int values = 100;
+    const auto live = [&](bool moving) {
+        const Stopwatch watch;
+        for (int i = 0; i < values; ++i) {
+            // A slowly moving target: every reading settled, the point moves
+            // every second pair.
+            const double distance = moving ? 1.5 + i * 0.01 : 2.2;
+            plot.sltSetDistance(distance);
+            plot.sltSetOutput(1.0 + (distance - 1.0) * 8.0 / 2.5);
+            QCoreApplication::processEvents();
+        }
+        return watch.elapsed();
+    };
+    const Sample steady = live(false);
+    row(QStringLiteral("live value pair, settled point"), number(steady.cpu / values * 1000, 2) + QStringLiteral(" ms CPU"));
+    const Sample moving = live(true);
+    row(QStringLiteral("live value pair, moving point"), number(moving.cpu / values * 1000, 2) + QStringLiteral(" ms CPU"));
+}
+
+// --- polling -------------------------------------------------------------
+
+void benchPolling(int seconds)
+{
+    section(QStringLiteral("Polling load: calibration page connected for %1 s, simulator at 9600 baud").arg(seconds));
+    SimProcess sim;
+    if (!sim.start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--seed"), QStringLiteral("1")})) {
+        row(QStringLiteral("simulator"), QStringLiteral("did not start"));
+        return;
+    }
+    qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
+    QSettings().setValue(QStringLiteral("ulvaris/port"), sim.portName());
+
+    MainWindow window;
+    window.show();
+    Device* device = window.linkDevice();
+    auto* connectButton = window.findChild<QPushButton*>(QStringLiteral("connectButton"));
+    if (!connectButton) {
+        row(QStringLiteral("page"), QStringLiteral("no connect button"));
+        return;
+    }
+    connectButton->click();
+    // Past the connection's first reads (descriptions, curve).
+    Bench::spin(3000);
+
+    int peakQueue = 0;
+    qint64 requests = 0;
+    QObject::connect(device, &Device::sigRawDataWritten, [&] {
+        ++requests;
+        peakQueue = qMax(peakQueue, device->queueLength());
+    });
+    const Stopwatch watch;
+    Bench::spin(seconds * 1000);
+    const Sample s = watch.elapsed();
+    const int pollers = window.findChildren<ValueLabel*>().size();
+    row(QStringLiteral("requests per second"), number(requests / s.wall, 1));
+    row(QStringLiteral("CPU time per minute"), number(s.cpu / s.wall * 60.0, 2) + QStringLiteral(" s"),
+        QStringLiteral("%1 % of one core; goal < 1 %").arg(number(s.cpu / s.wall * 100.0, 2)));
+    row(QStringLiteral("peak queue length"), QString::number(peakQueue),
+        QStringLiteral("polling objects: %1").arg(pollers));
+    window.close();
+    sim.stop();
+}
+
+// --- startup -------------------------------------------------------------
+
+// In the child: the program's own start-up, timed to the first paint of the
+// window, then a connection to the simulator for a few seconds.
+class FirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && shownAt == 0.0)
+            shownAt = Bench::wallSeconds();
+        return false;
+    }
+    double shownAt = 0.0;
+};
+
+int startupChild(const QString& port)
+{
+    QApplication::setOrganizationName(QStringLiteral("Kavendra GmbH"));
+    QApplication::setOrganizationDomain(QStringLiteral("kavendra.de"));
+    QApplication::setApplicationName(QStringLiteral("Ulvaris Configurator"));
+    QSettings().setValue(QStringLiteral("ulvaris/port"), port);
+
+    FirstPaint first;
+    MainWindow window;
+    window.installEventFilter(&first);
+    window.show();
+    window.setGeometry(MainWindow::centredGeometry(window.frameGeometry().size(),
+                                                   QApplication::primaryScreen()->size()));
+    while (first.shownAt == 0.0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QTextStream(stdout) << "shown " << number(first.shownAt, 6) << "\n"
+                        << "shown-rss " << Bench::peakResidentKiB() << "\n";
+
+    if (auto* button = window.findChild<QPushButton*>(QStringLiteral("connectButton"))) {
+        button->click();
+        Bench::spin(5000);
+    }
+    QTextStream(stdout) << "connected-rss " << Bench::peakResidentKiB() << "\n";
+    return 0;
+}
+
+void benchStartup()
+{
+    section(QStringLiteral("Start-up to the first shown window, memory while connected"));
+    SimProcess sim;
+    if (!sim.start({QStringLiteral("--seed"), QStringLiteral("1")})) {
+        row(QStringLiteral("simulator"), QStringLiteral("did not start"));
+        return;
+    }
+    QVector<double> times;
+    QMap<QString, qint64> memory;
+    for (int run = 0; run < 3; ++run) {
+        QTemporaryDir settings;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+        env.insert(QStringLiteral("ULVARIS_EXTRA_PORTS"), sim.portName());
+        child.setProcessEnvironment(env);
+        const double started = Bench::wallSeconds();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--startup-child"), sim.portName()});
+        if (!child.waitForFinished(60000)) {
+            row(QStringLiteral("start-up"), QStringLiteral("did not finish"));
+            child.kill();
+            return;
+        }
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() != 2)
+                continue;
+            if (parts.at(0) == "shown")
+                times.append(parts.at(1).toDouble() - started);
+            else
+                memory[QString::fromLatin1(parts.at(0))] = qMax(memory.value(QString::fromLatin1(parts.at(0))), parts.at(1).toLongLong());
+        }
+    }
+    std::sort(times.begin(), times.end());
+    if (times.isEmpty()) {
+        row(QStringLiteral("start-up"), QStringLiteral("no window shown"));
+        return;
+    }
+    row(QStringLiteral("start-up to first paint (median of %1)").arg(times.size()),
+        number(times.at(times.size() / 2) * 1000, 0) + QStringLiteral(" ms"),
+        QStringLiteral("process start included"));
+    row(QStringLiteral("peak resident memory at first paint"), QStringLiteral("%1 KiB").arg(memory.value(QStringLiteral("shown-rss"))));
+    row(QStringLiteral("peak resident memory, 5 s connected"), QStringLiteral("%1 KiB").arg(memory.value(QStringLiteral("connected-rss"))));
+    sim.stop();
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("--startup-child"))
+        return startupChild(app.arguments().value(2));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("section"),
+        QStringLiteral("overhead, wire, parameters, plot, polling, startup (default: all)"));
+    parser.addOptions({
+        {QStringLiteral("requests"), QStringLiteral("PAR reads of the overhead test (default 2000)."), QStringLiteral("n"), QStringLiteral("2000")},
+        {QStringLiteral("points"), QStringLiteral("Points of the plotted curve (default 5000)."), QStringLiteral("n"), QStringLiteral("5000")},
+        {QStringLiteral("poll-seconds"), QStringLiteral("Length of the polling test (default 60)."), QStringLiteral("s"), QStringLiteral("60")},
+    });
+    parser.process(app);
+    Bench::locateSimulator();
+
+    // Settings of the benchmark's own, never the user's.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    QApplication::setOrganizationName(QStringLiteral("Kavendra GmbH"));
+    QApplication::setApplicationName(QStringLiteral("Ulvaris Configurator"));
+
+    QStringList sections = parser.positionalArguments();
+    if (sections.isEmpty())
+        sections = QStringList{QStringLiteral("overhead"), QStringLiteral("wire"), QStringLiteral("parameters"),
+                               QStringLiteral("plot"), QStringLiteral("polling"), QStringLiteral("startup")};
+    out << "ulvaris-bench (" << QSysInfo::prettyProductName() << ", " << QThread::idealThreadCount() << " cores)\n";
+    for (const QString& name : sections) {
+        if (name == QLatin1String("overhead"))
+            benchOverhead(parser.value(QStringLiteral("requests")).toInt());
+        else if (name == QLatin1String("wire"))
+            benchWire();
+        else if (name == QLatin1String("parameters"))
+            benchParameters();
+        else if (name == QLatin1String("plot"))
+            benchPlot(parser.value(QStringLiteral("points")).toInt());
+        else if (name == QLatin1String("polling"))
+            benchPolling(parser.value(QStringLiteral("poll-seconds")).toInt());
+        else if (name == QLatin1String("startup"))
+            benchStartup();
+        else
+            out << "unknown section " << name << "\n";
+    }
+    return 0;
+}
