@@ -1,13 +1,21 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) into ./build-fuzz and runs each for a while.
-# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET [TARGET ...]]
+# Usage: scripts/fuzz.sh [--ci] [SECONDS_PER_TARGET [TARGET ...]]
 #   targets: receive commands configuration (default: all)
+#   --ci: a fixed seed and a fixed number of inputs per target (about 20 s
+#         each here), so that a run finds the same as the last one did
+#         unless the code changed
 # New coverage goes to build-fuzz/corpus/<target>; a crashing input is kept
 # as build-fuzz/artifacts/<target>/crash-* and the script fails.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+ci=""
+if [ "$1" = "--ci" ]; then
+    ci=1
+    shift
+fi
 seconds=${1:-20}
 [ $# -gt 0 ] && shift
 targets=${*:-receive commands configuration}
@@ -25,10 +33,25 @@ for t in $targets; do
     corpus=$build/corpus/$t
     artifacts=$build/artifacts/$t
     mkdir -p "$corpus" "$artifacts"
-    echo "== fuzz-$t for ${seconds} s"
+    if [ -n "$ci" ]; then
+        # Inputs per target, for about 20 s each on two cores.
+        case $t in
+            receive) runs=6000 ;;
+            commands) runs=60000 ;;
+            *) runs=12000 ;;
+        esac
+        rm -rf "$corpus"
+        mkdir -p "$corpus"
+        limits="-seed=1 -runs=$runs -max_total_time=120"
+        echo "== fuzz-$t, $runs inputs"
+    else
+        limits="-max_total_time=$seconds"
+        echo "== fuzz-$t for ${seconds} s"
+    fi
     # The first folder takes what the run finds; the committed seeds are
     # only read.
-    if ! QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz-$t" -max_total_time="$seconds" \
+    # shellcheck disable=SC2086
+    if ! QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz-$t" $limits \
         -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "$corpus" "$root/fuzz/corpus/$t" \
         >"$build/fuzz-$t.log" 2>&1; then
