@@ -84,6 +84,7 @@ TabTemperature::~TabTemperature() = default;
 
 void TabTemperature::setActive(bool active)
 {
+    this->active = active;
     sensorResistanceLabel->setActive(active);
     if (active) {
         curveModel->load();
