@@ -79,8 +79,9 @@ private slots:
     {
         QTest::addColumn<bool>("withReturn");
         QTest::addColumn<QStringList>("history");
-        QTest::newRow("return") << true << QStringList{QString(), QStringLiteral("   ")};
-        QTest::newRow("send button") << false << QStringList{QString()};
+        // The oldest entry is the device's own read at connection.
+        QTest::newRow("return") << true << QStringList{QString(), QStringLiteral("   "), QStringLiteral("PAR 3")};
+        QTest::newRow("send button") << false << QStringList{QString(), QStringLiteral("PAR 3")};
     }
 
     void blankLineIsSentAsTyped()
