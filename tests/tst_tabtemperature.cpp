@@ -23,6 +23,8 @@ private:
         Fixture()
         {
             parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
+            parameters.answers.insert(QStringLiteral("PINFO 10"),
+                                      QStringLiteral("pinfo 10,\"Sensor R\",\"R\",0,100000,0"));
             device.open(unit.portName());
             QTRY_COMPARE(device.queueLength(), 0);
             unit.clearRequests();
@@ -44,9 +46,8 @@ private slots:
         f.parameters.values[30] = 10;
         answerNextInt(20);
         QString title, text;
-        f.click("normButton");
-        QTRY_COMPARE(f.unit.requests().size(), 3);
         closeNextMessageBox(&title, &text);
+        f.click("normButton");
         QTRY_COMPARE(title, QStringLiteral("Success"));
         QCOMPARE(text, QStringLiteral("Successfully set the sensor's norm resistance."));
         QCOMPARE(f.unit.requests(), (QStringList{"PAR 18", "PAR 18, 20", "PAR 10", "PAR 19, 110", "PAR 30"}));

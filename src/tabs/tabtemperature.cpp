@@ -109,7 +109,7 @@ bool TabTemperature::cableResistance(int sensorResistance, int normResistance,
 void TabTemperature::sltParResistanceRead(int parameter, int value)
 {
     if (parameter == 30)
-        cableResistanceLabel->setText(tr("%1 mΩ").arg(value));
+        cableResistanceLabel->setText(tr("%1 m\u2126").arg(value));
 }
 
 void TabTemperature::sltSetNormResistance()
