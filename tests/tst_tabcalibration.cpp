@@ -49,7 +49,7 @@ private:
             qputenv("ULVARIS_EXTRA_PORTS", unit->portName().toLocal8Bit());
             for (int n = 0; n <= 40; ++n) {
                 parameters.answers.insert(QStringLiteral("PINFO %1").arg(n),
-                                          QStringLiteral("pinfo %1,\"P%1\",\"RW\",0,65535,1000").arg(n));
+                                          QStringLiteral("pinfo %1,\"P%1\",\"RW\",0,65535,0").arg(n));
             }
             parameters.values[7] = 25;
             parameters.values[24] = 30000;
@@ -203,12 +203,14 @@ private slots:
         f.connectUnit();
         f.settle();
         const QList<ValueLabel*> labels = f.page->findChildren<ValueLabel*>();
-        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("PAR 7")));
-        QTest::qWait(200);
-        int dashes = 0;
-        for (ValueLabel* label : labels)
-            dashes += label->text() == QLatin1String("---");
-        QCOMPARE(dashes, valid ? 0 : 3);
+        auto dashes = [&labels] {
+            int count = 0;
+            for (ValueLabel* label : labels)
+                count += label->text() == QLatin1String("---");
+            return count;
+        };
+        QTRY_VERIFY(f.unit->requests().count(QStringLiteral("PAR 7")) >= 2);
+        QCOMPARE(dashes(), valid ? 0 : 3);
     }
 
     void teachCommitsOutputSettingsOnlyOnEmptyUserCurve_data()
@@ -233,9 +235,12 @@ private slots:
         QTest::mouseClick(f.child<QPushButton>("setButton"), Qt::LeftButton);
         QTRY_VERIFY(!f.unit->requests().isEmpty()
                     && f.unit->requests().last().startsWith(QLatin1String("DIPINS")));
+        // Writes and curve requests; the live values keep polling meanwhile.
         QStringList kinds;
-        for (const QString& request : f.unit->requests())
-            kinds << request.section(QLatin1Char(','), 0, 0);
+        for (const QString& request : f.unit->requests()) {
+            if (request.contains(QLatin1Char(',')) || request.startsWith(QLatin1String("DIP")))
+                kinds << request.section(QLatin1Char(','), 0, 0);
+        }
         if (hasPoints)
             QCOMPARE(kinds, QStringList{"DIPINS 32768"});
         else
@@ -251,7 +256,9 @@ private slots:
         f.unit->clearRequests();
         f.child<QDoubleSpinBox>("valueBox")->setValue(16.0);
         QTest::keyClick(f.child<QDoubleSpinBox>("valueBox"), Qt::Key_Return);
-        QTRY_COMPARE(f.unit->requests(), QStringList{"DIPINS 32768"});
+        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("DIPINS 32768")));
+        for (const QString& request : f.unit->requests())
+            QVERIFY2(!request.contains(QLatin1Char(',')), qPrintable(request));
     }
 
     void clickedPointIsDeletedOnlyOnUserCurve_data()
