@@ -91,6 +91,8 @@ private slots:
         QTest::newRow("ack separate") << QList<QByteArray>{"\x06", "par 7,5\n"} << 5;
         QTest::newRow("partial line before ack is lost")
             << QList<QByteArray>{"garbage PAR 7, 1", "\x06PAR 7, 9\r\n"} << 9;
+        QTest::newRow("zero byte before the ACK in the same read")
+            << QList<QByteArray>{QByteArray("\0\x06PAR 7, 3\r\n", 12)} << 3;
     }
 
     void answerFraming()

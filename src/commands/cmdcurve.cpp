@@ -41,14 +41,16 @@ void CmdCurve::sltTeach(int value)
 
 void CmdCurve::write(const QVector<QPoint>& points, const CurveInfo& info)
 {
-    QString text = QStringLiteral("DIPC 0,\"%1\",%2,%3,%4,%5,%6,%7")
-                       .arg(info.name)
-                       .arg(info.current)
-                       .arg(info.sensorResistance)
-                       .arg(info.cableResistance)
-                       .arg(info.min)
-                       .arg(info.max)
-                       .arg(points.size());
+    // The name stays out of the arg() chain, which would expand markers such
+    // as "%2" inside it.
+    QString text = QStringLiteral("DIPC 0,\"") + info.name
+        + QStringLiteral("\",%1,%2,%3,%4,%5,%6")
+              .arg(info.current)
+              .arg(info.sensorResistance)
+              .arg(info.cableResistance)
+              .arg(info.min)
+              .arg(info.max)
+              .arg(points.size());
     for (const QPoint& point : points)
         text += QStringLiteral(",%1,%2").arg(point.y()).arg(point.x());
     setRequest(text + QLatin1Char('\n'));

@@ -46,6 +46,21 @@ int Device::queueLength() const
     return d->queue.size();
 }
 
+void Device::exportConfiguration(const QString& fileName)
+{
+    d->exportConfiguration(fileName);
+}
+
+void Device::importConfiguration(const QString& fileName)
+{
+    d->importConfiguration(fileName);
+}
+
+void Device::setMessageHandler(MessageHandler handler)
+{
+    d->setMessageHandler(std::move(handler));
+}
+
 void Device::setTimeoutEnabled(bool enabled)
 {
     d->setTimeoutEnabled(enabled);

@@ -1,8 +1,11 @@
 #ifndef DEVICE_H
 #define DEVICE_H
 
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class Command;
 class DevicePrivate;
@@ -25,6 +28,11 @@ public:
     };
     Q_ENUM(Config)
 
+    // Shows what the device has to tell the user (results and failures of an
+    // export or import). The default opens a modal box without parent and
+    // with one OK button.
+    using MessageHandler = std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)>;
+
     explicit Device(QObject* parent = nullptr);
     ~Device() override;
 
@@ -38,6 +46,13 @@ public:
     void enqueue(Command* command);
     int queueLength() const;
 
+    // Run as chains of requests while the event loop goes on; only one run at
+    // a time.
+    void exportConfiguration(const QString& fileName);
+    void importConfiguration(const QString& fileName);
+    // An empty handler restores the default.
+    void setMessageHandler(MessageHandler handler);
+
     void setTimeoutEnabled(bool enabled);
     void setAccessLevel(int level);
     int accessLevel() const;
@@ -46,6 +61,8 @@ public:
 
 signals:
     void sigImportExportRunning(bool running);
+    // Requests of the current run answered, out of those it plans to make.
+    void sigImportExportProgress(int done, int total);
     void sigConnectionChanged(bool connected);
     void sigTimeout(int queueSize);
     void sigAbandonedMessage(const QString& data);

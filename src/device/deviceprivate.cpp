@@ -1,8 +1,12 @@
 #include "deviceprivate.h"
 
+#include "cmdany.h"
 #include "cmdpar.h"
+#include "cmdpinfo.h"
 #include "command.h"
+#include "configurationfile.h"
 #include "logging.h"
+#include "parameterinfo.h"
 #include "settingskeys.h"
 
 #include <QSerialPort>
@@ -13,6 +17,35 @@
 namespace {
 const QChar ack(0x06);
 const QChar nak(0x15);
+
+// The DAC and oscillator offsets belong to the individual unit's hardware;
+// copying them to another unit would misadjust it.
+bool isUnitSpecific(int number)
+{
+    return number == 20 || number == 27;
+}
+
+// Descriptions requested by an export: 0 to 32 and then 33, whose answer
+// ends the walk.
+int exportedDescriptions()
+{
+    int count = 0;
+    for (int number = 0; number <= 33; ++number)
+        count += isUnitSpecific(number) ? 0 : 1;
+    return count;
+}
+
+int childCount(const QDomNode& node)
+{
+    return node.childNodes().count();
+}
+
+void appendTextElement(QDomDocument& document, QDomElement& parent, const QString& tag, const QString& text)
+{
+    QDomElement element = document.createElement(tag);
+    element.appendChild(document.createTextNode(text));
+    parent.appendChild(element);
+}
 }
 
 DevicePrivate::DevicePrivate(Device* owner)
@@ -30,6 +63,16 @@ DevicePrivate::DevicePrivate(Device* owner)
 
     outputModeCommand = new CmdPar(q);
     connect(outputModeCommand, &CmdPar::sigParRead, this, &DevicePrivate::sltOutputModeRead);
+
+    importParCommand = new CmdPar(q);
+    connect(importParCommand, &CmdPar::sigParRead, this, &DevicePrivate::sltParRead);
+    exportPinfoCommand = new CmdPinfo(q);
+    connect(exportPinfoCommand, &CmdPinfo::sigPinfoRead, this, &DevicePrivate::sltPinfoRead);
+    exportAnyCommand = new CmdAny(q);
+    connect(exportAnyCommand, &CmdAny::sigResponse, this, &DevicePrivate::sltCmdAnyExportRead);
+    importAnyCommand = new CmdAny(q);
+    connect(importAnyCommand, &CmdAny::sigResponse, this, &DevicePrivate::sltCmdAnyImportRead);
+    connect(q, &Device::sigConnectionChanged, this, &DevicePrivate::sltConnectionChanged);
 }
 
 DevicePrivate::~DevicePrivate()
@@ -120,8 +163,15 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
     }
 
     qCWarning(lcLink) << "giving up" << request;
-    if (!queue.isEmpty())
-        queue.removeFirst();
+    Command* givenUp = queue.isEmpty() ? nullptr : queue.takeFirst();
+    if (isTransferCommand(givenUp)) {
+        const Run cut = run;
+        run = Run::None;
+        // Left busy, the command would only be marked pending by the next
+        // run's request and never be queued again.
+        givenUp->fail();
+        reportCutOff(cut);
+    }
     emit q->sigTimeout(queue.size());
 }
 
@@ -130,12 +180,9 @@ void DevicePrivate::sltReadyRead()
     if (!port->isOpen() || port->bytesAvailable() <= 0)
         return;
 
-    QByteArray chunk = port->readAll();
-    // The text of a chunk ends at its first zero byte.
-    const int zero = chunk.indexOf('\0');
-    if (zero >= 0)
-        chunk.truncate(zero);
-    const QString text = decoder->toUnicode(chunk);
+    // A zero byte is line noise like any other character; what follows it in
+    // the same read may be an answer.
+    const QString text = decoder->toUnicode(port->readAll());
 
     for (const QChar c : text) {
         if (c == ack) {
@@ -211,4 +258,233 @@ void DevicePrivate::sltOutputModeRead(int, int value)
 {
     config = value;
     emit q->sigConfigurationChanged(static_cast<Device::Config>(value));
+}
+
+void DevicePrivate::sltConnectionChanged(bool connected)
+{
+    if (connected || run == Run::None)
+        return;
+    const Run cut = run;
+    run = Run::None;
+    reportCutOff(cut);
+}
+
+void DevicePrivate::setMessageHandler(Device::MessageHandler handler)
+{
+    messageHandler = std::move(handler);
+}
+
+void DevicePrivate::showMessage(QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    if (messageHandler) {
+        messageHandler(icon, title, text);
+        return;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+void DevicePrivate::startRun(Run kind)
+{
+    run = kind;
+    emit q->sigImportExportRunning(true);
+}
+
+void DevicePrivate::planRequests(int total)
+{
+    requestsDone = 0;
+    requestsPlanned = total;
+    emit q->sigImportExportProgress(requestsDone, requestsPlanned);
+}
+
+void DevicePrivate::countAnswer()
+{
+    ++requestsDone;
+    emit q->sigImportExportProgress(requestsDone, requestsPlanned);
+}
+
+// A request made on a closed link is dropped, so no answer would ever come.
+void DevicePrivate::cutOffIfClosed()
+{
+    if (run == Run::None || port->isOpen())
+        return;
+    const Run cut = run;
+    run = Run::None;
+    reportCutOff(cut);
+}
+
+void DevicePrivate::reportCutOff(Run cut)
+{
+    if (cut == Run::None)
+        return;
+    emit q->sigImportExportRunning(false);
+    if (cut == Run::Export) {
+        showMessage(QMessageBox::Critical, tr("Export"),
+            tr("The export was cut off: the link was closed or the unit stopped answering. No file was written."));
+    } else {
+        showMessage(QMessageBox::Critical, tr("Import"),
+            tr("The import was cut off: the link was closed or the unit stopped answering. "
+               "The unit may hold part of the configuration."));
+    }
+}
+
+bool DevicePrivate::isTransferCommand(const Command* command) const
+{
+    return command
+        && (command == exportAnyCommand || command == exportPinfoCommand
+            || command == importParCommand || command == importAnyCommand);
+}
+
+void DevicePrivate::exportConfiguration(const QString& name)
+{
+    startRun(Run::Export);
+    planRequests(exportCommands.size() + exportedDescriptions());
+    fileName = name;
+
+    document = QDomDocument();
+    rootElement = document.createElement(QStringLiteral("ulvaris"));
+    parametersElement = document.createElement(QStringLiteral("parameters"));
+    commandsElement = document.createElement(QStringLiteral("commands"));
+    rootElement.appendChild(parametersElement);
+    rootElement.appendChild(commandsElement);
+    document.appendChild(rootElement);
+
+    exportIndex = 0;
+    exportAnyCommand->send(exportCommands.at(exportIndex));
+    cutOffIfClosed();
+}
+
+void DevicePrivate::sltCmdAnyExportRead(const QString& value)
+{
+    // On a closed link this is the failure text of the cleared queue, not an
+    // answer; the connection change that follows ends the run.
+    if (run != Run::Export || !port->isOpen())
+        return;
+    countAnswer();
+    appendTextElement(document, commandsElement, QStringLiteral("command"), value);
+    ++exportIndex;
+    if (exportIndex < exportCommands.size())
+        exportAnyCommand->send(exportCommands.at(exportIndex));
+    else
+        exportPinfoCommand->read(0);
+}
+
+void DevicePrivate::sltPinfoRead(ParameterInfo& info)
+{
+    if (run != Run::Export)
+        return;
+    countAnswer();
+    if (!info.exportable) {
+        finishExport();
+        return;
+    }
+    if (info.writable) {
+        QDomElement parameter = document.createElement(QStringLiteral("parameter"));
+        appendTextElement(document, parameter, QStringLiteral("number"), QString::number(info.number));
+        appendTextElement(document, parameter, QStringLiteral("name"), info.name);
+        appendTextElement(document, parameter, QStringLiteral("value"), QString::number(info.value));
+        parametersElement.appendChild(parameter);
+    }
+    int next = info.number + 1;
+    if (isUnitSpecific(next))
+        ++next;
+    exportPinfoCommand->read(next);
+}
+
+void DevicePrivate::finishExport()
+{
+    run = Run::None;
+    const ConfigurationFile::WriteResult result = ConfigurationFile::write(fileName, document);
+    emit q->sigImportExportRunning(false);
+    switch (result) {
+    case ConfigurationFile::WriteResult::Written:
+        showMessage(QMessageBox::Information, tr("Export"), tr("Configuration successfully exported."));
+        break;
+    case ConfigurationFile::WriteResult::OpenFailed:
+        showMessage(QMessageBox::Critical, tr("Error"), tr("Error while opening file %1").arg(fileName));
+        break;
+    case ConfigurationFile::WriteResult::WriteFailed:
+        showMessage(QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(fileName));
+        break;
+    }
+}
+
+void DevicePrivate::importConfiguration(const QString& name)
+{
+    startRun(Run::Import);
+    fileName = name;
+    document = QDomDocument();
+    // Checked as a whole first, so that a fault late in the file cannot
+    // leave the unit half old, half new.
+    if (!ConfigurationFile::read(fileName, &document) || !ConfigurationFile::isImportable(document)) {
+        failImport();
+        return;
+    }
+
+    const QDomElement root = document.documentElement();
+    const QDomElement parameters = root.firstChildElement(QStringLiteral("parameters"));
+    planRequests(childCount(parameters) + childCount(root.firstChildElement(QStringLiteral("commands"))));
+    importCursor = parameters.firstChild();
+    if (!processParameterElement(importCursor.toElement())) {
+        failImport();
+        return;
+    }
+    cutOffIfClosed();
+}
+
+void DevicePrivate::sltParRead(int, int)
+{
+    if (run != Run::Import)
+        return;
+    countAnswer();
+    importCursor = importCursor.nextSibling();
+    bool sent = false;
+    if (importCursor.isNull()) {
+        importCursor = document.documentElement().firstChildElement(QStringLiteral("commands")).firstChild();
+        sent = processCommandElement(importCursor.toElement());
+    } else {
+        sent = processParameterElement(importCursor.toElement());
+    }
+    if (!sent)
+        failImport();
+}
+
+void DevicePrivate::sltCmdAnyImportRead(const QString&)
+{
+    // See sltCmdAnyExportRead: a failure text on a closed link.
+    if (run != Run::Import || !port->isOpen())
+        return;
+    countAnswer();
+    importCursor = importCursor.nextSibling();
+    if (!importCursor.isNull()) {
+        if (!processCommandElement(importCursor.toElement()))
+            failImport();
+        return;
+    }
+    run = Run::None;
+    showMessage(QMessageBox::Information, tr("Import"), tr("Configuration successfully imported."));
+    emit q->sigImportExportRunning(false);
+}
+
+void DevicePrivate::failImport()
+{
+    run = Run::None;
+    emit q->sigImportExportRunning(false);
+    showMessage(QMessageBox::Critical, tr("XML error"), tr("Error while processing input data."));
+}
+
+bool DevicePrivate::processParameterElement(const QDomElement& element)
+{
+    if (!ConfigurationFile::isParameterElement(element))
+        return false;
+    importParCommand->write(ConfigurationFile::number(element), ConfigurationFile::value(element));
+    return true;
+}
+
+bool DevicePrivate::processCommandElement(const QDomElement& element)
+{
+    if (!ConfigurationFile::isCommandElement(element))
+        return false;
+    importAnyCommand->send(ConfigurationFile::commandText(element) + QLatin1Char('\n'));
+    return true;
 }

@@ -3,13 +3,19 @@
 
 #include "device.h"
 
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNode>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 class CmdAny;
 class CmdPar;
+class CmdPinfo;
 class Command;
+class ParameterInfo;
 class QSerialPort;
 class QTextDecoder;
 
@@ -25,6 +31,9 @@ public:
     void close();
     void enqueue(Command* command);
     void setTimeoutEnabled(bool enabled);
+    void exportConfiguration(const QString& name);
+    void importConfiguration(const QString& name);
+    void setMessageHandler(Device::MessageHandler handler);
 
     // A line longer than this without a line end is noise, not an answer.
     static constexpr int maxLineLength = 256 * 1024;
@@ -43,15 +52,56 @@ public:
     int attempts = 0;
     int maxAttempts = 5;
 
+    // Configuration export and import; one run at a time, sharing the
+    // document and the cursor.
+    enum class Run {
+        None,
+        Export,
+        Import
+    };
+    Run run = Run::None;
+    QString fileName;
+    QDomDocument document;
+    QDomElement rootElement;
+    QDomElement parametersElement;
+    QDomElement commandsElement;
+    QDomNode importCursor;
+    int exportIndex = 0;
+    const QStringList exportCommands{QStringLiteral("DIPC 0\n"), QStringLiteral("TCS\n")};
+    CmdAny* exportAnyCommand = nullptr;
+    CmdAny* importAnyCommand = nullptr;
+    CmdPinfo* exportPinfoCommand = nullptr;
+    CmdPar* importParCommand = nullptr;
+    int requestsDone = 0;
+    int requestsPlanned = 0;
+    Device::MessageHandler messageHandler;
+
 private slots:
     void sltReadyRead();
     void sltTimerTimeout();
     void sltOutputModeRead(int parameter, int value);
+    void sltConnectionChanged(bool connected);
+    void sltCmdAnyExportRead(const QString& value);
+    void sltPinfoRead(ParameterInfo& info);
+    void sltParRead(int number, int value);
+    void sltCmdAnyImportRead(const QString& value);
 
 private:
     void transmit(Command* command, bool retransmission);
     void processData(const QString& line);
     void clearQueue();
+
+    bool processParameterElement(const QDomElement& element);
+    bool processCommandElement(const QDomElement& element);
+    void startRun(Run kind);
+    void planRequests(int total);
+    void countAnswer();
+    void finishExport();
+    void failImport();
+    void cutOffIfClosed();
+    void reportCutOff(Run cut);
+    bool isTransferCommand(const Command* command) const;
+    void showMessage(QMessageBox::Icon icon, const QString& title, const QString& text);
 
     QTextDecoder* decoder = nullptr;
     // Counts queue clearings, so that a dispatch notices when the command it

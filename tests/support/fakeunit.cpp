@@ -1,6 +1,9 @@
 #include "fakeunit.h"
 
+#include "device.h"
+
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +41,16 @@ FakeUnit::~FakeUnit()
         ::close(slaveFd);
     if (masterFd >= 0)
         ::close(masterFd);
+}
+
+bool FakeUnit::attach(Device& device, int config)
+{
+    replyNext(ok(QStringLiteral("PAR 3, %1").arg(config)));
+    QSignalSpy configured(&device, &Device::sigConfigurationChanged);
+    if (!device.open(slavePath) || !configured.wait(3000))
+        return false;
+    clearRequests();
+    return true;
 }
 
 QByteArray FakeUnit::ok(const QString& answer)
@@ -100,6 +113,7 @@ void FakeUnit::readMaster()
         if (n <= 0)
             break;
         pending.append(buffer, int(n));
+        receivedBytes.append(buffer, int(n));
     }
     int end;
     while ((end = pending.indexOf('\n')) >= 0) {

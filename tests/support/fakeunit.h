@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class Device;
 class QSocketNotifier;
 
 // A scripted unit at the far end of a real pseudo-terminal. The Device opens
@@ -26,6 +27,11 @@ public:
 
     bool isValid() const { return masterFd >= 0; }
     QString portName() const { return slavePath; }
+
+    // Opens the device on this unit, answers its read of the output
+    // configuration with `config` and forgets that request. False when the
+    // port did not open or the answer did not arrive.
+    bool attach(Device& device, int config = 0);
 
     // ACK followed by an answer line ending in CR LF.
     static QByteArray ok(const QString& answer);
@@ -44,7 +50,13 @@ public:
     void send(const QByteArray& bytes);
 
     QStringList requests() const { return received; }
-    void clearRequests() { received.clear(); }
+    // Every byte the device wrote since the last clearRequests().
+    QByteArray bytesReceived() const { return receivedBytes; }
+    void clearRequests()
+    {
+        received.clear();
+        receivedBytes.clear();
+    }
     // Waits until at least `count` requests arrived in all.
     bool waitForRequests(int count, int timeoutMs = 5000);
 
@@ -62,6 +74,7 @@ private:
     QSocketNotifier* notifier = nullptr;
     QByteArray pending;
     QStringList received;
+    QByteArray receivedBytes;
     QQueue<QList<QByteArray>> queuedReplies;
     QHash<QString, QByteArray> fixedReplies;
     std::function<QByteArray(const QString&)> handler;

@@ -1,0 +1,94 @@
+#include "options.h"
+
+#include <QCommandLineParser>
+#include <QRandomGenerator>
+
+namespace {
+
+bool rate(const QCommandLineParser& parser, const QString& name, double* value, QString* message)
+{
+    if (!parser.isSet(name))
+        return true;
+    bool ok = false;
+    *value = parser.value(name).toDouble(&ok);
+    if (ok && *value >= 0.0 && *value <= 1.0)
+        return true;
+    *message = QStringLiteral("--%1 takes a number from 0 to 1").arg(name);
+    return false;
+}
+
+bool count(const QCommandLineParser& parser, const QString& name, int* value, QString* message)
+{
+    if (!parser.isSet(name))
+        return true;
+    bool ok = false;
+    *value = parser.value(name).toInt(&ok);
+    if (ok && *value >= 0)
+        return true;
+    *message = QStringLiteral("--%1 takes a whole number of 0 or more").arg(name);
+    return false;
+}
+
+} // namespace
+
+bool Options::parse(const QStringList& arguments, QString* message, int* exitCode)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays an Ulvaris sensor unit on a pseudo-terminal. The first line of output is the "
+        "device path to open as the unit's serial port."));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("link"), QStringLiteral("Also make a symbolic link to the port at <path>."), QStringLiteral("path")},
+        {QStringLiteral("state"), QStringLiteral("Load the unit's saved state from <file>; SAVE 1 writes it."), QStringLiteral("file")},
+        {QStringLiteral("baud"), QStringLiteral("Pace answers like an 8N1 line at <n> baud (default: unpaced)."), QStringLiteral("n")},
+        {QStringLiteral("latency"), QStringLiteral("Delay every answer by <ms> milliseconds."), QStringLiteral("ms")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the faults and the measuring noise (default: random)."), QStringLiteral("n")},
+        {QStringLiteral("nak-rate"), QStringLiteral("Share of requests rejected with NAK."), QStringLiteral("rate")},
+        {QStringLiteral("drop-rate"), QStringLiteral("Share of requests lost: no ACK, no answer."), QStringLiteral("rate")},
+        {QStringLiteral("garbage-rate"), QStringLiteral("Share of answers with a corrupted character."), QStringLiteral("rate")},
+        {QStringLiteral("split"), QStringLiteral("Write answers in random pieces with short pauses.")},
+        {QStringLiteral("verbose"), QStringLiteral("Log every request and answer to standard error.")},
+    });
+
+    *exitCode = 1;
+    if (!parser.parse(arguments)) {
+        *message = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(help)) {
+        *message = parser.helpText();
+        *exitCode = 0;
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *message = QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first());
+        return false;
+    }
+
+    link = parser.value(QStringLiteral("link"));
+    stateFile = parser.value(QStringLiteral("state"));
+    faults.split = parser.isSet(QStringLiteral("split"));
+    verbose = parser.isSet(QStringLiteral("verbose"));
+    if (!count(parser, QStringLiteral("baud"), &baud, message)
+        || !count(parser, QStringLiteral("latency"), &latencyMs, message)
+        || !rate(parser, QStringLiteral("nak-rate"), &faults.nak, message)
+        || !rate(parser, QStringLiteral("drop-rate"), &faults.drop, message)
+        || !rate(parser, QStringLiteral("garbage-rate"), &faults.garbage, message))
+        return false;
+    if (faults.nak + faults.drop + faults.garbage > 1.0) {
+        *message = QStringLiteral("the fault rates add up to more than 1");
+        return false;
+    }
+
+    seed = QRandomGenerator::global()->generate();
+    if (parser.isSet(QStringLiteral("seed"))) {
+        bool ok = false;
+        seed = parser.value(QStringLiteral("seed")).toUInt(&ok);
+        if (!ok) {
+            *message = QStringLiteral("--seed takes a whole number");
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,69 @@
+#ifndef SIMUNIT_H
+#define SIMUNIT_H
+
+#include "livemodel.h"
+#include "unitstate.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+// The unit behind the serial line: takes one request line and gives the
+// answer line, or nothing when the unit rejects the request with a NAK.
+// Framing, timing and line faults are the port's business.
+class SimUnit
+{
+public:
+    explicit SimUnit(quint32 seed = 1);
+
+    static constexpr int maxCurvePoints = 64;
+    static constexpr int maxTemperaturePairs = 16;
+
+    // Where SAVE keeps the state; what the file already holds is loaded now.
+    bool setStateFile(const QString& path, QString* error);
+    void setNoiseEnabled(bool enabled) { live.setNoiseEnabled(enabled); }
+
+    // The request without its line end.
+    std::optional<QString> answer(const QString& request);
+    void advance(qint64 milliseconds);
+
+    const UnitState& state() const { return unit; }
+
+private:
+    using Answer = std::optional<QString>;
+    using Handler = Answer (SimUnit::*)(const QRegularExpressionMatch&);
+    struct Rule
+    {
+        QRegularExpression pattern;
+        Handler handler;
+    };
+    static const QVector<Rule>& rules();
+
+    Answer parRead(const QRegularExpressionMatch& m);
+    Answer parWrite(const QRegularExpressionMatch& m);
+    Answer pinfoCount(const QRegularExpressionMatch& m);
+    Answer pinfo(const QRegularExpressionMatch& m);
+    Answer cinfoCount(const QRegularExpressionMatch& m);
+    Answer cinfo(const QRegularExpressionMatch& m);
+    Answer curveRead(const QRegularExpressionMatch& m);
+    Answer curveWrite(const QRegularExpressionMatch& m);
+    Answer pointInsert(const QRegularExpressionMatch& m);
+    Answer pointDelete(const QRegularExpressionMatch& m);
+    Answer version(const QRegularExpressionMatch& m);
+    Answer temperatureRead(const QRegularExpressionMatch& m);
+    Answer temperatureWrite(const QRegularExpressionMatch& m);
+    Answer save(const QRegularExpressionMatch& m);
+    Answer reset(const QRegularExpressionMatch& m);
+
+    QString parAnswer(int number) const;
+    QString curveAnswer(int index) const;
+    QString temperatureAnswer() const;
+
+    UnitState unit;
+    LiveModel live;
+    QString stateFile;
+};
+
+#endif

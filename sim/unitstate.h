@@ -1,0 +1,69 @@
+#ifndef UNITSTATE_H
+#define UNITSTATE_H
+
+#include "simcurve.h"
+
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+struct SimParameter
+{
+    QString name;
+    bool writable = false;
+    int minimum = 0;
+    int maximum = 0;
+    int value = 0;
+
+    int clamped(int v) const { return v < minimum ? minimum : (v > maximum ? maximum : v); }
+};
+
+// Numbers of the parameters whose meaning the program relies on.
+namespace Par {
+enum : int {
+    ConfiguredSensor = 2,
+    OutputConfig = 3,
+    DacOutput = 5,
+    BoardTemperature = 6,
+    SensorTemperature = 7,
+    SensorResistance = 10,
+    SwitchState = 11,
+    OperatingHours = 12,
+    LowerLimit = 14,
+    UpperLimit = 15,
+    LowerThreshold = 16,
+    UpperThreshold = 17,
+    NormTemperature = 18,
+    NormResistance = 19,
+    DacOffset = 20,
+    Uosc = 21,
+    Iosc = 22,
+    Distance = 24,
+    OutputAtLower = 25,
+    OutputAtUpper = 26,
+    OscillatorOffset = 27,
+    DacTest = 28,
+    OutputValue = 29,
+    CableResistance = 30,
+    SupplyVoltage = 37
+};
+}
+
+// Everything the unit remembers: numbered parameters, stored characteristic
+// curves (curve 0 is the user's) and the temperature compensation pairs
+// (signal, coefficient in % per 1000 K).
+struct UnitState
+{
+    QVector<SimParameter> parameters;
+    QVector<SimCurve> curves;
+    QVector<QPair<int, int>> temperatureCurve;
+
+    // The state of a unit fresh from the factory.
+    static UnitState factory();
+
+    bool hasParameter(int number) const { return number >= 0 && number < parameters.size(); }
+    int value(int number) const { return parameters.at(number).value; }
+    void set(int number, int value) { parameters[number].value = parameters[number].clamped(value); }
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "controlslogging.h"
+
+Q_LOGGING_CATEGORY(lcControls, "ulvaris.controls", QtWarningMsg)

@@ -1,0 +1,59 @@
+#ifndef PARSPINBOX_H
+#define PARSPINBOX_H
+
+#include "parameterinfo.h"
+#include "spinbox.h"
+
+class CmdPar;
+class CmdPinfo;
+class Curve;
+class Device;
+class QTimer;
+
+// A spin box bound to one parameter of the unit: it takes range, decimals,
+// step, unit and value from the parameter's description and writes the
+// user's edits a quarter second after the last change.
+class ParSpinBox : public SpinBox
+{
+    Q_OBJECT
+
+public:
+    // `sourceNumber` is the parameter that sltReset fetches, -1 for none;
+    // `curve` (may be null) converts millimetre values.
+    ParSpinBox(Device* device, int number, int sourceNumber, Curve* curve,
+               bool autoCommit, QWidget* parent = nullptr);
+
+    void setValueSilent(double value);
+    // Whether the value in a description is shown when it arrives.
+    void setLoadValue(bool load);
+
+signals:
+    void sigParameterSet();
+
+public slots:
+    void sltLoad();
+    void sltCommit();
+    void sltReset();
+
+private slots:
+    void sltPinfoRead(ParameterInfo& info);
+    void sltParRead(int parameter, int raw);
+    void sltValueChanged(double value);
+    void sltCurveChanged();
+
+private:
+    bool quiet = true;
+    bool loadValue = true;
+    Curve* curve;
+    QTimer* commitTimer;
+    int interval;
+    Device* device;
+    bool autoCommit;
+    int number;
+    int sourceNumber;
+    CmdPinfo* pinfoCommand = nullptr;
+    CmdPar* parCommand = nullptr;
+    ParameterInfo info;
+};
+
+#endif

@@ -1,0 +1,67 @@
+#ifndef PLOT_H
+#define PLOT_H
+
+#include <qwt_plot.h>
+
+class Curve;
+class QTimer;
+class QwtPlotCurve;
+class QwtPlotMarker;
+
+// The characteristic (distance against oscillator signal, right axis), the
+// output line that maps the distance range onto the output range (left
+// axis), the limit and threshold markers and the live operating point.
+// Distances arrive in mm, outputs in the unit of the left axis.
+class Plot : public QwtPlot
+{
+    Q_OBJECT
+
+public:
+    explicit Plot(Curve* curve, QWidget* parent = nullptr);
+    ~Plot() override;
+
+    // Shows or hides the characteristic together with its axis.
+    void showCharacteristic(bool on);
+    // Shows or hides the six limit markers, the operating point and the line.
+    void setMarkersVisible(bool on);
+
+signals:
+    void sigPointSelected(int index);
+
+public slots:
+    void sltSetDistance(double distance);
+    void sltSetOutput(double output);
+    void sltSetIntLowerLimit(double limit);
+    void sltSetIntUpperLimit(double limit);
+    void sltSetOutLowerLimit(double limit);
+    void sltSetOutUpperLimit(double limit);
+    void sltSetSwitchLower(double lower);
+    void sltSetSwitchUpper(double upper);
+
+private slots:
+    void sltDataChanged();
+    void sltReplot();
+
+private:
+    void updateOverlay();
+
+    Curve* curve;
+    QwtPlotMarker* current = nullptr;
+    double distanceTolerance = 0.2;
+    double outputTolerance = 0.1;
+    double distance = 0.0;
+    int distanceCount = 2;
+    double output = 0.0;
+    int outputCount = 2;
+    QwtPlotMarker* intLower = nullptr;
+    QwtPlotMarker* intUpper = nullptr;
+    QwtPlotMarker* outLower = nullptr;
+    QwtPlotMarker* outUpper = nullptr;
+    QwtPlotMarker* switchUpper = nullptr;
+    QwtPlotMarker* switchLower = nullptr;
+    QwtPlotCurve* line = nullptr;
+    QwtPlotCurve* characteristic = nullptr;
+    QTimer* redrawTimer = nullptr;
+};
+
+#endif

@@ -1,0 +1,71 @@
+#include "spinbox.h"
+
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+
+SpinBox::SpinBox(QWidget* parent)
+    : QDoubleSpinBox(parent)
+{
+    setFixedWidth(65);
+    connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            this, &SpinBox::sltValueChanged);
+}
+
+void SpinBox::setLimits(double lower, double upper)
+{
+    lowerLimit = lower;
+    upperLimit = upper;
+    // A narrower range may move the value; that is not the user's change.
+    const QScopedValueRollback<bool> silent(emitFlag, false);
+    setRange(lowerLimit, upperLimit);
+}
+
+void SpinBox::setDecimalsSilent(int decimals)
+{
+    const QScopedValueRollback<bool> silent(emitFlag, false);
+    setDecimals(decimals);
+}
+
+void SpinBox::setValueSilent(double value)
+{
+    const QScopedValueRollback<bool> silent(emitFlag, false);
+    setValue(value);
+}
+
+void SpinBox::connectLimits(SpinBox* lowerSource, SpinBox* upperSource)
+{
+    connect(lowerSource, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            this, &SpinBox::sltLowerChanged);
+    connect(upperSource, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            this, &SpinBox::sltUpperChanged);
+}
+
+void SpinBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        emit sigReturnPressed();
+    QDoubleSpinBox::keyPressEvent(event);
+}
+
+void SpinBox::sltValueChanged(double value)
+{
+    if (emitFlag)
+        emit sigValueChanged(value);
+    // Pushing a partner along runs its own handler, so a chain follows.
+    if (upperPartner && value > upperPartner->value())
+        upperPartner->setValueSilent(value);
+    if (lowerPartner && lowerPartner->value() > value)
+        lowerPartner->setValueSilent(value);
+}
+
+void SpinBox::sltLowerChanged(double limit)
+{
+    lowerLimit = limit;
+    setLimits(lowerLimit, upperLimit);
+}
+
+void SpinBox::sltUpperChanged(double limit)
+{
+    upperLimit = limit;
+    setLimits(lowerLimit, upperLimit);
+}

@@ -1,0 +1,104 @@
+#include "valuelabel.h"
+
+#include "cmdpar.h"
+#include "cmdpinfo.h"
+#include "device.h"
+
+#include <QTimer>
+
+ValueLabel::ValueLabel(Device* device, Curve* curve, int number, int interval,
+                       QWidget* parent)
+    : QLabel(parent)
+    , interval(interval)
+    , device(device)
+    , curve(curve)
+    , number(number)
+{
+    setAlignment(Qt::AlignCenter);
+    setStyleSheet(QStringLiteral("background-color: midnightblue; color: white"));
+    connect(device, &Device::sigConnectionChanged, this, &ValueLabel::sltConnectionChanged);
+    pinfoCommand = new CmdPinfo(device);
+    connect(pinfoCommand, &CmdPinfo::sigPinfoRead, this, &ValueLabel::sltPinfoRead);
+    parCommand = new CmdPar(device);
+    connect(parCommand, &CmdPar::sigParRead, this, &ValueLabel::sltParRead);
+}
+
+void ValueLabel::showValue(int value)
+{
+    const double shown = info.toDisplay(value);
+    if (valid)
+        setText(QStringLiteral("%1 %2").arg(QString::number(shown, 'f', info.decimals),
+                                            info.unitText()));
+    emit sigValueChanged(value);
+    emit sigValueChanged(shown);
+}
+
+void ValueLabel::setActive(bool on)
+{
+    active = on;
+    if (active && !pending)
+        readDescription();
+}
+
+void ValueLabel::setValid(bool on)
+{
+    if (!on)
+        setText(tr("---"));
+    valid = on;
+}
+
+void ValueLabel::setFontPointSize(int size)
+{
+    QFont bigger = font();
+    bigger.setPointSize(size);
+    setFont(bigger);
+}
+
+void ValueLabel::sltLoad()
+{
+    if (!pending)
+        readDescription();
+}
+
+void ValueLabel::sltTimeout()
+{
+    if (active && !pending)
+        readValue();
+}
+
+void ValueLabel::sltPinfoRead(ParameterInfo& description)
+{
+    info = description;
+    info.curve = curve;
+    showValue(info.value);
+    pending = false;
+    if (active)
+        readValue();
+}
+
+void ValueLabel::sltParRead(int, int value)
+{
+    showValue(value);
+    pending = false;
+    // The pause counts from the answer, so a slow unit is never flooded.
+    QTimer::singleShot(interval, this, &ValueLabel::sltTimeout);
+}
+
+void ValueLabel::sltConnectionChanged(bool)
+{
+    // A request under way died with the link; the page restarts polling.
+    active = false;
+    pending = false;
+}
+
+void ValueLabel::readDescription()
+{
+    pending = true;
+    pinfoCommand->read(number);
+}
+
+void ValueLabel::readValue()
+{
+    pending = true;
+    parCommand->read(number);
+}

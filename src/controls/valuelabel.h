@@ -1,0 +1,62 @@
+#ifndef VALUELABEL_H
+#define VALUELABEL_H
+
+#include "parameterinfo.h"
+
+#include <QLabel>
+
+class CmdPar;
+class CmdPinfo;
+class Curve;
+class Device;
+
+// A read-only live display of one parameter. While active it reads the
+// description once and then the value over and over, pausing `interval` ms
+// after each answer, with never more than one request of its own under way.
+class ValueLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // `curve` (may be null) converts millimetre values.
+    ValueLabel(Device* device, Curve* curve, int number, int interval,
+               QWidget* parent = nullptr);
+
+    // Converts, shows and signals one raw value.
+    virtual void showValue(int value);
+
+    void setActive(bool on);
+    // While invalid the label shows "---"; values are still signalled.
+    void setValid(bool on);
+    void setFontPointSize(int size);
+
+signals:
+    void sigValueChanged(double value);
+    void sigValueChanged(int value);
+
+public slots:
+    void sltLoad();
+
+private slots:
+    void sltTimeout();
+    void sltPinfoRead(ParameterInfo& info);
+    void sltParRead(int par, int value);
+    void sltConnectionChanged(bool connected);
+
+private:
+    void readDescription();
+    void readValue();
+
+    bool valid = true;
+    int interval;
+    Device* device;
+    Curve* curve;
+    bool active = false;
+    bool pending = false;
+    int number;
+    CmdPinfo* pinfoCommand = nullptr;
+    CmdPar* parCommand = nullptr;
+    ParameterInfo info;
+};
+
+#endif

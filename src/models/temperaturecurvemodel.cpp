@@ -1,0 +1,97 @@
+#include "temperaturecurvemodel.h"
+
+#include "device.h"
+
+TemperatureCurveModel::TemperatureCurveModel(Device* device, QObject* parent)
+    : QAbstractTableModel(parent)
+    , device(device)
+    , command(new CmdTcs(device))
+{
+    connect(command, &CmdTcs::sigCurveRead, this, &TemperatureCurveModel::sltCurveRead);
+}
+
+void TemperatureCurveModel::load()
+{
+    command->read();
+}
+
+void TemperatureCurveModel::save()
+{
+    command->write(rows);
+}
+
+void TemperatureCurveModel::clear()
+{
+    command->clear();
+}
+
+int TemperatureCurveModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows.size();
+}
+
+int TemperatureCurveModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant TemperatureCurveModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    if (index.row() < 0 || index.row() >= rows.size())
+        return QVariant();
+
+    const auto& pair = rows.at(index.row());
+    switch (index.column()) {
+    case 0:
+        if (role == Qt::EditRole)
+            return pair.first;
+        return QString::number(pair.first / 65535.0 * 100.0, 'f', 3) + QStringLiteral(" %");
+    case 1:
+        return pair.second;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TemperatureCurveModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (section == 0)
+            return tr("Uosc");
+        if (section == 1)
+            return tr("% / 1000K");
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags TemperatureCurveModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags base = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return base;
+    return base | Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool TemperatureCurveModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    // Local edits only: the unit sees them with save().
+    if (role == Qt::EditRole && index.row() >= 0 && index.row() < rows.size()) {
+        auto& pair = rows[index.row()];
+        if (index.column() == 0)
+            pair.first = value.toInt();
+        else
+            pair.second = value.toInt();
+    }
+    return true;
+}
+
+void TemperatureCurveModel::sltCurveRead(const TemperatureCurve& curve)
+{
+    beginResetModel();
+    rows = curve;
+    while (rows.size() < minimumRows)
+        rows.append(qMakePair(0, 0));
+    endResetModel();
+}

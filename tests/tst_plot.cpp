@@ -1,0 +1,213 @@
+#include "curve.h"
+#include "device.h"
+#include "plot.h"
+#include "scriptedunit.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_scale_map.h>
+
+Q_DECLARE_METATYPE(QVector<QPointF>)
+
+// The characteristic plot: operating point, output line and point picking.
+class TestPlot : public QObject
+{
+    Q_OBJECT
+
+private:
+    template<typename Item>
+    static Item* item(const Plot& plot, const QString& title)
+    {
+        for (QwtPlotItem* candidate : plot.itemList()) {
+            if (candidate->title().text() == title)
+                return dynamic_cast<Item*>(candidate);
+        }
+        return nullptr;
+    }
+
+    static QVector<QPointF> samples(const QwtPlotCurve* curve)
+    {
+        QVector<QPointF> points;
+        for (size_t i = 0; i < curve->dataSize(); ++i)
+            points << curve->sample(static_cast<int>(i));
+        return points;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    // Readings are written "d<distance>" and "o<output>".
+    void operatingPointWaitsForSettledReadings_data()
+    {
+        QTest::addColumn<QString>("readings");
+        QTest::addColumn<QPointF>("expected");
+
+        // Three equal readings of each place the point at (1, 1).
+        const QString placed = QStringLiteral("d1 o1 d1 o1 d1 o1 ");
+        QTest::newRow("placed") << placed << QPointF(1, 1);
+        QTest::newRow("settled readings move it")
+            << placed + "d10 o5 d10.1 o5.05 d10.15 o5.02" << QPointF(10.15, 5.02);
+        QTest::newRow("one settled distance is not enough")
+            << placed + "d10 o5 d10.1 o5.05 d10.15" << QPointF(1, 1);
+        QTest::newRow("an output jump keeps it")
+            << placed + "d10 o5 d10.1 o5.05 d10.15 o7" << QPointF(1, 1);
+        QTest::newRow("after a move it waits for two more of each")
+            << placed + "d1.1 o1.05" << QPointF(1, 1);
+        QTest::newRow("two more of each move it again")
+            << placed + "d1.1 o1.05 d1.15 o1.02" << QPointF(1.15, 1.02);
+        QTest::newRow("a distance jump restarts the count")
+            << placed + "d1.1 o1.05 d3 o1.06 d3.1" << QPointF(1, 1);
+        QTest::newRow("and two settled distances finish it")
+            << placed + "d1.1 o1.05 d3 o1.06 d3.1 d3.15" << QPointF(3.15, 1.06);
+    }
+
+    void operatingPointWaitsForSettledReadings()
+    {
+        QFETCH(QString, readings);
+        QFETCH(QPointF, expected);
+        Device device;
+        Curve curve(&device);
+        Plot plot(&curve);
+        auto* current = item<QwtPlotMarker>(plot, QStringLiteral("Current"));
+        QVERIFY(current);
+
+        for (const QString& reading : readings.split(' ', Qt::SkipEmptyParts)) {
+            const double value = reading.mid(1).toDouble();
+            if (reading.startsWith('d'))
+                plot.sltSetDistance(value);
+            else
+                plot.sltSetOutput(value);
+        }
+
+        QCOMPARE(current->value(), expected);
+    }
+
+    void outputLineMapsTheRange_data()
+    {
+        QTest::addColumn<double>("x0");
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("y0");
+        QTest::addColumn<double>("y1");
+        QTest::addColumn<QVector<QPointF>>("expected");
+
+        QTest::newRow("rising") << 10.0 << 60.0 << 0.0 << 10.0
+                                << QVector<QPointF>{{0, -2}, {100, 18}};
+        QTest::newRow("falling") << 20.0 << 70.0 << 10.0 << 0.0
+                                 << QVector<QPointF>{{0, 14}, {100, -6}};
+        QTest::newRow("flat") << 1.0 << 5.0 << 4.0 << 4.0
+                              << QVector<QPointF>{{0, 4}, {100, 4}};
+        QTest::newRow("equal distance limits") << 3.0 << 3.0 << 0.0 << 10.0
+                                               << QVector<QPointF>();
+        QTest::newRow("all limits equal") << 3.0 << 3.0 << 5.0 << 5.0 << QVector<QPointF>();
+    }
+
+    void outputLineMapsTheRange()
+    {
+        QFETCH(double, x0);
+        QFETCH(double, x1);
+        QFETCH(double, y0);
+        QFETCH(double, y1);
+        QFETCH(QVector<QPointF>, expected);
+        Device device;
+        Curve curve(&device);
+        Plot plot(&curve);
+        QVERIFY(!item<QwtPlotCurve>(plot, QStringLiteral("Line")));
+
+        plot.sltSetOutLowerLimit(y0);
+        plot.sltSetOutUpperLimit(y1);
+        plot.sltSetIntLowerLimit(x0);
+        plot.sltSetIntUpperLimit(x1);
+
+        auto* line = item<QwtPlotCurve>(plot, QStringLiteral("Line"));
+        QVERIFY(line);
+        QCOMPARE(samples(line), expected);
+    }
+
+    void pickingNeedsAPressCloserThanTenPixels_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("on the point") << QPoint(0, 0) << true;
+        QTest::newRow("9 px right") << QPoint(9, 0) << true;
+        QTest::newRow("9 px up") << QPoint(0, -9) << true;
+        QTest::newRow("diagonal 9.9 px") << QPoint(7, -7) << true;
+        QTest::newRow("10 px right") << QPoint(10, 0) << false;
+        QTest::newRow("diagonal 10 px") << QPoint(6, -8) << false;
+        QTest::newRow("11 px up") << QPoint(0, -11) << false;
+    }
+
+    void pickingNeedsAPressCloserThanTenPixels()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(bool, picked);
+        ScriptedUnit unit;
+        Device device;
+        QVERIFY(unit.openDevice(device));
+        // From 1.0 to 6.0 mm; the first point lies on the lower ends of both
+        // axes, so its pixel position is exact.
+        unit.setCurve(10, 60, {{0, 0}, {32768, 40000}, {65535, 65535}});
+        Curve curve(&device);
+        Plot plot(&curve);
+        plot.resize(600, 400);
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        QVERIFY(ScriptedUnit::load(curve));
+        QSignalSpy selected(&plot, &Plot::sigPointSelected);
+
+        const QPoint first(qRound(plot.canvasMap(QwtPlot::xBottom).transform(1.0)),
+                           qRound(plot.canvasMap(QwtPlot::yRight).transform(0.0)));
+        QCOMPARE(plot.canvasMap(QwtPlot::xBottom).transform(1.0), double(first.x()));
+        QCOMPARE(plot.canvasMap(QwtPlot::yRight).transform(0.0), double(first.y()));
+
+        QTest::mouseClick(plot.canvas(), Qt::LeftButton, Qt::NoModifier, first + offset);
+
+        QCOMPARE(selected.count(), picked ? 1 : 0);
+        if (picked)
+            QCOMPARE(selected.at(0).at(0).toInt(), 0);
+    }
+
+    void pickingRepeatsAndFollowsTheCharacteristic()
+    {
+        ScriptedUnit unit;
+        Device device;
+        QVERIFY(unit.openDevice(device));
+        unit.setCurve(10, 60, {{0, 0}, {32768, 40000}, {65535, 65535}});
+        Curve curve(&device);
+        Plot plot(&curve);
+        plot.resize(600, 400);
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        QVERIFY(ScriptedUnit::load(curve));
+        QSignalSpy selected(&plot, &Plot::sigPointSelected);
+        const auto pixel = [&](const QPointF& point) {
+            return QPoint(qRound(plot.canvasMap(QwtPlot::xBottom).transform(point.x())),
+                          qRound(plot.canvasMap(QwtPlot::yRight).transform(point.y())));
+        };
+        const QPoint middle = pixel(curve.points().at(1));
+
+        QTest::mouseClick(plot.canvas(), Qt::LeftButton, Qt::NoModifier, middle);
+        QTest::mouseClick(plot.canvas(), Qt::LeftButton, Qt::NoModifier, middle);
+        QCOMPARE(selected.count(), 2);
+        QCOMPARE(selected.at(1).at(0).toInt(), 1);
+
+        plot.showCharacteristic(false);
+        QVERIFY(!item<QwtPlotCurve>(plot, QStringLiteral("Device Characteristic")));
+        QTest::mouseClick(plot.canvas(), Qt::LeftButton, Qt::NoModifier, middle);
+        QCOMPARE(selected.count(), 2);
+
+        plot.showCharacteristic(true);
+        QTest::mouseClick(plot.canvas(), Qt::LeftButton, Qt::NoModifier,
+                          pixel(curve.points().at(2)));
+        QCOMPARE(selected.count(), 3);
+        QCOMPARE(selected.at(2).at(0).toInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestPlot)
+#include "tst_plot.moc"

@@ -1,0 +1,196 @@
+#include "curve.h"
+#include "device.h"
+#include "scriptedunit.h"
+#include "valuelabel.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// Value labels polling a scripted unit.
+class TestValueLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void showsValueWithUnit_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("config");
+        QTest::addColumn<bool>("withCurve");
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("shown");
+
+        QTest::newRow("output voltage") << 5 << 0 << false << 32768 << "5.00 V" << 32768 * 10.0 / 65535;
+        QTest::newRow("output current") << 5 << 1 << false << 32768 << "11.00 mA" << 32768 * 22.0 / 65535;
+        QTest::newRow("temperature") << 6 << 0 << false << 25 << "25 °C" << 25.0;
+        QTest::newRow("no unit") << 8 << 0 << false << 7 << "7 " << 7.0;
+        // The curve spans 2.0 to 3.0 mm over the full raw range.
+        QTest::newRow("millimetres with a curve") << 24 << 0 << true << 32768 << "2.50 mm"
+                                                  << 2.0 + 32768 / 65535.0;
+        QTest::newRow("millimetres without a curve") << 24 << 0 << false << 250 << "250.00 mm" << 250.0;
+    }
+
+    void showsValueWithUnit()
+    {
+        QFETCH(int, number);
+        QFETCH(int, config);
+        QFETCH(bool, withCurve);
+        QFETCH(int, raw);
+        QFETCH(double, shown);
+
+        ScriptedUnit unit;
+        Device device;
+        QVERIFY(unit.openDevice(device, config));
+        unit.setCurve(20, 30);
+        Curve curve(&device);
+        QVERIFY(ScriptedUnit::load(curve));
+        unit.parameters[number] = {0, 65535, raw};
+
+        ValueLabel label(&device, withCurve ? &curve : nullptr, number, 1000);
+        QSignalSpy rawValues(&label, qOverload<int>(&ValueLabel::sigValueChanged));
+        QSignalSpy shownValues(&label, qOverload<double>(&ValueLabel::sigValueChanged));
+        label.setActive(true);
+
+        QVERIFY(rawValues.wait(2000));
+        QTEST(label.text(), "text");
+        QCOMPARE(rawValues.at(0).at(0).toInt(), raw);
+        QCOMPARE(shownValues.count(), 1);
+        QVERIFY(qAbs(shownValues.at(0).at(0).toDouble() - shown) < 1e-9);
+        label.setActive(false);
+    }
+
+    void pollsOneRequestAtATime()
+    {
+        ScriptedUnit unit;
+        Device device;
+        QVERIFY(unit.openDevice(device));
+        unit.parameters[5] = {0, 65535, 100};
+        ValueLabel label(&device, nullptr, 5, 10);
+
+        label.setActive(true);
+        label.setActive(true);
+        label.sltLoad();
+
+        // A second description request would have been sent behind the first.
+        QVERIFY(unit.waitForRequests(4));
+        QCOMPARE(unit.requests().mid(0, 4), (QStringList{"PINFO 5", "PAR 5", "PAR 5", "PAR 5"}));
+        label.setActive(false);
+    }
+
+    void deactivationStopsAndReactivationRereadsTheDescription()
+    {
+        ScriptedUnit unit;
+        Device device;
+        QVERIFY(unit.openDevice(device));
+        unit.parameters[5] = {0, 65535, 100};
+        unit.parameters[6] = {0, 100, 25};
+        ValueLabel label(&device, nullptr, 5, 10);
+        // Its longer pause starts after the label's: once it asks again, the
+        // label's pause is over too.
+        ValueLabel sentinel(&device, nullptr, 6, 100);
+        int values = 0;
+        connect(&label, qOverload<int>(&ValueLabel::sigValueChanged), &label, [&] {
+            if (++values == 2)
+                label.setActive(false);
+        });
+
+        label.setActive(true);
+        sentinel.setActive(true);
+        QTRY_COMPARE(unit.requests().count(QStringLiteral("PAR 6")), 2);
+        QCOMPARE(values, 2);
+        QCOMPARE(unit.requests().count(QStringLiteral("PINFO 5")), 1);
+        QCOMPARE(unit.requests().count(QStringLiteral("PAR 5")), 1);
+
+        label.setActive(true);
+        QTRY_COMPARE(unit.requests().count(QStringLiteral("PAR 5")), 2);
+        QCOMPARE(unit.requests().count(QStringLiteral("PINFO 5")), 2);
+        QVERIFY(unit.requests().lastIndexOf(QStringLiteral("PINFO 5"))
+                < unit.requests().lastIndexOf(QStringLiteral("PAR 5")));
+        label.setActive(false);
+        sentinel.setActive(false);
+    }
+
+    void connectionChangeStopsPolling_data()
+    {
+        QTest::addColumn<bool>("valueAnswered");
+        QTest::newRow("waiting for a value") << false;
+        QTest::newRow("pausing") << true;
+    }
+
+    void connectionChangeStopsPolling()
+    {
+        QFETCH(bool, valueAnswered);
+        ScriptedUnit unit;
+        Device device;
+        QVERIFY(unit.openDevice(device));
+        unit.parameters[5] = {0, 65535, 100};
+        unit.parameters[6] = {0, 100, 25};
+        if (!valueAnswered)
+            unit.unanswered << QStringLiteral("PAR 5");
+        ValueLabel label(&device, nullptr, 5, 200);
+        QSignalSpy values(&label, qOverload<int>(&ValueLabel::sigValueChanged));
+
+        label.setActive(true);
+        if (valueAnswered) {
+            QTRY_COMPARE(values.count(), 2);
+        } else {
+            QVERIFY(unit.waitForRequests(2));
+            // An unanswered request blocks the label, even when reactivated.
+            label.setActive(false);
+            label.setActive(true);
+            QCOMPARE(device.queueLength(), 1);
+        }
+        const QString text = label.text();
+
+        device.close();
+        QVERIFY(unit.openDevice(device));
+        unit.unanswered.clear();
+        // Its pause outlasts what is left of the label's.
+        ValueLabel sentinel(&device, nullptr, 6, 300);
+        sentinel.setActive(true);
+        QTRY_COMPARE(unit.requests().count(QStringLiteral("PAR 6")), 2);
+        QCOMPARE(unit.requests().filter(QStringLiteral(" 5")), QStringList());
+        QCOMPARE(label.text(), text);
+
+        label.setActive(true);
+        QTRY_COMPARE(unit.requests().filter(QStringLiteral(" 5")).value(0), QStringLiteral("PINFO 5"));
+        label.setActive(false);
+        sentinel.setActive(false);
+    }
+
+    void invalidLabelShowsDashes()
+    {
+        ScriptedUnit unit;
+        Device device;
+        QVERIFY(unit.openDevice(device));
+        unit.parameters[6] = {0, 100, 25};
+        ValueLabel label(&device, nullptr, 6, 10);
+        QSignalSpy values(&label, qOverload<int>(&ValueLabel::sigValueChanged));
+        label.setActive(true);
+        QVERIFY(values.wait(2000));
+        QCOMPARE(label.text(), QStringLiteral("25 °C"));
+
+        label.setValid(false);
+        QCOMPARE(label.text(), QStringLiteral("---"));
+        unit.parameters[6].value = 26;
+        QTRY_VERIFY(values.count() >= 3);
+        QCOMPARE(values.last().at(0).toInt(), 26);
+        QCOMPARE(label.text(), QStringLiteral("---"));
+
+        label.setValid(true);
+        QCOMPARE(label.text(), QStringLiteral("---"));
+        const int seen = values.count();
+        QTRY_VERIFY(values.count() > seen);
+        QCOMPARE(label.text(), QStringLiteral("26 °C"));
+        label.setActive(false);
+    }
+};
+
+QTEST_MAIN(TestValueLabel)
+#include "tst_valuelabel.moc"
