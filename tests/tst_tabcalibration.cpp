@@ -64,6 +64,7 @@ private:
             }
             parameters.answers.insert(QStringLiteral("SAVE 1"), QStringLiteral("SAVE 1"));
             parameters.answers.insert(QStringLiteral("DEFLT"), QStringLiteral("DEFLT"));
+            parameters.answers.insert(QStringLiteral("DIPINS 32768"), QStringLiteral("DIPINS 0,5000,32768"));
             page = std::make_unique<TabCalibration>(device.get());
         }
         ~Fixture()
@@ -224,7 +225,6 @@ private slots:
     {
         QFETCH(bool, hasPoints);
         Fixture f(hasPoints);
-        f.parameters.answers.insert(QStringLiteral("DIPINS 32768"), QStringLiteral("DIPINS 0,5000,32768"));
         f.page->setServiceMode(true);
         f.connectUnit();
         f.settle();
@@ -233,8 +233,7 @@ private slots:
         auto* value = f.child<QDoubleSpinBox>("valueBox");
         value->setValue(16.0);
         QTest::mouseClick(f.child<QPushButton>("setButton"), Qt::LeftButton);
-        QTRY_VERIFY(!f.unit->requests().isEmpty()
-                    && f.unit->requests().last().startsWith(QLatin1String("DIPINS")));
+        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("DIPINS 32768")));
         // Writes and curve requests; the live values keep polling meanwhile.
         QStringList kinds;
         for (const QString& request : f.unit->requests()) {
@@ -301,10 +300,12 @@ private slots:
         QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("DIPC 2")));
         QTest::qWait(200);
         f.unit->clearRequests();
+        const QString copy = QStringLiteral("DIPC 0,\"User def.\",32768,120,15,10,310,3,1000,0,30000,32768,60000,65535");
+        // The unit answers a curve write with the curve it now holds.
+        f.parameters.answers.insert(copy, copy);
         QTest::mouseClick(f.child<QPushButton>("copyButton"), Qt::LeftButton);
         QVERIFY(f.unit->waitForRequests(1));
-        QCOMPARE(f.unit->requests().first(),
-                 QStringLiteral("DIPC 0,\"User def.\",32768,120,15,10,310,3,1000,0,30000,32768,60000,65535"));
+        QCOMPARE(f.unit->requests().first(), copy);
         QCOMPARE(f.child<QComboBox>("curveBox")->currentIndex(), 0);
     }
 
@@ -334,7 +335,7 @@ private slots:
             if (!dialog)
                 return false;
             dialog->selectFile(file);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();
             return true;
         });
         QString title;
