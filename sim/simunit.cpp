@@ -152,12 +152,11 @@ SimUnit::Answer SimUnit::pinfo(const QRegularExpressionMatch& m)
     if (!toNumber(m.captured(1), &number) || !unit.hasParameter(number))
         return std::nullopt;
     const SimParameter& p = unit.parameters.at(number);
+    // Names go in by a single multi-argument arg(): a chained one would also
+    // replace markers such as "%4" inside a name.
     return QStringLiteral("pinfo %1,\"%2\",\"%3\",%4,%5,%6")
-        .arg(number)
-        .arg(p.name, p.writable ? QStringLiteral("RW") : QStringLiteral("R"))
-        .arg(p.minimum)
-        .arg(p.maximum)
-        .arg(p.value);
+        .arg(QString::number(number), p.name, p.writable ? QStringLiteral("RW") : QStringLiteral("R"),
+             QString::number(p.minimum), QString::number(p.maximum), QString::number(p.value));
 }
 
 SimUnit::Answer SimUnit::cinfoCount(const QRegularExpressionMatch&)
@@ -171,21 +170,18 @@ SimUnit::Answer SimUnit::cinfo(const QRegularExpressionMatch& m)
     if (!toNumber(m.captured(1), &index) || index >= unit.curves.size())
         return std::nullopt;
     const SimCurve& curve = unit.curves.at(index);
-    return QStringLiteral("CINFO %1,\"%2\",%3").arg(index).arg(curve.name).arg(curve.points.size());
+    return QStringLiteral("CINFO %1,\"%2\",%3")
+        .arg(QString::number(index), curve.name, QString::number(curve.points.size()));
 }
 
 QString SimUnit::curveAnswer(int index) const
 {
     const SimCurve& c = unit.curves.at(index);
+    // The user names curve 0; see pinfo() for why the name is no chained arg().
     QString line = QStringLiteral("DIPC %1,\"%2\",%3,%4,%5,%6,%7,%8")
-                       .arg(index)
-                       .arg(c.name)
-                       .arg(c.current)
-                       .arg(c.sensorResistance)
-                       .arg(c.cableResistance)
-                       .arg(c.min)
-                       .arg(c.max)
-                       .arg(c.points.size());
+                       .arg(QString::number(index), c.name, QString::number(c.current),
+                            QString::number(c.sensorResistance), QString::number(c.cableResistance),
+                            QString::number(c.min), QString::number(c.max), QString::number(c.points.size()));
     if (!c.points.isEmpty())
         line += QLatin1Char(',') + c.pointList();
     return line;

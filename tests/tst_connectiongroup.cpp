@@ -148,6 +148,7 @@ private slots:
             title = box->windowTitle();
             text = qobject_cast<QMessageBox*>(box)->text();
             qobject_cast<QMessageBox*>(box)->accept();
+            return true;
         });
         QTest::mouseClick(page.connectButton, Qt::LeftButton);
         QVERIFY(page.device->isOpen());

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "passwordhash.h"
 #include "settingskeys.h"
+#include "tab.h"
 #include "tabcalibration.h"
 
 #include <QSettings>
@@ -82,32 +83,57 @@ private slots:
     {
         QTest::addColumn<QStringList>("passwords");
         QTest::addColumn<int>("level");
-        QTest::addColumn<bool>("tabs");
-        QTest::newRow("service") << QStringList{"service-secret"} << 2 << true;
-        QTest::newRow("second") << QStringList{"second-secret"} << 1 << true;
-        QTest::newRow("wrong") << QStringList{"nope"} << 0 << false;
-        QTest::newRow("capitalised second") << QStringList{"Second-secret"} << 0 << false;
-        QTest::newRow("second then service") << QStringList{"second-secret", "service-secret"} << 2 << true;
-        QTest::newRow("service then second") << QStringList{"service-secret", "second-secret"} << 1 << true;
-        QTest::newRow("service then wrong") << QStringList{"service-secret", "x"} << 2 << true;
+        QTest::addColumn<QStringList>("pages");
+        const QStringList two{"Calibration", "Temperature"};
+        const QStringList four{"Calibration", "Temperature", "Parameters", "Terminal"};
+        QTest::newRow("service") << QStringList{"service-secret"} << 2 << four;
+        QTest::newRow("second") << QStringList{"second-secret"} << 1 << two;
+        QTest::newRow("wrong") << QStringList{"nope"} << 0 << QStringList();
+        QTest::newRow("capitalised second") << QStringList{"Second-secret"} << 0 << QStringList();
+        QTest::newRow("second then service") << QStringList{"second-secret", "service-secret"} << 2 << four;
+        QTest::newRow("service then second") << QStringList{"service-secret", "second-secret"} << 1 << two;
+        QTest::newRow("service then wrong") << QStringList{"service-secret", "x"} << 2 << four;
     }
 
     void logins()
     {
         QFETCH(QStringList, passwords);
         QFETCH(int, level);
-        QFETCH(bool, tabs);
+        QFETCH(QStringList, pages);
         MainWindow window;
         for (const QString& password : passwords)
             login(window, password);
         QCOMPARE(window.linkDevice()->accessLevel(), level);
-        QCOMPARE(window.tabs() != nullptr, tabs);
-        if (tabs) {
+        QCOMPARE(window.tabs() != nullptr, !pages.isEmpty());
+        if (!pages.isEmpty()) {
+            QStringList titles;
+            for (int i = 0; i < window.tabs()->count(); ++i)
+                titles << window.tabs()->tabText(i);
+            QCOMPARE(titles, pages);
             QCOMPARE(window.centralWidget(), window.tabs());
             QCOMPARE(window.tabs()->widget(0), window.calibrationPage());
         } else {
             QCOMPARE(window.centralWidget(), window.calibrationPage());
         }
+    }
+
+    void changingPageActivatesOnlyTheNewOne()
+    {
+        MainWindow window;
+        login(window, QStringLiteral("service-secret"));
+        QTabWidget* tabs = window.tabs();
+        auto page = [tabs](int i) { return qobject_cast<Tab*>(tabs->widget(i)); };
+        // The first page is current without being announced.
+        QVERIFY(!page(0)->isActive());
+        tabs->setCurrentIndex(1);
+        QVERIFY(!page(0)->isActive());
+        QVERIFY(page(1)->isActive());
+        tabs->setCurrentIndex(3);
+        QVERIFY(!page(1)->isActive());
+        QVERIFY(page(3)->isActive());
+        tabs->setCurrentIndex(0);
+        QVERIFY(page(0)->isActive());
+        QVERIFY(!page(3)->isActive());
     }
 
     void cancelledLoginChangesNothing()

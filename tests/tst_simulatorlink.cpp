@@ -1,41 +1,136 @@
 #include "cmdany.h"
+#include "cmdcinfo.h"
+#include "cmdcinfocount.h"
+#include "cmdcurve.h"
 #include "cmdpar.h"
+#include "cmdparcount.h"
+#include "cmdpinfo.h"
+#include "cmdtcs.h"
+#include "cmdversion.h"
+#include "curve.h"
 #include "device.h"
+#include "parameterinfo.h"
+#include "parametermodel.h"
+#include "sensormodel.h"
 #include "simprocess.h"
+#include "simunit.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMap>
 #include <QRandomGenerator>
-#include <QRegExp>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
-// The program's device link and commands against the simulator program on a
-// pseudo-terminal, with the line faults the simulator can play.
+// The program's device link, commands and models against the simulator
+// program on a pseudo-terminal, with the line faults the simulator can play.
 namespace {
 
-const QString pinfoForm = QStringLiteral("pinfo (\\d+),\"([^\"]*)\",\"(R?W?)\",(-?\\d+),(-?\\d+),(-?\\d+)");
-const QString versionForm = QStringLiteral("VERSN \"([^\"]*)\"");
-const QString tcsForm = QStringLiteral("TCS ((?:-?\\d+, ?-?\\d+,?)+)");
-
-QStringList captures(const QString& form, const QString& line)
-{
-    QRegExp pattern(form, Qt::CaseInsensitive);
-    return pattern.exactMatch(line) ? pattern.capturedTexts() : QStringList();
-}
-
-// Settings that affect nothing else the test looks at.
+// Parameters that change only when written, so that a twin of the unit
+// without a line in between knows their values too.
 const QVector<int> settings = {1, 8, 9, 14, 15, 16, 17, 18, 19, 22, 25, 26, 27, 30, 31, 32};
 
-struct Limits
+// Every command's result as one text, so that what came over the line and
+// what the twin unit says compare with a readable difference.
+QString show(int number, int value)
 {
-    int minimum = 0;
-    int maximum = 0;
+    return QStringLiteral("PAR %1 = %2").arg(number).arg(value);
+}
+
+QString show(const ParameterInfo& info, bool withValue)
+{
+    return QStringLiteral("parameter %1 \"%2\" %3 %4..%5 = %6, unit %7, factor %8, decimals %9, step %10")
+        .arg(info.number)
+        .arg(info.name)
+        .arg(info.writable ? QStringLiteral("RW") : QStringLiteral("R"))
+        .arg(info.minimum)
+        .arg(info.maximum)
+        .arg(withValue ? QString::number(info.value) : QStringLiteral("(live)"))
+        .arg(info.unit)
+        .arg(info.factor)
+        .arg(info.decimals)
+        .arg(info.step);
+}
+
+QString show(const QVector<QPoint>& points, const CurveInfo& info)
+{
+    QString text = info.valid ? QStringLiteral("curve %1 \"%2\" current %3, resistances %4 and %5, range %6..%7:")
+                                    .arg(info.index)
+                                    .arg(info.name)
+                                    .arg(info.current)
+                                    .arg(info.sensorResistance)
+                                    .arg(info.cableResistance)
+                                    .arg(info.min)
+                                    .arg(info.max)
+                              : QStringLiteral("point change:");
+    for (const QPoint& p : points)
+        text += QStringLiteral(" (%1, %2)").arg(p.x()).arg(p.y());
+    return text;
+}
+
+QString show(const TemperatureCurve& curve)
+{
+    QString text = QStringLiteral("temperature curve:");
+    for (const auto& pair : curve)
+        text += QStringLiteral(" (%1, %2)").arg(pair.first).arg(pair.second);
+    return text;
+}
+
+QVector<QPoint> sortedByDistance(QVector<QPoint> points)
+{
+    std::sort(points.begin(), points.end(), [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+    return points;
+}
+
+// One of each command, all reporting into `reply`.
+struct Commands
+{
+    explicit Commands(Device* device, QString* reply, const std::function<void()>& arrived)
+        : par(device)
+        , parCount(device)
+        , pinfo(device)
+        , cinfoCount(device)
+        , cinfo(device)
+        , curve(device)
+        , version(device)
+        , tcs(device)
+        , any(device)
+    {
+        const auto report = [reply, arrived](const QString& text) {
+            *reply = text;
+            arrived();
+        };
+        QObject::connect(&par, &CmdPar::sigParRead, [=](int n, int v) { report(show(n, v)); });
+        QObject::connect(&parCount, &CmdParCount::sigParCountRead,
+                         [=](int count) { report(QStringLiteral("%1 parameters").arg(count)); });
+        QObject::connect(&pinfo, &CmdPinfo::sigPinfoRead,
+                         [=](ParameterInfo& info) { report(show(info, settings.contains(info.number))); });
+        QObject::connect(&cinfoCount, &CmdCinfoCount::sigCinfoCountRead,
+                         [=](int count) { report(QStringLiteral("%1 curves").arg(count)); });
+        QObject::connect(&cinfo, &CmdCinfo::sigCinfoRead, [=](const QString& name, int length) {
+            report(QStringLiteral("\"%1\" of %2 points").arg(name).arg(length));
+        });
+        QObject::connect(&curve, &CmdCurve::sigCurveRead,
+                         [=](const QVector<QPoint>& points, const CurveInfo& info) { report(show(points, info)); });
+        QObject::connect(&version, &CmdVersion::sigVersnRead,
+                         [=](const QString& text) { report(QStringLiteral("version %1").arg(text)); });
+        QObject::connect(&tcs, &CmdTcs::sigCurveRead, [=](const TemperatureCurve& curve) { report(show(curve)); });
+        QObject::connect(&any, &CmdAny::sigResponse, [=](const QString& line) { report(line); });
+    }
+
+    CmdPar par;
+    CmdParCount parCount;
+    CmdPinfo pinfo;
+    CmdCinfoCount cinfoCount;
+    CmdCinfo cinfo;
+    CmdCurve curve;
+    CmdVersion version;
+    CmdTcs tcs;
+    CmdAny any;
 };
 
 } // namespace
@@ -61,7 +156,8 @@ private:
             // second apart, and one queued behind the output-mode read of a
             // reopened link waits for that one's too.
             QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-            loop.exec();
+            if (!delivered && !gaveUp)
+                loop.exec();
             settled = nullptr;
             waiting = false;
             if (!delivered && !gaveUp) {
@@ -79,68 +175,51 @@ private:
         return false;
     }
 
-    bool readPar(int number) { return exchange([=] { par->read(number); }); }
-    bool writePar(int number, int value) { return exchange([=] { par->write(number, value); }); }
-    bool sendLine(const QString& line) { return exchange([=] { any->send(line + QLatin1Char('\n')); }); }
-
-    // The generic command takes any line as its answer; a garbled one is
-    // asked for again, as a reader of the terminal would.
-    bool sendLine(const QString& line, const QString& form, QStringList* result)
+    void arrived()
     {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            if (!sendLine(line))
-                return false;
-            *result = captures(form, anyAnswer);
-            if (!result->isEmpty())
-                return true;
+        // A second answer to one request, or one that nobody waits for, is
+        // a value that reached the wrong reader.
+        if (!waiting || delivered) {
+            strays.append(reply);
+            return;
         }
-        failure = QStringLiteral("no answer of the form of %1").arg(line);
-        return false;
+        delivered = true;
+        if (settled)
+            settled->quit();
     }
 
-    QString randomCurve(QRandomGenerator& random, int round)
+    void settle()
     {
-        const int count = random.bounded(7);
-        QVector<int> xs;
-        while (xs.size() < count) {
-            const int x = random.bounded(65536);
-            if (!xs.contains(x))
-                xs.append(x);
-        }
-        std::sort(xs.begin(), xs.end());
-        const int min = random.bounded(100);
-        QString line = QStringLiteral("DIPC 0,\"Run %1\",%2,%3,%4,%5,%6,%7")
-                           .arg(round)
-                           .arg(random.bounded(65536))
-                           .arg(random.bounded(20000))
-                           .arg(random.bounded(2000))
-                           .arg(min)
-                           .arg(min + 1 + random.bounded(2000))
-                           .arg(count);
-        for (int x : xs)
-            line += QStringLiteral(",%1,%2").arg(random.bounded(65536)).arg(x);
-        return line;
+        gaveUp = true;
+        if (settled)
+            settled->quit();
     }
 
-    QString randomTemperatureCurve(QRandomGenerator& random)
+    // What the twin unit answers to the same request, through a command of
+    // the same kind that never goes on the line. State-changing requests
+    // change the twin too.
+    QString twinReply(Command& command, const QString& request)
     {
-        QString line = QStringLiteral("TCS %1,%2").arg(random.bounded(65536)).arg(random.bounded(-50, 51));
-        for (int i = random.bounded(5); i > 0; --i)
-            line += QStringLiteral(",%1,%2").arg(random.bounded(65536)).arg(random.bounded(-50, 51));
-        return line;
+        twinText.clear();
+        const std::optional<QString> line = twin->answer(request);
+        if (!line)
+            return QStringLiteral("<NAK for %1>").arg(request);
+        if (!command.matches(*line))
+            return QStringLiteral("<unrecognised %1>").arg(*line);
+        command.process(*line);
+        return twinText;
     }
 
     SimProcess* sim = nullptr;
     Device* device = nullptr;
-    CmdPar* par = nullptr;
-    CmdAny* any = nullptr;
+    SimUnit* twin = nullptr;
     QEventLoop* settled = nullptr;
     bool waiting = false;
     bool delivered = false;
     bool gaveUp = false;
-    int parNumber = -1;
-    int parValue = 0;
-    QString anyAnswer;
+    QString reply;
+    QString twinText;
+    QStringList strays;
     QString failure;
 
 private slots:
@@ -160,12 +239,12 @@ private slots:
         QTest::addColumn<bool>("generic");
         QTest::addColumn<bool>("givesUp");
         QTest::newRow("NAKs, lost requests, split answers")
-            << QStringList{"--nak-rate", "0.1", "--drop-rate", "0.1", "--split", "--seed", "1"} << 150 << true << false;
+            << QStringList{"--nak-rate", "0.1", "--drop-rate", "0.1", "--split", "--seed", "1"} << 70 << true << false;
         QTest::newRow("garbled answers on a 9600 baud line")
-            << QStringList{"--garbage-rate", "0.2", "--baud", "9600", "--split", "--seed", "2"} << 100 << false << false;
+            << QStringList{"--garbage-rate", "0.2", "--baud", "9600", "--split", "--seed", "2"} << 50 << false << false;
         // Five NAKs in a row exhaust a request's transmissions.
         QTest::newRow("so many NAKs that requests are given up")
-            << QStringList{"--nak-rate", "0.6", "--split", "--seed", "3"} << 100 << true << true;
+            << QStringList{"--nak-rate", "0.6", "--split", "--seed", "3"} << 70 << true << true;
     }
 
     void faultyLineDeliversOnlyTrueValues()
@@ -177,98 +256,258 @@ private slots:
 
         SimProcess simulator;
         QVERIFY(simulator.start(arguments));
+        SimUnit twinUnit;
         Device link;
-        CmdPar parCommand(&link);
-        CmdAny anyCommand(&link);
+        Device twinLink;
         sim = &simulator;
         device = &link;
-        par = &parCommand;
-        any = &anyCommand;
-        connect(par, &CmdPar::sigParRead, this, [this](int number, int value) {
-            if (!waiting)
-                return;
-            parNumber = number;
-            parValue = value;
-            delivered = true;
-            if (settled)
-                settled->quit();
-        });
-        connect(any, &CmdAny::sigResponse, this, [this](const QString& line) {
-            if (!waiting)
-                return;
-            anyAnswer = line;
-            delivered = true;
-            if (settled)
-                settled->quit();
-        });
+        twin = &twinUnit;
+        strays.clear();
+        Commands live(&link, &reply, [this] { arrived(); });
+        Commands other(&twinLink, &twinText, [] {});
         int giveUps = 0;
         connect(device, &Device::sigTimeout, this, [this, &giveUps] {
             ++giveUps;
-            if (!waiting)
-                return;
-            gaveUp = true;
-            if (settled)
-                settled->quit();
+            settle();
         });
         QVERIFY(device->open(sim->portName()));
 
-        QMap<int, Limits> limits;
-        QMap<int, int> values;
-        for (int number : settings) {
-            QStringList c;
-            QVERIFY2(sendLine(QStringLiteral("PINFO %1").arg(number), pinfoForm, &c), qPrintable(failure));
-            QCOMPARE(c.at(1).toInt(), number);
-            QCOMPARE(c.at(3), QStringLiteral("RW"));
-            limits[number] = {c.at(4).toInt(), c.at(5).toInt()};
-            values[number] = c.at(6).toInt();
-        }
-        QString userCurve;
-        QString temperatureCurve;
+        const UnitState& unit = twin->state();
+        // The request goes over the line; the twin is asked what the command
+        // actually wrote.
+        const auto check = [this](const std::function<void()>& send, Command& liveCommand, Command& twinCommand) {
+            if (!exchange(send)) {
+                QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(liveCommand.request().trimmed(), failure)),
+                             __FILE__, __LINE__);
+                return false;
+            }
+            const QString request = liveCommand.request().trimmed();
+            const QString expected = twinReply(twinCommand, request);
+            if (reply != expected) {
+                QTest::qFail(qPrintable(QStringLiteral("%1: got %2, the unit holds %3").arg(request, reply, expected)),
+                             __FILE__, __LINE__);
+                return false;
+            }
+            return true;
+        };
 
         QRandomGenerator random(7);
+        const int kinds = generic ? 13 : 12;
         for (int round = 0; round < requests; ++round) {
-            const int kind = random.bounded(generic ? 10 : 8);
             const int number = settings.at(random.bounded(settings.size()));
-            const Limits range = limits.value(number);
-            if (kind < 4) {
-                const int value = random.bounded(range.minimum - 100, range.maximum + 101);
-                QVERIFY2(writePar(number, value), qPrintable(failure));
-                QCOMPARE(parNumber, number);
-                QCOMPARE(parValue, std::clamp(value, range.minimum, range.maximum));
-                values[number] = parValue;
-            } else if (kind < 8) {
-                QVERIFY2(readPar(number), qPrintable(failure));
-                QCOMPARE(parNumber, number);
-                QCOMPARE(parValue, values.value(number));
-            } else if (kind == 8) {
-                if (userCurve.isEmpty() || random.bounded(2)) {
-                    const QString written = randomCurve(random, round);
-                    QVERIFY2(sendLine(written), qPrintable(failure));
-                    QCOMPARE(anyAnswer, written);
-                    userCurve = written;
-                } else {
-                    QVERIFY2(sendLine(QStringLiteral("DIPC 0")), qPrintable(failure));
-                    QCOMPARE(anyAnswer, userCurve);
+            const int curveIndex = random.bounded(unit.curves.size());
+            const QVector<QPoint> userPoints = unit.curves.at(0).points;
+            switch (random.bounded(kinds)) {
+            case 0: {
+                const SimParameter& p = unit.parameters.at(number);
+                const int value = random.bounded(p.minimum - 100, p.maximum + 101);
+                if (!check([&] { live.par.write(number, value); }, live.par, other.par))
+                    return;
+                QCOMPARE(reply, show(number, std::clamp(value, p.minimum, p.maximum)));
+                break;
+            }
+            case 1:
+                if (!check([&] { live.par.read(number); }, live.par, other.par))
+                    return;
+                break;
+            case 2: {
+                const int described = random.bounded(unit.parameters.size());
+                if (!check([&] { live.pinfo.read(described); }, live.pinfo, other.pinfo))
+                    return;
+                break;
+            }
+            case 3:
+                if (!check([&] { live.parCount.read(); }, live.parCount, other.parCount))
+                    return;
+                break;
+            case 4:
+                if (random.bounded(2)) {
+                    if (!check([&] { live.cinfoCount.read(); }, live.cinfoCount, other.cinfoCount))
+                        return;
+                } else if (!check([&] { live.cinfo.read(curveIndex); }, live.cinfo, other.cinfo)) {
+                    return;
                 }
-            } else {
-                if (temperatureCurve.isEmpty() || random.bounded(2)) {
-                    const QString written = randomTemperatureCurve(random);
-                    QVERIFY2(sendLine(written), qPrintable(failure));
-                    QCOMPARE(anyAnswer, written);
-                    temperatureCurve = written;
-                } else {
-                    QVERIFY2(sendLine(QStringLiteral("TCS")), qPrintable(failure));
-                    QCOMPARE(anyAnswer, temperatureCurve);
+                break;
+            case 5:
+                // Two steps on the line: the curve's name, then the curve.
+                if (!check([&] { live.curve.sltReadCurve(curveIndex); }, live.curve, other.curve))
+                    return;
+                break;
+            case 6: {
+                CurveInfo info;
+                info.index = 0;
+                info.valid = true;
+                info.name = QStringLiteral("Run %1").arg(round);
+                info.current = random.bounded(65536);
+                info.sensorResistance = random.bounded(20000);
+                info.cableResistance = random.bounded(2000);
+                info.min = random.bounded(100);
+                info.max = info.min + 1 + random.bounded(2000);
+                QVector<QPoint> points;
+                for (int i = random.bounded(7); i > 0; --i) {
+                    const QPoint p(random.bounded(65536), random.bounded(65536));
+                    if (std::none_of(points.cbegin(), points.cend(), [&p](const QPoint& q) { return q.x() == p.x(); }))
+                        points.append(p);
                 }
+                if (!check([&] { live.curve.write(points, info); }, live.curve, other.curve))
+                    return;
+                QCOMPARE(reply, show(sortedByDistance(points), info));
+                break;
+            }
+            case 7: {
+                const int x = userPoints.isEmpty() || random.bounded(3) ? random.bounded(65536)
+                                                                        : userPoints.at(random.bounded(userPoints.size())).x();
+                if (!check([&] { live.curve.sltTeach(x); }, live.curve, other.curve))
+                    return;
+                QVERIFY2(reply.contains(QStringLiteral(" (%1, ").arg(x)), qPrintable(reply));
+                break;
+            }
+            case 8: {
+                const int x = userPoints.isEmpty() || !random.bounded(4) ? random.bounded(65536)
+                                                                         : userPoints.at(random.bounded(userPoints.size())).x();
+                if (!check([&] { live.curve.sltDeletePoint(x); }, live.curve, other.curve))
+                    return;
+                QVector<QPoint> left = userPoints;
+                left.erase(std::remove_if(left.begin(), left.end(), [x](const QPoint& p) { return p.x() == x; }),
+                           left.end());
+                QCOMPARE(reply, show(left, CurveInfo()));
+                break;
+            }
+            case 9:
+                if (!check([&] { live.version.read(); }, live.version, other.version))
+                    return;
+                break;
+            case 10:
+                if (!check([&] { live.tcs.read(); }, live.tcs, other.tcs))
+                    return;
+                break;
+            case 11: {
+                if (!random.bounded(4)) {
+                    if (!check([&] { live.tcs.clear(); }, live.tcs, other.tcs))
+                        return;
+                    QCOMPARE(reply, show(TemperatureCurve{{0, 0}}));
+                    break;
+                }
+                TemperatureCurve pairs;
+                for (int i = 1 + random.bounded(5); i > 0; --i)
+                    pairs.append({random.bounded(65536), random.bounded(-50, 51)});
+                if (!check([&] { live.tcs.write(pairs); }, live.tcs, other.tcs))
+                    return;
+                QCOMPARE(reply, show(pairs));
+                break;
+            }
+            default: {
+                // The lines an export records and an import sends back.
+                const QString line = random.bounded(2) ? QStringLiteral("DIPC 0") : QStringLiteral("TCS");
+                if (!check([&] { live.any.send(line + QLatin1Char('\n')); }, live.any, other.any))
+                    return;
+                break;
+            }
             }
         }
 
+        // What the unit holds at the end is what it was told.
         for (int number : settings) {
-            QVERIFY2(readPar(number), qPrintable(failure));
-            QCOMPARE(parValue, values.value(number));
+            if (!check([&] { live.par.read(number); }, live.par, other.par))
+                return;
         }
+        if (!check([&] { live.curve.sltReadCurve(0); }, live.curve, other.curve))
+            return;
+        if (!check([&] { live.tcs.read(); }, live.tcs, other.tcs))
+            return;
+
+        QVERIFY2(strays.isEmpty(), qPrintable(strays.join(QLatin1Char('\n'))));
         if (givesUp)
             QVERIFY(giveUps > 0);
+    }
+
+    // The models fill themselves by chains of requests; a NAK anywhere in a
+    // chain must not cost a row.
+    void modelsShowWhatTheUnitHolds()
+    {
+        SimProcess simulator;
+        QVERIFY(simulator.start({"--nak-rate", "0.1", "--split", "--seed", "4"}));
+        SimUnit twinUnit;
+        const UnitState& unit = twinUnit.state();
+        Device link;
+        QSignalSpy configured(&link, &Device::sigConfigurationChanged);
+        QVERIFY(link.open(simulator.portName()));
+        QVERIFY(configured.wait(5000));
+
+        ParameterModel parameters(&link);
+        parameters.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!parameters.isLoading(), 20000);
+        QCOMPARE(parameters.rowCount(), unit.parameters.size());
+        for (int row = 0; row < unit.parameters.size(); ++row) {
+            const SimParameter& p = unit.parameters.at(row);
+            QCOMPARE(parameters.headerData(row, Qt::Vertical).toInt(), row);
+            QCOMPARE(parameters.index(row, 0).data().toString(), p.name);
+            QCOMPARE(parameters.index(row, 1).data().toString(), p.writable ? QStringLiteral("RW") : QStringLiteral("R"));
+            QCOMPARE(parameters.index(row, 2).data().toInt(), p.minimum);
+            QCOMPARE(parameters.index(row, 3).data().toInt(), p.maximum);
+            if (settings.contains(row))
+                QCOMPARE(parameters.index(row, 4).data().toDouble(), double(p.value));
+            QCOMPARE(bool(parameters.flags(parameters.index(row, 4)) & Qt::ItemIsEditable), p.writable);
+        }
+        // An edit shows what the unit took, not what was typed.
+        const QModelIndex lower = parameters.index(14, 4);
+        QVERIFY(parameters.setData(lower, double(unit.parameters.at(14).maximum) + 500.0));
+        QTRY_COMPARE_WITH_TIMEOUT(lower.data().toDouble(), double(unit.parameters.at(14).maximum), 10000);
+
+        SensorModel sensors(&link);
+        sensors.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!sensors.isLoading(), 20000);
+        QCOMPARE(sensors.rowCount(), unit.curves.size());
+        for (int row = 0; row < unit.curves.size(); ++row)
+            QCOMPARE(sensors.index(row).data().toString(), unit.curves.at(row).name);
+
+        Curve stored(&link);
+        QSignalSpy storedChanged(&stored, &Curve::sigDataChanged);
+        stored.read(1);
+        QVERIFY(storedChanged.wait(10000));
+        const SimCurve& first = unit.curves.at(1);
+        QCOMPARE(stored.rawPoints(), first.points);
+        QCOMPARE(stored.info().index, 1);
+        QCOMPARE(stored.info().name, first.name);
+        QCOMPARE(stored.info().current, first.current);
+        QCOMPARE(stored.info().sensorResistance, first.sensorResistance);
+        QCOMPARE(stored.info().cableResistance, first.cableResistance);
+        QCOMPARE(stored.min(), first.min / 10.0);
+        QCOMPARE(stored.max(), first.max / 10.0);
+        // The last point lies at the far end of the range.
+        QCOMPARE(stored.points().last().x(), first.max / 10.0);
+
+        // Teaching the user curve point by point, then deleting one; the
+        // twin unit is taught the same raw distances.
+        Curve user(&link);
+        QSignalSpy userChanged(&user, &Curve::sigDataChanged);
+        user.read(-1);
+        QVERIFY(userChanged.wait(10000));
+        QCOMPARE(user.info().name, unit.curves.at(0).name);
+        const double span = user.max() - user.min();
+        for (double share : {0.5, 0.1, 0.9, 0.3}) {
+            const double distance = user.min() + share * span;
+            userChanged.clear();
+            user.teach(distance);
+            QVERIFY(userChanged.wait(10000));
+            const int x = int(std::lround((distance - user.offset()) / user.scale()));
+            QVERIFY(twinUnit.answer(QStringLiteral("DIPINS %1").arg(x)));
+            QCOMPARE(user.rawPoints(), unit.curves.at(0).points);
+        }
+        QCOMPARE(user.rawPoints().size(), 4);
+        const int deleted = user.rawPoints().at(2).x();
+        userChanged.clear();
+        user.deletePoint(2);
+        QVERIFY(userChanged.wait(10000));
+        QVERIFY(twinUnit.answer(QStringLiteral("DIPDEL %1").arg(deleted)));
+        QCOMPARE(user.rawPoints(), unit.curves.at(0).points);
+        QCOMPARE(user.rawPoints().size(), 3);
+
+        userChanged.clear();
+        user.read(0);
+        QVERIFY(userChanged.wait(10000));
+        QCOMPARE(user.rawPoints(), unit.curves.at(0).points);
+        QCOMPARE(user.info().valid, true);
     }
 
     void stopsCleanlyAndRemovesItsLink_data()
@@ -288,13 +527,12 @@ private slots:
         QCOMPARE(QFileInfo(link).symLinkTarget(), simulator.portName());
 
         Device device;
-        CmdAny version(&device);
-        QSignalSpy answers(&version, &CmdAny::sigResponse);
+        CmdVersion version(&device);
+        QSignalSpy answers(&version, &CmdVersion::sigVersnRead);
         QVERIFY(device.open(link));
-        version.send(QStringLiteral("VERSN\n"));
+        version.read();
         QVERIFY(answers.wait(5000));
-        QVERIFY2(!captures(versionForm, answers.at(0).at(0).toString()).isEmpty(),
-                 qPrintable(answers.at(0).at(0).toString()));
+        QVERIFY(!answers.at(0).at(0).toString().isEmpty());
         device.close();
 
         QVERIFY(simulator.stop(signalNumber));
@@ -306,13 +544,15 @@ private slots:
         SimProcess simulator;
         QVERIFY(simulator.start({QStringLiteral("--verbose")}));
         Device device;
-        CmdAny command(&device);
-        QSignalSpy answers(&command, &CmdAny::sigResponse);
+        CmdTcs command(&device);
+        QSignalSpy answers(&command, &CmdTcs::sigCurveRead);
+        QSignalSpy lines(&device, &Device::sigRawDataRead);
         QVERIFY(device.open(simulator.portName()));
-        command.send(QStringLiteral("TCS\n"));
+        QVERIFY(QSignalSpy(&device, &Device::sigConfigurationChanged).wait(5000));
+        command.read();
         QVERIFY(answers.wait(5000));
-        const QString answer = answers.at(0).at(0).toString();
-        QVERIFY(!captures(tcsForm, answer).isEmpty());
+        const QString answer = lines.last().at(0).toString();
+        QVERIFY(answer.startsWith(QLatin1String("TCS ")));
         QTRY_VERIFY(simulator.errorOutput().contains("-> [ACK]" + answer.toUtf8()));
         QVERIFY(simulator.errorOutput().contains("<- TCS"));
     }

@@ -493,6 +493,9 @@ private slots:
         QTest::newRow("trailing comma") << header + "1,5000,100," << header + "1,5000,100";
         QTest::newRow("points out of order") << header + "2,60000,65000,5000,100" << header + "2,5000,100,60000,65000";
         QTest::newRow("empty name") << "DIPC 0,\"\",0,0,0,0,1,0" << "DIPC 0,\"\",0,0,0,0,1,0";
+        // Text that looks like a placeholder is a name like any other.
+        QTest::newRow("name with percent markers") << "DIPC 0,\"Gap %1 %8 mm\",30000,12000,350,10,400,1,5000,100"
+                                                   << "DIPC 0,\"Gap %1 %8 mm\",30000,12000,350,10,400,1,5000,100";
     }
 
     void userCurveWriteRoundTrip()
@@ -506,7 +509,7 @@ private slots:
         SimUnit other;
         QCOMPARE(ask(other, stored), stored);
         QCOMPARE(ask(other, QStringLiteral("CINFO 0")),
-                 QStringLiteral("CINFO 0,\"%1\",%2").arg(readCurve(stored).name).arg(readCurve(stored).count));
+                 QStringLiteral("CINFO 0,\"%1\",%2").arg(readCurve(stored).name, QString::number(readCurve(stored).count)));
     }
 
     void teachingInsertsWhatTheSensorShows()

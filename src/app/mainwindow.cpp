@@ -5,6 +5,9 @@
 #include "settingskeys.h"
 #include "tab.h"
 #include "tabcalibration.h"
+#include "tabparameter.h"
+#include "tabtemperature.h"
+#include "tabterminal.h"
 
 #include <QEvent>
 #include <QInputDialog>
@@ -101,13 +104,27 @@ void MainWindow::login()
 
 void MainWindow::createTabs(bool all)
 {
-    Q_UNUSED(all)
     // A later login replaces the tab widget; the calibration page moves into
     // the new one before setCentralWidget deletes the old one with its pages.
     tabWidget = new QTabWidget();
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
 
+    tabParameter = new TabParameter(device);
+    tabTerminal = new TabTerminal(device);
+    tabTemperature = new TabTemperature(device);
+
     tabWidget->addTab(tabCalibration, tr("Calibration"));
+    tabWidget->addTab(tabTemperature, tr("Temperature"));
+    if (all) {
+        tabWidget->addTab(tabParameter, tr("Parameters"));
+        tabWidget->addTab(tabTerminal, tr("Terminal"));
+    } else {
+        // Pages that are not shown still belong to the window.
+        tabParameter->setParent(tabWidget);
+        tabTerminal->setParent(tabWidget);
+        tabParameter->hide();
+        tabTerminal->hide();
+    }
 
     setCentralWidget(tabWidget);
     connect(tabWidget, &QTabWidget::currentChanged, this, &MainWindow::sltCurrentTabChanged);

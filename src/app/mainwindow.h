@@ -6,6 +6,9 @@
 class Device;
 class QTabWidget;
 class TabCalibration;
+class TabParameter;
+class TabTemperature;
+class TabTerminal;
 
 class MainWindow : public QMainWindow
 {
@@ -37,6 +40,9 @@ private:
     Device* device = nullptr;
     QTabWidget* tabWidget = nullptr;
     TabCalibration* tabCalibration = nullptr;
+    TabParameter* tabParameter = nullptr;
+    TabTerminal* tabTerminal = nullptr;
+    TabTemperature* tabTemperature = nullptr;
 };
 
 #endif

@@ -1,27 +1,155 @@
 #include "tabcalibration.h"
 
-#include "device.h"
+#include "cmdany.h"
+#include "cmdpar.h"
+#include "cmdversion.h"
+#include "configlabel.h"
+#include "curve.h"
+#include "parspinbox.h"
+#include "plot.h"
+#include "sensormodel.h"
 #include "serialportmodel.h"
 #include "settingskeys.h"
+#include "spinbox.h"
+#include "valuelabel.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+#include <qwt_plot.h>
+
+namespace {
+const QString fileFilter = QStringLiteral("Configuration files (*.xml)");
+
+QLabel* rightAligned(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QWidget* fixedWidthSpacer()
+{
+    auto* spacer = new QWidget;
+    spacer->setFixedWidth(43);
+    return spacer;
+}
+}
 
 TabCalibration::TabCalibration(Device* device)
     : Tab(device)
 {
-    QSettings settings;
-
     connect(device, &Device::sigTimeout, this, &TabCalibration::sltTimeout);
     connect(device, &Device::sigConnectionChanged, this, &TabCalibration::sltConnectionChanged);
+    connect(device, &Device::sigImportExportRunning, this, &TabCalibration::sltImportExportRunning);
+    connect(device, &Device::sigImportExportProgress, this, &TabCalibration::sltImportExportProgress);
 
+    curve = new Curve(device);
+    curve->setParent(this);
+    connect(curve, &Curve::sigDataChanged, this, &TabCalibration::sltCurveDataChanged);
+
+    connectionGroup = createConnectionGroup();
+    connect(device, &Device::sigConfigurationChanged, this, &TabCalibration::sltConfigurationChanged);
+
+    boardTemperatureLabel = new ValueLabel(device, curve, 6, 1000);
+    sensorTemperatureLabel = new ValueLabel(device, curve, 7, 1000);
+    connect(sensorTemperatureLabel, qOverload<int>(&ValueLabel::sigValueChanged),
+            this, &TabCalibration::sltTemperatureChanged);
+    dacOutputLabel = new ValueLabel(device, curve, 5, 500);
+    distanceLabel = new ValueLabel(device, curve, 24, 500);
+    QGroupBox* boardGroup = createValueGroup(tr("Board Temperature"), boardTemperatureLabel);
+    QGroupBox* sensorGroup = createValueGroup(tr("Sensor Temperature"), sensorTemperatureLabel);
+    QGroupBox* dacOutputGroup = createValueGroup(tr("DAC Output"), dacOutputLabel);
+    QGroupBox* distanceGroup = createValueGroup(tr("Distance"), distanceLabel);
+    rightSpacer = fixedWidthSpacer();
+
+    plot = new Plot(curve);
+    plot->setObjectName(QStringLiteral("plot"));
+    connect(plot, &Plot::sigPointSelected, this, &TabCalibration::sltPointClicked);
+    connect(distanceLabel, qOverload<double>(&ValueLabel::sigValueChanged), plot, &Plot::sltSetDistance);
+    connect(dacOutputLabel, qOverload<double>(&ValueLabel::sigValueChanged), plot, &Plot::sltSetOutput);
+
+    versionCommand = new CmdVersion(device);
+    connect(versionCommand, &CmdVersion::sigVersnRead, this, &TabCalibration::sltVersionRead);
+    QGroupBox* versionsGroup = createVersionsGroup();
+
+    configuredSensorLabel = new ConfigLabel(device, curve, 2, 1000);
+    configuredSensorLabel->setObjectName(QStringLiteral("configuredSensorLabel"));
+    connect(configuredSensorLabel, qOverload<int>(&ValueLabel::sigValueChanged),
+            this, &TabCalibration::sltDipSwitchChanged);
+    configuredSensorGroup = new QGroupBox(tr("Configured Sensor"));
+    auto* configuredLayout = new QGridLayout(configuredSensorGroup);
+    configuredLayout->addWidget(configuredSensorLabel, 0, 0);
+    sensorModel = new SensorModel(device, this);
+    curvesGroup = createCurvesGroup();
+
+    importExportGroup = createImportExportGroup();
+    outputRangeGroup = createOutputRangeGroup();
+    thresholdsGroup = createThresholdsGroup();
+    userCurveGroup = createUserCurveGroup();
+
+    dacGroup = createDacGroup();
+    oscillatorGroup = createOscillatorGroup();
+
+    saveCommand = new CmdAny(device);
+    saveButton = new QPushButton(tr("Save"));
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    connect(saveButton, &QPushButton::clicked, this, &TabCalibration::sltSave);
+    resetCommand = new CmdAny(device);
+    connect(resetCommand, &CmdAny::sigResponse, this, &TabCalibration::sltResetDone);
+    resetButton = new QPushButton(tr("Reset"));
+    resetButton->setObjectName(QStringLiteral("resetButton"));
+    connect(resetButton, &QPushButton::clicked, this, &TabCalibration::sltReset);
+
+    auto* topRow = new QHBoxLayout;
+    topRow->addWidget(connectionGroup);
+    topRow->addWidget(fixedWidthSpacer());
+    topRow->addWidget(boardGroup);
+    topRow->addWidget(sensorGroup);
+    topRow->addWidget(distanceGroup);
+    topRow->addWidget(dacOutputGroup);
+    topRow->addWidget(rightSpacer);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(resetButton);
+    buttonRow->addWidget(saveButton);
+
+    auto* leftColumn = new QVBoxLayout;
+    for (QGroupBox* group : {versionsGroup, configuredSensorGroup, importExportGroup, curvesGroup,
+                             outputRangeGroup, thresholdsGroup, dacGroup, oscillatorGroup,
+                             userCurveGroup})
+        leftColumn->addWidget(group);
+    leftColumn->addStretch();
+    leftColumn->addLayout(buttonRow);
+
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->addLayout(leftColumn);
+    bottomRow->addWidget(plot);
+
+    auto* pageLayout = new QVBoxLayout(this);
+    pageLayout->addLayout(topRow);
+    pageLayout->addLayout(bottomRow);
+
+    setServiceMode(false);
+    setConnected(false);
+    updateGroups(false);
+}
+
+TabCalibration::~TabCalibration() = default;
+
+QGroupBox* TabCalibration::createConnectionGroup()
+{
+    QSettings settings;
     portModel = new SerialPortModel(this);
     portModel->refresh();
     portBox = new QComboBox;
@@ -39,25 +167,245 @@ TabCalibration::TabCalibration(Device* device)
     connectButton->setObjectName(QStringLiteral("connectButton"));
     connect(connectButton, &QPushButton::clicked, this, &TabCalibration::sltConnect);
 
-    connectionGroup = new QGroupBox(tr("Connection"));
-    connectionGroup->setObjectName(QStringLiteral("connectionGroup"));
-    connectionGroup->setFixedWidth(280);
-    auto* connectionLayout = new QGridLayout(connectionGroup);
-    connectionLayout->addWidget(new QLabel(tr("Port")), 0, 0, Qt::AlignRight);
-    connectionLayout->addWidget(portBox, 0, 1);
-    connectionLayout->addWidget(connectButton, 0, 2);
+    auto* group = new QGroupBox(tr("Connection"));
+    group->setObjectName(QStringLiteral("connectionGroup"));
+    group->setFixedWidth(280);
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(rightAligned(tr("Port")), 0, 0);
+    layout->addWidget(portBox, 0, 1);
+    layout->addWidget(connectButton, 0, 2);
+    return group;
+}
 
-    auto* topRow = new QHBoxLayout;
-    topRow->addWidget(connectionGroup);
-    topRow->addStretch();
+QGroupBox* TabCalibration::createValueGroup(const QString& title, ValueLabel* label)
+{
+    label->setFontPointSize(25);
+    auto* group = new QGroupBox(title);
+    group->setMinimumWidth(170);
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(label);
+    return group;
+}
 
-    auto* pageLayout = new QVBoxLayout(this);
-    pageLayout->addLayout(topRow);
-    pageLayout->addStretch();
+QGroupBox* TabCalibration::createVersionsGroup()
+{
+    firmwareLabel = new QLabel;
+    firmwareLabel->setObjectName(QStringLiteral("firmwareLabel"));
+    auto* group = new QGroupBox(tr("Versions"));
+    group->setFixedWidth(280);
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(rightAligned(tr("Software:")), 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("1.4.2")), 0, 1);
+    layout->addWidget(rightAligned(tr("Firmware:")), 1, 0);
+    layout->addWidget(firmwareLabel, 1, 1);
+    layout->setColumnMinimumWidth(1, 170);
+    return group;
+}
 
-    setServiceMode(false);
-    setConnected(false);
-    updateGroups(false);
+QGroupBox* TabCalibration::createCurvesGroup()
+{
+    curveBox = new QComboBox;
+    curveBox->setObjectName(QStringLiteral("curveBox"));
+    curveBox->setModel(sensorModel);
+    connect(curveBox, qOverload<int>(&QComboBox::currentIndexChanged),
+            this, &TabCalibration::sltCurveChanged);
+    copyButton = new QPushButton(tr("Copy to user"));
+    copyButton->setObjectName(QStringLiteral("copyButton"));
+    connect(copyButton, &QPushButton::clicked, this, &TabCalibration::sltCopyToUser);
+
+    auto* group = new QGroupBox(tr("Curves"));
+    group->setObjectName(QStringLiteral("curvesGroup"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(curveBox, 0, 0);
+    layout->addWidget(copyButton, 0, 1);
+    return group;
+}
+
+QGroupBox* TabCalibration::createImportExportGroup()
+{
+    exportButton = new QPushButton(tr("Export"));
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    connect(exportButton, &QPushButton::clicked, this, &TabCalibration::sltExport);
+    importButton = new QPushButton(tr("Import"));
+    importButton->setObjectName(QStringLiteral("importButton"));
+    connect(importButton, &QPushButton::clicked, this, &TabCalibration::sltImport);
+    transferProgress = new QProgressBar;
+    transferProgress->setObjectName(QStringLiteral("transferProgress"));
+    transferProgress->setTextVisible(true);
+    transferProgress->hide();
+
+    auto* group = new QGroupBox(tr("Import / Export"));
+    auto* layout = new QVBoxLayout(group);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(exportButton);
+    buttons->addWidget(importButton);
+    layout->addLayout(buttons);
+    layout->addWidget(transferProgress);
+    return group;
+}
+
+ParSpinBox* TabCalibration::createLimitBox(int number, int source, const char* colour)
+{
+    auto* box = new ParSpinBox(device, number, source, source < 0 ? nullptr : curve, true);
+    box->setObjectName(QStringLiteral("parameter%1Box").arg(number));
+    box->setStyleSheet(QStringLiteral("background-color: %1").arg(QLatin1String(colour)));
+    return box;
+}
+
+QGroupBox* TabCalibration::createOutputRangeGroup()
+{
+    outputLowerBox = createLimitBox(25, -1, "green");
+    connect(outputLowerBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            plot, &Plot::sltSetOutLowerLimit);
+    outputUpperBox = createLimitBox(26, -1, "green");
+    connect(outputUpperBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            plot, &Plot::sltSetOutUpperLimit);
+    distanceLowerBox = createLimitBox(14, 24, "red");
+    connect(distanceLowerBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            plot, &Plot::sltSetIntLowerLimit);
+    lowerReadButton = new QPushButton(tr("Read"));
+    connect(lowerReadButton, &QPushButton::clicked, distanceLowerBox, &ParSpinBox::sltReset);
+    distanceUpperBox = createLimitBox(15, 24, "red");
+    connect(distanceUpperBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            plot, &Plot::sltSetIntUpperLimit);
+    upperReadButton = new QPushButton(tr("Read"));
+    connect(upperReadButton, &QPushButton::clicked, distanceUpperBox, &ParSpinBox::sltReset);
+
+    auto* group = new QGroupBox(tr("Output Range"));
+    group->setObjectName(QStringLiteral("outputRangeGroup"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(rightAligned(tr("Upper")), 0, 0);
+    layout->addWidget(outputUpperBox, 0, 1);
+    layout->addWidget(distanceUpperBox, 0, 2);
+    layout->addWidget(upperReadButton, 0, 3);
+    layout->addWidget(rightAligned(tr("Lower")), 1, 0);
+    layout->addWidget(outputLowerBox, 1, 1);
+    layout->addWidget(distanceLowerBox, 1, 2);
+    layout->addWidget(lowerReadButton, 1, 3);
+    return group;
+}
+
+QGroupBox* TabCalibration::createThresholdsGroup()
+{
+    lowerThresholdBox = createLimitBox(16, 24, "yellow");
+    connect(lowerThresholdBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            plot, &Plot::sltSetSwitchLower);
+    lowerThresholdReadButton = new QPushButton(tr("Read"));
+    connect(lowerThresholdReadButton, &QPushButton::clicked, lowerThresholdBox, &ParSpinBox::sltReset);
+    upperThresholdBox = createLimitBox(17, 24, "yellow");
+    connect(upperThresholdBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            plot, &Plot::sltSetSwitchUpper);
+    upperThresholdReadButton = new QPushButton(tr("Read"));
+    connect(upperThresholdReadButton, &QPushButton::clicked, upperThresholdBox, &ParSpinBox::sltReset);
+
+    auto* group = new QGroupBox(tr("Digital-Output Thresholds"));
+    group->setObjectName(QStringLiteral("thresholdsGroup"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(rightAligned(tr("Upper")), 0, 0);
+    layout->addWidget(upperThresholdBox, 0, 1);
+    layout->addItem(new QSpacerItem(70, 1, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 2);
+    layout->addWidget(upperThresholdReadButton, 0, 3);
+    layout->addWidget(rightAligned(tr("Lower")), 1, 0);
+    layout->addWidget(lowerThresholdBox, 1, 1);
+    layout->addWidget(lowerThresholdReadButton, 1, 3);
+    return group;
+}
+
+QGroupBox* TabCalibration::createUserCurveGroup()
+{
+    oscillatorCurrentBox = new ParSpinBox(device, 22, -1, nullptr, true);
+    oscillatorCurrentBox->setObjectName(QStringLiteral("parameter22Box"));
+    connect(oscillatorCurrentBox, &SpinBox::sigValueChanged, curve, &Curve::sltSetCurrent);
+
+    maximumBox = new SpinBox;
+    maximumBox->setObjectName(QStringLiteral("maximumBox"));
+    minimumBox = new SpinBox;
+    minimumBox->setObjectName(QStringLiteral("minimumBox"));
+    for (SpinBox* box : {maximumBox, minimumBox}) {
+        box->setSuffix(QStringLiteral(" mm"));
+        box->setLimits(0.0, 50.0);
+        box->setSingleStep(0.1);
+    }
+    maximumBox->lowerPartner = minimumBox;
+    minimumBox->upperPartner = maximumBox;
+    connect(maximumBox, &SpinBox::sigValueChanged, curve, &Curve::sltSetMax);
+    connect(minimumBox, &SpinBox::sigValueChanged, curve, &Curve::sltSetMin);
+
+    valueBox = new SpinBox;
+    valueBox->setObjectName(QStringLiteral("valueBox"));
+    valueBox->setSuffix(QStringLiteral(" mm"));
+    valueBox->setSingleStep(0.1);
+    valueBox->connectLimits(minimumBox, maximumBox);
+    connect(valueBox, &SpinBox::sigReturnPressed, this, &TabCalibration::sltTeach);
+
+    stepBox = new QDoubleSpinBox;
+    stepBox->setObjectName(QStringLiteral("stepBox"));
+    stepBox->setValue(0.1);
+    stepBox->setSingleStep(0.1);
+    connect(stepBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
+            this, &TabCalibration::sltStepSizeChanged);
+
+    setButton = new QPushButton(tr("Set"));
+    setButton->setObjectName(QStringLiteral("setButton"));
+    connect(setButton, &QPushButton::clicked, this, &TabCalibration::sltTeach);
+
+    auto* group = new QGroupBox(tr("User Curve"));
+    group->setObjectName(QStringLiteral("userCurveGroup"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(rightAligned(tr("Iosc")), 0, 0);
+    layout->addWidget(oscillatorCurrentBox, 0, 1);
+    layout->addWidget(rightAligned(tr("Max")), 1, 0);
+    layout->addWidget(maximumBox, 1, 1);
+    layout->addWidget(rightAligned(tr("Min")), 2, 0);
+    layout->addWidget(minimumBox, 2, 1);
+    layout->addWidget(rightAligned(tr("Value")), 3, 0);
+    layout->addWidget(valueBox, 3, 1);
+    layout->addWidget(stepBox, 3, 2);
+    layout->addWidget(setButton, 3, 3);
+    return group;
+}
+
+QGroupBox* TabCalibration::createDacGroup()
+{
+    dacOutputBox = new ParSpinBox(device, 5, -1, nullptr, true);
+    dacOutputBox->setObjectName(QStringLiteral("parameter5Box"));
+    dacOutputBox->setLoadValue(false);
+    dacOutputBox->setValueSilent(10.0);
+    dacOutputBox->installEventFilter(this);
+    dacOffsetBox = new ParSpinBox(device, 20, -1, nullptr, true);
+    dacOffsetBox->setObjectName(QStringLiteral("parameter20Box"));
+    dacOffsetBox->installEventFilter(this);
+    debugCommand = new CmdPar(device);
+    connect(debugCommand, &CmdPar::sigParRead, this, &TabCalibration::sltParDebugSet);
+
+    auto* group = new QGroupBox(tr("DAC Adjustment"));
+    group->setObjectName(QStringLiteral("dacGroup"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(rightAligned(tr("Output")), 0, 0);
+    layout->addWidget(dacOutputBox, 0, 1);
+    layout->addItem(new QSpacerItem(150, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 2);
+    layout->addWidget(rightAligned(tr("Offset")), 1, 0);
+    layout->addWidget(dacOffsetBox, 1, 1);
+    return group;
+}
+
+QGroupBox* TabCalibration::createOscillatorGroup()
+{
+    oscillatorOffsetBox = new ParSpinBox(device, 27, -1, nullptr, true);
+    oscillatorOffsetBox->setObjectName(QStringLiteral("parameter27Box"));
+    oscillatorVoltageLabel = new ValueLabel(device, curve, 21, 1000);
+    oscillatorVoltageLabel->setObjectName(QStringLiteral("oscillatorVoltageLabel"));
+
+    auto* group = new QGroupBox(tr("Oscillator Adjustment"));
+    group->setObjectName(QStringLiteral("oscillatorGroup"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(rightAligned(tr("Offset")), 0, 0);
+    layout->addWidget(oscillatorOffsetBox, 0, 1);
+    layout->addWidget(rightAligned(tr("Uosc")), 0, 2);
+    layout->addWidget(oscillatorVoltageLabel, 0, 3);
+    layout->setColumnMinimumWidth(2, 69);
+    layout->setColumnMinimumWidth(3, 69);
+    return group;
 }
 
 void TabCalibration::setServiceMode(bool on)
@@ -69,14 +417,207 @@ void TabCalibration::setServiceMode(bool on)
 void TabCalibration::setActive(bool active)
 {
     Tab::setActive(active);
+    for (ValueLabel* label : {dacOutputLabel, boardTemperatureLabel, sensorTemperatureLabel,
+                              distanceLabel, static_cast<ValueLabel*>(configuredSensorLabel),
+                              oscillatorVoltageLabel})
+        label->setActive(active);
 }
 
 void TabCalibration::refresh()
 {
+    versionCommand->read();
+    sensorModel->reload();
+    for (ParSpinBox* box : {distanceLowerBox, distanceUpperBox, outputLowerBox, outputUpperBox,
+                            lowerThresholdBox, upperThresholdBox, dacOffsetBox, dacOutputBox,
+                            oscillatorOffsetBox, oscillatorCurrentBox})
+        box->sltLoad();
 }
 
-void TabCalibration::updateGroups(bool)
+void TabCalibration::updateGroups(bool show)
 {
+    const bool first = curveBox->currentIndex() == 0;
+    const bool outputControls = show && (!serviceMode || first);
+
+    rightSpacer->setVisible(serviceMode);
+    curvesGroup->setVisible(serviceMode);
+    userCurveGroup->setVisible(show && serviceMode && first);
+    oscillatorGroup->setVisible(show && serviceMode);
+    // Adjusting the DAC needs the service password.
+    if (device->accessLevel() == 2 || !serviceMode)
+        dacGroup->setVisible(show && serviceMode);
+    plot->showCharacteristic(serviceMode);
+    outputRangeGroup->setVisible(outputControls);
+    thresholdsGroup->setVisible(outputControls);
+    plot->setMarkersVisible(outputControls);
+}
+
+bool TabCalibration::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // The unit drives the DAC from the box's value only in test mode.
+        if (dacOffsetBox->hasFocus() || dacOutputBox->hasFocus()) {
+            if (!dacTestMode) {
+                debugCommand->write(28, 1);
+                dacTestMode = true;
+            }
+        } else if (dacTestMode) {
+            debugCommand->write(28, 0);
+            dacTestMode = false;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TabCalibration::sltParDebugSet(int, int value)
+{
+    if (value == 1)
+        dacOutputBox->sltCommit();
+}
+
+void TabCalibration::sltConfigurationChanged(Device::Config config)
+{
+    switch (config) {
+    case Device::Voltage10:
+        plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Uout [V]"));
+        plot->setAxisScale(QwtPlot::yLeft, 0, 10);
+        plot->setAxisMaxMajor(QwtPlot::yLeft, 10);
+        break;
+    case Device::Current20:
+        plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Iout [mA]"));
+        plot->setAxisScale(QwtPlot::yLeft, 0, 20);
+        plot->setAxisMaxMajor(QwtPlot::yLeft, 20);
+        break;
+    case Device::Voltage20:
+        plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Uout [V]"));
+        plot->setAxisScale(QwtPlot::yLeft, 0, 20);
+        plot->setAxisMaxMajor(QwtPlot::yLeft, 20);
+        break;
+    }
+    plot->replot();
+    plot->setMinimumSize(200, 200);
+}
+
+void TabCalibration::sltVersionRead(const QString& version)
+{
+    firmwareLabel->setText(version);
+}
+
+void TabCalibration::sltTemperatureChanged(int temperature)
+{
+    // The unit reports 1000 and above when its sensor readings are invalid.
+    const bool valid = temperature < 1000;
+    dacOutputLabel->setValid(valid);
+    sensorTemperatureLabel->setValid(valid);
+    distanceLabel->setValid(valid);
+}
+
+void TabCalibration::sltSave()
+{
+    saveCommand->send(QStringLiteral("SAVE 1\n"));
+}
+
+void TabCalibration::sltReset()
+{
+    resetCommand->send(QStringLiteral("DEFLT\n"));
+}
+
+void TabCalibration::sltResetDone()
+{
+    refresh();
+}
+
+void TabCalibration::sltExport()
+{
+    // The event loop does not serve the port while the dialog is open.
+    device->setTimeoutEnabled(false);
+    const QString name = QFileDialog::getSaveFileName(this, tr("Save Configuration"), QString(),
+                                                      fileFilter);
+    device->setTimeoutEnabled(true);
+    if (!name.isEmpty())
+        device->exportConfiguration(name);
+}
+
+void TabCalibration::sltImport()
+{
+    device->setTimeoutEnabled(false);
+    const QString name = QFileDialog::getOpenFileName(this, tr("Load Configuration"), QString(),
+                                                      fileFilter);
+    device->setTimeoutEnabled(true);
+    if (!name.isEmpty())
+        device->importConfiguration(name);
+}
+
+void TabCalibration::sltImportExportRunning(bool running)
+{
+    exportButton->setEnabled(!running);
+    importButton->setEnabled(!running);
+    transferProgress->setVisible(running);
+    if (running)
+        transferProgress->setValue(0);
+}
+
+void TabCalibration::sltImportExportProgress(int done, int total)
+{
+    transferProgress->setRange(0, qMax(total, 1));
+    transferProgress->setValue(qMin(done, qMax(total, 1)));
+}
+
+void TabCalibration::sltCurveChanged(int index)
+{
+    copyButton->setEnabled(index != 0);
+    curve->read(index);
+    updateGroups(true);
+}
+
+void TabCalibration::sltCopyToUser()
+{
+    curve->copyToUser();
+    curveBox->setCurrentIndex(0);
+}
+
+void TabCalibration::sltDipSwitchChanged(int config)
+{
+    configuredSensorLabel->setText(sensorModel->sensorName(config));
+    if (lastDipConfig != config) {
+        lastDipConfig = config;
+        updateGroups(true);
+    }
+}
+
+void TabCalibration::sltPointClicked(int index)
+{
+    if (curveBox->currentIndex() == 0)
+        curve->deletePoint(index);
+}
+
+void TabCalibration::sltTeach()
+{
+    // The unit takes the output settings of a new user curve from the first
+    // teach-in, so they must be in force before it.
+    if (curve->rawPoints().isEmpty()) {
+        distanceLowerBox->sltCommit();
+        distanceUpperBox->sltCommit();
+        lowerThresholdBox->sltCommit();
+        upperThresholdBox->sltCommit();
+    }
+    curve->teach(valueBox->value());
+}
+
+void TabCalibration::sltStepSizeChanged(double value)
+{
+    valueBox->setSingleStep(value);
+}
+
+void TabCalibration::sltCurveDataChanged()
+{
+    updateGroups(true);
+    minimumBox->setValueSilent(curve->min());
+    maximumBox->setValueSilent(curve->max());
+    oscillatorCurrentBox->setValueSilent(curve->current());
+    const bool headerEditable = curve->rawPoints().isEmpty();
+    oscillatorCurrentBox->setEnabled(headerEditable);
+    minimumBox->setEnabled(headerEditable);
+    maximumBox->setEnabled(headerEditable);
 }
 
 void TabCalibration::sltConnect()
@@ -107,6 +648,16 @@ void TabCalibration::sltTimeout()
 
 void TabCalibration::sltConnectionChanged(bool connected)
 {
+    if (!connected) {
+        curve->clear();
+        for (QLabel* label : {static_cast<QLabel*>(oscillatorVoltageLabel),
+                              static_cast<QLabel*>(boardTemperatureLabel),
+                              static_cast<QLabel*>(dacOutputLabel),
+                              static_cast<QLabel*>(distanceLabel),
+                              static_cast<QLabel*>(configuredSensorLabel),
+                              static_cast<QLabel*>(sensorTemperatureLabel), firmwareLabel})
+            label->clear();
+    }
     setConnected(connected);
 }
 

@@ -1,30 +1,82 @@
 #ifndef TABCALIBRATION_H
 #define TABCALIBRATION_H
 
+#include "device.h"
 #include "tab.h"
 
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-class SerialPortModel;
+#include <optional>
 
+class CmdAny;
+class CmdPar;
+class CmdVersion;
+class ConfigLabel;
+class Curve;
+class ParSpinBox;
+class Plot;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class SensorModel;
+class SerialPortModel;
+class SpinBox;
+class ValueLabel;
+
+// The main page: connection, live values, output range and thresholds, the
+// characteristic plot, and in service mode the curves, teach-in of the user
+// curve and the oscillator and DAC adjustment.
 class TabCalibration : public Tab
 {
     Q_OBJECT
 
 public:
     explicit TabCalibration(Device* device);
+    ~TabCalibration() override;
 
     void setServiceMode(bool on);
     void setActive(bool active) override;
     void refresh() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void sltConnect();
     void sltTimeout();
+    void sltConfigurationChanged(Device::Config config);
+    void sltVersionRead(const QString& version);
+    void sltCurveChanged(int index);
+    void sltExport();
+    void sltImport();
+    void sltPointClicked(int index);
+    void sltTeach();
+    void sltCopyToUser();
+    void sltSave();
+    void sltReset();
+    void sltResetDone();
+    void sltDipSwitchChanged(int config);
+    void sltCurveDataChanged();
+    void sltParDebugSet(int parameter, int value);
     void sltConnectionChanged(bool connected);
+    void sltStepSizeChanged(double value);
+    void sltTemperatureChanged(int temperature);
+    void sltImportExportRunning(bool running);
+    void sltImportExportProgress(int done, int total);
 
 private:
+    QGroupBox* createConnectionGroup();
+    QGroupBox* createValueGroup(const QString& title, ValueLabel* label);
+    QGroupBox* createVersionsGroup();
+    QGroupBox* createCurvesGroup();
+    QGroupBox* createImportExportGroup();
+    QGroupBox* createOutputRangeGroup();
+    QGroupBox* createThresholdsGroup();
+    QGroupBox* createUserCurveGroup();
+    QGroupBox* createDacGroup();
+    QGroupBox* createOscillatorGroup();
+    ParSpinBox* createLimitBox(int number, int source, const char* colour);
     void updateGroups(bool show);
     void setConnected(bool connected);
     void disconnectDevice();
@@ -34,6 +86,57 @@ private:
     QComboBox* portBox = nullptr;
     QPushButton* connectButton = nullptr;
     QGroupBox* connectionGroup = nullptr;
+    ValueLabel* dacOutputLabel = nullptr;
+    ValueLabel* distanceLabel = nullptr;
+    ValueLabel* boardTemperatureLabel = nullptr;
+    ValueLabel* sensorTemperatureLabel = nullptr;
+    QWidget* rightSpacer = nullptr;
+    CmdAny* saveCommand = nullptr;
+    CmdAny* resetCommand = nullptr;
+    Plot* plot = nullptr;
+    QGroupBox* curvesGroup = nullptr;
+    Curve* curve = nullptr;
+    QComboBox* curveBox = nullptr;
+    QPushButton* copyButton = nullptr;
+    QGroupBox* configuredSensorGroup = nullptr;
+    ConfigLabel* configuredSensorLabel = nullptr;
+    std::optional<int> lastDipConfig;
+    SensorModel* sensorModel = nullptr;
+    QGroupBox* importExportGroup = nullptr;
+    QPushButton* exportButton = nullptr;
+    QPushButton* importButton = nullptr;
+    QProgressBar* transferProgress = nullptr;
+    QGroupBox* thresholdsGroup = nullptr;
+    QGroupBox* userCurveGroup = nullptr;
+    QGroupBox* dacGroup = nullptr;
+    QGroupBox* outputRangeGroup = nullptr;
+    ParSpinBox* distanceUpperBox = nullptr;
+    ParSpinBox* distanceLowerBox = nullptr;
+    QPushButton* upperReadButton = nullptr;
+    QPushButton* lowerReadButton = nullptr;
+    ParSpinBox* outputUpperBox = nullptr;
+    ParSpinBox* outputLowerBox = nullptr;
+    ParSpinBox* upperThresholdBox = nullptr;
+    ParSpinBox* lowerThresholdBox = nullptr;
+    QPushButton* lowerThresholdReadButton = nullptr;
+    QPushButton* upperThresholdReadButton = nullptr;
+    ParSpinBox* oscillatorCurrentBox = nullptr;
+    SpinBox* valueBox = nullptr;
+    SpinBox* maximumBox = nullptr;
+    SpinBox* minimumBox = nullptr;
+    QDoubleSpinBox* stepBox = nullptr;
+    QPushButton* setButton = nullptr;
+    QGroupBox* oscillatorGroup = nullptr;
+    ParSpinBox* oscillatorOffsetBox = nullptr;
+    ValueLabel* oscillatorVoltageLabel = nullptr;
+    CmdPar* debugCommand = nullptr;
+    bool dacTestMode = false;
+    ParSpinBox* dacOutputBox = nullptr;
+    ParSpinBox* dacOffsetBox = nullptr;
+    CmdVersion* versionCommand = nullptr;
+    QLabel* firmwareLabel = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* resetButton = nullptr;
 };
 
 #endif

@@ -5,41 +5,52 @@
 #include <QMessageBox>
 #include <QTimer>
 
-void whenModalShown(std::function<void(QWidget*)> handle)
+void whenModalShown(std::function<bool(QWidget*)> handle)
 {
     auto* poll = new QTimer;
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, handle] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
+        if (!dialog || !handle(dialog))
             return;
         poll->stop();
         poll->deleteLater();
-        handle(dialog);
     });
     poll->start();
 }
 
+namespace {
+void answerInput(const std::function<void(QInputDialog*)>& fill)
+{
+    whenModalShown([fill](QWidget* widget) {
+        auto* dialog = qobject_cast<QInputDialog*>(widget);
+        if (!dialog)
+            return false;
+        fill(dialog);
+        dialog->accept();
+        return true;
+    });
+}
+}
+
 void answerNextInput(const QString& text)
 {
-    whenModalShown([text](QWidget* widget) {
-        auto* dialog = qobject_cast<QInputDialog*>(widget);
-        if (!dialog) {
-            widget->close();
-            return;
-        }
-        dialog->setTextValue(text);
-        dialog->accept();
-    });
+    answerInput([text](QInputDialog* dialog) { dialog->setTextValue(text); });
+}
+
+void answerNextInt(int value)
+{
+    answerInput([value](QInputDialog* dialog) { dialog->setIntValue(value); });
 }
 
 void cancelNextInput()
 {
     whenModalShown([](QWidget* widget) {
-        if (auto* dialog = qobject_cast<QDialog*>(widget))
-            dialog->reject();
-        else
-            widget->close();
+        auto* dialog = qobject_cast<QInputDialog*>(widget);
+        if (!dialog)
+            return false;
+        dialog->reject();
+        return true;
     });
 }
 
@@ -47,13 +58,13 @@ void closeNextMessageBox(QString* title, QString* text)
 {
     whenModalShown([title, text](QWidget* widget) {
         auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box)
+            return false;
         if (title)
-            *title = widget->windowTitle();
-        if (text && box)
+            *title = box->windowTitle();
+        if (text)
             *text = box->text();
-        if (box)
-            box->accept();
-        else
-            widget->close();
+        box->accept();
+        return true;
     });
 }

@@ -7,12 +7,13 @@
 
 class QWidget;
 
-// Answers the next modal dialog once it is shown: `handle` gets the dialog
-// (a QInputDialog, QMessageBox, ...) and must accept or reject it.
-void whenModalShown(std::function<void(QWidget* dialog)> handle);
+// Hands each modal dialog shown from now on to `handle` until it returns
+// true, meaning it took the dialog and accepted or rejected it.
+void whenModalShown(std::function<bool(QWidget* dialog)> handle);
 
-// Types a text into the next QInputDialog and accepts it.
+// The next input dialog: type a text or number and accept, or cancel.
 void answerNextInput(const QString& text);
+void answerNextInt(int value);
 void cancelNextInput();
 // Closes the next message box and records its title and text.
 void closeNextMessageBox(QString* title = nullptr, QString* text = nullptr);

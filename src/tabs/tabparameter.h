@@ -1,0 +1,33 @@
+#ifndef TABPARAMETER_H
+#define TABPARAMETER_H
+
+#include "tab.h"
+
+class CmdAny;
+class ParameterModel;
+class QTableView;
+
+// Every parameter of the unit in an editable table.
+class TabParameter : public Tab
+{
+    Q_OBJECT
+
+public:
+    explicit TabParameter(Device* device);
+
+    void refresh() override;
+
+private slots:
+    void sltReload();
+    void sltSave();
+    void sltReset();
+    void sltResetDone();
+
+private:
+    CmdAny* resetCommand;
+    CmdAny* saveCommand;
+    ParameterModel* model;
+    QTableView* view;
+};
+
+#endif

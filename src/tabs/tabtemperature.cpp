@@ -1,0 +1,213 @@
+#include "tabtemperature.h"
+
+#include "cmdpar.h"
+#include "temperaturecurvemodel.h"
+#include "temperaturedelegate.h"
+#include "valuelabel.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+TabTemperature::TabTemperature(Device* device, QWidget* parent)
+    : Tab(device, parent)
+{
+    normCommand = new CmdPar(device);
+    connect(normCommand, &CmdPar::sigParRead, this, &TabTemperature::sltParNormRead);
+    cableCommand = new CmdPar(device);
+    connect(cableCommand, &CmdPar::sigParRead, this, &TabTemperature::sltParCurrentRead);
+    resistanceCommand = new CmdPar(device);
+    connect(resistanceCommand, &CmdPar::sigParRead, this, &TabTemperature::sltParResistanceRead);
+
+    auto* normButton = new QPushButton(tr("Set Norm Resistance"));
+    normButton->setObjectName(QStringLiteral("normButton"));
+    connect(normButton, &QPushButton::clicked, this, &TabTemperature::sltSetNormResistance);
+    auto* cableButton = new QPushButton(tr("Adjust Cable Resistance"));
+    cableButton->setObjectName(QStringLiteral("cableButton"));
+    connect(cableButton, &QPushButton::clicked, this, &TabTemperature::sltAdjustCableResistance);
+    sensorResistanceLabel = new ValueLabel(device, nullptr, 10, 1000);
+    sensorResistanceLabel->setObjectName(QStringLiteral("sensorResistanceLabel"));
+    sensorResistanceLabel->setMinimumWidth(80);
+    cableResistanceLabel = new QLabel;
+    cableResistanceLabel->setObjectName(QStringLiteral("cableResistanceLabel"));
+    cableResistanceLabel->setMinimumWidth(80);
+    cableResistanceLabel->setAlignment(Qt::AlignCenter);
+    cableResistanceLabel->setStyleSheet(QStringLiteral("background-color: midnightblue; color: white"));
+
+    auto* calibrationGroup = new QGroupBox(tr("Temperature Calibration"));
+    auto* calibrationRow = new QHBoxLayout(calibrationGroup);
+    calibrationRow->addWidget(normButton);
+    calibrationRow->addWidget(cableButton);
+    calibrationRow->addWidget(new QLabel(tr("Sensor Resistance:")));
+    calibrationRow->addWidget(sensorResistanceLabel);
+    calibrationRow->addWidget(new QLabel(tr("Cable Resistance:")));
+    calibrationRow->addWidget(cableResistanceLabel);
+    calibrationRow->addStretch();
+
+    curveModel = new TemperatureCurveModel(device, nullptr);
+    curveModel->setParent(this);
+    curveView = new QTableView;
+    curveView->setObjectName(QStringLiteral("curveView"));
+    curveView->setItemDelegate(new TemperatureDelegate(curveView));
+    curveView->setModel(curveModel);
+
+    auto* clearButton = new QPushButton(tr("Clear"));
+    clearButton->setObjectName(QStringLiteral("clearButton"));
+    connect(clearButton, &QPushButton::clicked, this, &TabTemperature::sltClearCurve);
+    auto* reloadButton = new QPushButton(tr("Reload"));
+    reloadButton->setObjectName(QStringLiteral("reloadButton"));
+    connect(reloadButton, &QPushButton::clicked, this, &TabTemperature::sltLoadCurve);
+    auto* saveButton = new QPushButton(tr("Save"));
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    connect(saveButton, &QPushButton::clicked, this, &TabTemperature::sltSaveCurve);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(clearButton);
+    buttons->addWidget(reloadButton);
+    buttons->addWidget(saveButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(calibrationGroup);
+    layout->addWidget(curveView);
+    layout->addLayout(buttons);
+}
+
+TabTemperature::~TabTemperature() = default;
+
+void TabTemperature::setActive(bool active)
+{
+    this->active = active;
+    sensorResistanceLabel->setActive(active);
+    if (active) {
+        curveModel->load();
+        resistanceCommand->read(30);
+    }
+}
+
+bool TabTemperature::cableResistance(int sensorResistance, int normResistance,
+                                     int normTemperature, int currentTemperature, int* result)
+{
+    const double k = 1.0 + 0.004 * double(qint64(currentTemperature) - normTemperature);
+    const double quotient = (sensorResistance - normResistance * k) / (1.0 - k);
+    if (!std::isfinite(quotient))
+        return false;
+    const double truncated = std::trunc(quotient);
+    if (truncated < 0.0 || truncated > std::numeric_limits<int>::max())
+        return false;
+    *result = static_cast<int>(truncated);
+    return true;
+}
+
+void TabTemperature::sltParResistanceRead(int parameter, int value)
+{
+    if (parameter == 30)
+        cableResistanceLabel->setText(tr("%1 m\u2126").arg(value));
+}
+
+void TabTemperature::sltSetNormResistance()
+{
+    normStep = 0;
+    normCommand->read(18);
+}
+
+void TabTemperature::sltParNormRead(int parameter, int value)
+{
+    switch (parameter) {
+    case 18:
+        if (normStep == 0) {
+            bool ok = false;
+            normTemperature = QInputDialog::getInt(this, tr("Norm Temperature"),
+                                                   tr("Please insert norm temperature in °C"),
+                                                   value, -100, 200, 1, &ok);
+            if (ok) {
+                normCommand->write(18, normTemperature);
+                normStep = 1;
+            }
+        } else {
+            normCommand->read(10);
+        }
+        break;
+    case 10:
+        // The sensor's resistance at the norm temperature becomes the norm.
+        normCommand->write(19, value);
+        break;
+    case 19:
+        resistanceCommand->read(30);
+        QMessageBox::information(this, tr("Success"),
+                                 tr("Successfully set the sensor's norm resistance."));
+        break;
+    default:
+        break;
+    }
+}
+
+void TabTemperature::sltAdjustCableResistance()
+{
+    cableCommand->read(7);
+}
+
+void TabTemperature::sltParCurrentRead(int parameter, int value)
+{
+    switch (parameter) {
+    case 7: {
+        bool ok = false;
+        currentTemperature = QInputDialog::getInt(this, tr("Current Temperature"),
+                                                  tr("Please insert current temperature in °C"),
+                                                  value, -100, 200, 1, &ok);
+        if (ok)
+            cableCommand->read(19);
+        break;
+    }
+    case 19:
+        normResistance = value;
+        cableCommand->read(18);
+        break;
+    case 18:
+        normTemperature = value;
+        cableCommand->read(10);
+        break;
+    case 10: {
+        sensorResistance = value;
+        int cable = 0;
+        if (cableResistance(sensorResistance, normResistance, normTemperature,
+                            currentTemperature, &cable)) {
+            cableCommand->write(30, cable);
+        } else {
+            QMessageBox::critical(this, tr("Error"),
+                                  tr("Failed to copmute correct cable resistance.\n"
+                                     "Resistance can't be negative."));
+        }
+        break;
+    }
+    case 30:
+        resistanceCommand->read(30);
+        QMessageBox::information(this, tr("Success"),
+                                 tr("Successfully set the sensor's' cable resistance."));
+        break;
+    default:
+        break;
+    }
+}
+
+void TabTemperature::sltSaveCurve()
+{
+    curveModel->save();
+}
+
+void TabTemperature::sltLoadCurve()
+{
+    curveModel->load();
+}
+
+void TabTemperature::sltClearCurve()
+{
+    curveModel->clear();
+}

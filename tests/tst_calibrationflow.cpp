@@ -1,0 +1,83 @@
+#include "cmdpar.h"
+#include "device.h"
+#include "dialogs.h"
+#include "mainwindow.h"
+#include "passwordhash.h"
+#include "plot.h"
+#include "settingskeys.h"
+#include "simprocess.h"
+#include "tabcalibration.h"
+#include "valuelabel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+#include <qwt_plot_curve.h>
+
+// The main window against the unit simulator, as a technician uses it.
+class TestCalibrationFlow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings settings;
+        settings.clear();
+        settings.setValue(SettingsKeys::servicePassword,
+                          PasswordHash::make(QStringLiteral("service-secret"), "salt", 1000));
+    }
+
+    void connectedPageShowsTheUnit()
+    {
+        SimProcess sim;
+        QVERIFY(sim.start());
+        qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
+        MainWindow window;
+        answerNextInput(QStringLiteral("service-secret"));
+        QTest::keyClick(&window, Qt::Key_F12);
+        TabCalibration* page = window.calibrationPage();
+
+        auto* portBox = page->findChild<QComboBox*>(QStringLiteral("portBox"));
+        portBox->setCurrentIndex(portBox->findText(sim.portName()));
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+        QVERIFY(window.linkDevice()->isOpen());
+
+        QTRY_COMPARE_WITH_TIMEOUT(page->findChild<QLabel*>(QStringLiteral("firmwareLabel"))->text(),
+                                  QStringLiteral("2.4"), 5000);
+        // Every live value shows a number with its unit.
+        const QRegularExpression reading(QStringLiteral("^-?\\d+(\\.\\d+)? \\S*$"));
+        for (ValueLabel* label : page->findChildren<ValueLabel*>()) {
+            if (label->objectName() == QLatin1String("configuredSensorLabel"))
+                continue;
+            QTRY_VERIFY2_WITH_TIMEOUT(reading.match(label->text()).hasMatch(),
+                                      qPrintable(label->text()), 5000);
+        }
+
+        // The curve in use, chosen in the curve box, is what the plot shows.
+        CmdPar command(window.linkDevice());
+        QSignalSpy configured(&command, &CmdPar::sigParRead);
+        command.read(2);
+        QVERIFY(configured.wait(3000));
+        const int active = configured.at(0).at(1).toInt();
+        QVERIFY(active > 0);
+        auto* curveBox = page->findChild<QComboBox*>(QStringLiteral("curveBox"));
+        QTRY_VERIFY(curveBox->count() > active);
+        curveBox->setCurrentIndex(active);
+        auto* plot = page->findChild<Plot*>(QStringLiteral("plot"));
+        QwtPlotCurve* characteristic = nullptr;
+        for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+            if (item->title().text() == QLatin1String("Device Characteristic"))
+                characteristic = static_cast<QwtPlotCurve*>(item);
+        }
+        QVERIFY(characteristic);
+        QTRY_VERIFY_WITH_TIMEOUT(characteristic->dataSize() >= 10, 5000);
+    }
+};
+
+QTEST_MAIN(TestCalibrationFlow)
+#include "tst_calibrationflow.moc"

@@ -1,0 +1,356 @@
+#include "cmdpar.h"
+#include "curve.h"
+#include "device.h"
+#include "dialogs.h"
+#include "fakeunit.h"
+#include "parameterunit.h"
+#include "parspinbox.h"
+#include "plot.h"
+#include "tabcalibration.h"
+#include "valuelabel.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// Three stored curves; curve 0, the user curve, starts empty.
+QString curveAnswer(int index, bool withPoints)
+{
+    QString line = QStringLiteral("DIPC %1,\"Curve %1\",32768,120,15,10,310").arg(index);
+    if (!withPoints)
+        return line + QStringLiteral(",0");
+    return line + QStringLiteral(",3,1000,0,30000,32768,60000,65535");
+}
+}
+
+// The calibration page against a scripted unit that answers every request
+// the page makes.
+class TestTabCalibration : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        std::unique_ptr<FakeUnit> unit = std::make_unique<FakeUnit>();
+        ParameterUnit parameters{*unit};
+        std::unique_ptr<Device> device = std::make_unique<Device>();
+        std::unique_ptr<TabCalibration> page;
+
+        explicit Fixture(bool userCurveHasPoints = false)
+        {
+            qputenv("ULVARIS_EXTRA_PORTS", unit->portName().toLocal8Bit());
+            for (int n = 0; n <= 40; ++n) {
+                parameters.answers.insert(QStringLiteral("PINFO %1").arg(n),
+                                          QStringLiteral("pinfo %1,\"P%1\",\"RW\",0,65535,0").arg(n));
+            }
+            parameters.values[7] = 25;
+            parameters.values[24] = 30000;
+            parameters.values[2] = 1;
+            parameters.answers.insert(QStringLiteral("VERSN"), QStringLiteral("VERSN \"3.2\""));
+            parameters.answers.insert(QStringLiteral("CINFO"), QStringLiteral("CINFO 3"));
+            for (int i = 0; i < 3; ++i) {
+                parameters.answers.insert(QStringLiteral("CINFO %1").arg(i),
+                                          QStringLiteral("CINFO %1,\"Curve %1\",3").arg(i));
+                parameters.answers.insert(QStringLiteral("DIPC %1").arg(i),
+                                          curveAnswer(i, i > 0 || userCurveHasPoints));
+            }
+            parameters.answers.insert(QStringLiteral("SAVE 1"), QStringLiteral("SAVE 1"));
+            parameters.answers.insert(QStringLiteral("DEFLT"), QStringLiteral("DEFLT"));
+            parameters.answers.insert(QStringLiteral("DIPINS 32768"), QStringLiteral("DIPINS 0,5000,32768"));
+            page = std::make_unique<TabCalibration>(device.get());
+        }
+        ~Fixture()
+        {
+            page.reset();
+            device.reset();
+        }
+        void connectUnit()
+        {
+            auto* box = page->findChild<QComboBox*>(QStringLiteral("portBox"));
+            box->setCurrentIndex(box->findText(unit->portName()));
+            QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+            QVERIFY(device->isOpen());
+        }
+        // Waits until the link is quiet apart from the labels' polling.
+        void settle()
+        {
+            QTRY_VERIFY(unit->requests().contains(QStringLiteral("DIPC 0")));
+            QTest::qWait(300);
+        }
+        template <typename T> T* child(const char* name) const
+        {
+            return page->findChild<T*>(QLatin1String(name));
+        }
+        bool shown(const char* name) const { return !child<QWidget>(name)->isHidden(); }
+        // Whether `expected` appears in the requests in this order, others between.
+        bool requested(const QStringList& expected) const
+        {
+            int next = 0;
+            for (const QString& request : unit->requests()) {
+                if (next < expected.size() && request == expected.at(next))
+                    ++next;
+            }
+            return next == expected.size();
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+    }
+
+    void connectionReadsEverythingInOrder()
+    {
+        Fixture f;
+        f.connectUnit();
+        f.settle();
+        QVERIFY2(f.requested({"PAR 3", "VERSN", "CINFO", "PINFO 14", "PINFO 15", "PINFO 25",
+                              "PINFO 26", "PINFO 16", "PINFO 17", "PINFO 20", "PINFO 5",
+                              "PINFO 27", "PINFO 22"}),
+                 qPrintable(f.unit->requests().join(QLatin1Char('|'))));
+        for (const char* label : {"PINFO 6", "PINFO 7", "PINFO 24", "PINFO 2", "PINFO 21"})
+            QVERIFY(f.unit->requests().contains(QLatin1String(label)));
+        QTRY_COMPARE(f.child<QLabel>("firmwareLabel")->text(), QStringLiteral("3.2"));
+        QTRY_COMPARE(f.child<QLabel>("configuredSensorLabel")->text(), QStringLiteral("Curve 1"));
+    }
+
+    void groupsFollowConnectionServiceModeAndCurve()
+    {
+        Fixture f;
+        QVERIFY(!f.shown("outputRangeGroup"));
+        QVERIFY(!f.shown("curvesGroup"));
+        f.connectUnit();
+        f.settle();
+        QVERIFY(f.shown("outputRangeGroup"));
+        QVERIFY(f.shown("thresholdsGroup"));
+        QVERIFY(!f.shown("userCurveGroup"));
+        QVERIFY(!f.shown("dacGroup"));
+
+        f.device->setAccessLevel(1);
+        f.page->setServiceMode(true);
+        QVERIFY(f.shown("curvesGroup"));
+        QVERIFY(f.shown("oscillatorGroup"));
+        QVERIFY(f.shown("userCurveGroup"));
+        QVERIFY(!f.shown("dacGroup"));
+
+        f.child<QComboBox>("curveBox")->setCurrentIndex(2);
+        QVERIFY(!f.shown("outputRangeGroup"));
+        QVERIFY(!f.shown("thresholdsGroup"));
+        QVERIFY(!f.shown("userCurveGroup"));
+        QVERIFY(f.child<QPushButton>("copyButton")->isEnabled());
+        f.child<QComboBox>("curveBox")->setCurrentIndex(0);
+        QVERIFY(!f.child<QPushButton>("copyButton")->isEnabled());
+        QVERIFY(f.shown("outputRangeGroup"));
+
+        f.device->setAccessLevel(2);
+        f.page->setServiceMode(true);
+        QVERIFY(f.shown("dacGroup"));
+
+        QTest::mouseClick(f.child<QPushButton>("connectButton"), Qt::LeftButton);
+        for (const char* group : {"outputRangeGroup", "thresholdsGroup", "dacGroup",
+                                  "oscillatorGroup", "userCurveGroup"})
+            QVERIFY2(!f.shown(group), group);
+        QVERIFY(!f.child<QWidget>("exportButton")->isEnabled());
+    }
+
+    void dacTestModeFollowsFocus()
+    {
+        Fixture f;
+        f.device->setAccessLevel(2);
+        f.page->setServiceMode(true);
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        f.connectUnit();
+        f.settle();
+        f.unit->clearRequests();
+
+        auto* output = f.child<QWidget>("parameter5Box");
+        auto* offset = f.child<QWidget>("parameter20Box");
+        output->setFocus();
+        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("PAR 28, 1")));
+        // The answer switches the unit to test mode; then the box's value goes out.
+        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("PAR 5, 65535")));
+        offset->setFocus();
+        f.child<QWidget>("connectButton")->setFocus();
+        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("PAR 28, 0")));
+        QCOMPARE(f.unit->requests().count(QStringLiteral("PAR 28, 1")), 1);
+        QCOMPARE(f.unit->requests().count(QStringLiteral("PAR 28, 0")), 1);
+    }
+
+    void invalidSensorTemperatureHidesReadings_data()
+    {
+        QTest::addColumn<int>("temperature");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("999") << 999 << true;
+        QTest::newRow("1000") << 1000 << false;
+    }
+
+    void invalidSensorTemperatureHidesReadings()
+    {
+        QFETCH(int, temperature);
+        QFETCH(bool, valid);
+        Fixture f;
+        f.parameters.values[7] = temperature;
+        f.connectUnit();
+        f.settle();
+        const QList<ValueLabel*> labels = f.page->findChildren<ValueLabel*>();
+        auto dashes = [&labels] {
+            int count = 0;
+            for (ValueLabel* label : labels)
+                count += label->text() == QLatin1String("---");
+            return count;
+        };
+        QTRY_VERIFY(f.unit->requests().count(QStringLiteral("PAR 7")) >= 2);
+        QCOMPARE(dashes(), valid ? 0 : 3);
+    }
+
+    void teachCommitsOutputSettingsOnlyOnEmptyUserCurve_data()
+    {
+        QTest::addColumn<bool>("hasPoints");
+        QTest::newRow("empty user curve") << false;
+        QTest::newRow("user curve with points") << true;
+    }
+
+    void teachCommitsOutputSettingsOnlyOnEmptyUserCurve()
+    {
+        QFETCH(bool, hasPoints);
+        Fixture f(hasPoints);
+        f.page->setServiceMode(true);
+        f.connectUnit();
+        f.settle();
+        f.unit->clearRequests();
+
+        auto* value = f.child<QDoubleSpinBox>("valueBox");
+        value->setValue(16.0);
+        QTest::mouseClick(f.child<QPushButton>("setButton"), Qt::LeftButton);
+        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("DIPINS 32768")));
+        // Writes and curve requests; the live values keep polling meanwhile.
+        QStringList kinds;
+        for (const QString& request : f.unit->requests()) {
+            if (request.contains(QLatin1Char(',')) || request.startsWith(QLatin1String("DIP")))
+                kinds << request.section(QLatin1Char(','), 0, 0);
+        }
+        if (hasPoints)
+            QCOMPARE(kinds, QStringList{"DIPINS 32768"});
+        else
+            QCOMPARE(kinds, (QStringList{"PAR 14", "PAR 15", "PAR 16", "PAR 17", "DIPINS 32768"}));
+    }
+
+    void returnInValueBoxTeaches()
+    {
+        Fixture f(true);
+        f.page->setServiceMode(true);
+        f.connectUnit();
+        f.settle();
+        f.unit->clearRequests();
+        f.child<QDoubleSpinBox>("valueBox")->setValue(16.0);
+        QTest::keyClick(f.child<QDoubleSpinBox>("valueBox"), Qt::Key_Return);
+        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("DIPINS 32768")));
+        for (const QString& request : f.unit->requests())
+            QVERIFY2(!request.contains(QLatin1Char(',')), qPrintable(request));
+    }
+
+    void clickedPointIsDeletedOnlyOnUserCurve_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("user curve") << 0 << QStringList{"DIPDEL 65535"};
+        QTest::newRow("stored curve") << 1 << QStringList();
+    }
+
+    void clickedPointIsDeletedOnlyOnUserCurve()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, expected);
+        Fixture f(true);
+        f.parameters.answers.insert(QStringLiteral("DIPDEL 65535"), QStringLiteral("DIPDEL 0,1000,0,30000,32768"));
+        f.page->setServiceMode(true);
+        f.connectUnit();
+        f.settle();
+        f.child<QComboBox>("curveBox")->setCurrentIndex(row);
+        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("DIPC %1").arg(row)));
+        QTest::qWait(200);
+        f.unit->clearRequests();
+        emit f.child<Plot>("plot")->sigPointSelected(2);
+        QTest::qWait(300);
+        QStringList curveRequests;
+        for (const QString& request : f.unit->requests())
+            if (request.startsWith(QLatin1String("DIP")))
+                curveRequests << request;
+        QCOMPARE(curveRequests, expected);
+    }
+
+    void copyToUserWritesShownCurveAsCurveZero()
+    {
+        Fixture f;
+        f.page->setServiceMode(true);
+        f.connectUnit();
+        f.settle();
+        f.child<QComboBox>("curveBox")->setCurrentIndex(2);
+        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("DIPC 2")));
+        QTest::qWait(200);
+        f.unit->clearRequests();
+        const QString copy = QStringLiteral("DIPC 0,\"User def.\",32768,120,15,10,310,3,1000,0,30000,32768,60000,65535");
+        // The unit answers a curve write with the curve it now holds.
+        f.parameters.answers.insert(copy, copy);
+        QTest::mouseClick(f.child<QPushButton>("copyButton"), Qt::LeftButton);
+        QVERIFY(f.unit->waitForRequests(1));
+        QCOMPARE(f.unit->requests().first(), copy);
+        QCOMPARE(f.child<QComboBox>("curveBox")->currentIndex(), 0);
+    }
+
+    void saveAndResetFromPage()
+    {
+        Fixture f;
+        f.connectUnit();
+        f.settle();
+        f.unit->clearRequests();
+        QTest::mouseClick(f.child<QPushButton>("saveButton"), Qt::LeftButton);
+        QTest::mouseClick(f.child<QPushButton>("resetButton"), Qt::LeftButton);
+        QTRY_VERIFY(f.requested({"SAVE 1", "DEFLT", "VERSN", "CINFO", "PINFO 14"}));
+    }
+
+    void exportStartedFromPage()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("unit.xml"));
+        Fixture f;
+        f.parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
+        f.connectUnit();
+        f.settle();
+        f.unit->clearRequests();
+        QSignalSpy running(f.device.get(), &Device::sigImportExportRunning);
+        whenModalShown([file](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog)
+                return false;
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        });
+        QString title;
+        closeNextMessageBox(&title);
+        QTest::mouseClick(f.child<QPushButton>("exportButton"), Qt::LeftButton);
+        QVERIFY(running.count() >= 1);
+        QVERIFY(!f.child<QWidget>("exportButton")->isEnabled());
+        QVERIFY(!f.child<QWidget>("importButton")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 10000);
+        QCOMPARE(title, QStringLiteral("Export"));
+        QVERIFY(f.child<QWidget>("exportButton")->isEnabled());
+        QVERIFY(QFile::exists(file));
+        QVERIFY(f.requested({"DIPC 0", "TCS", "PINFO 0"}));
+    }
+};
+
+QTEST_MAIN(TestTabCalibration)
+#include "tst_tabcalibration.moc"

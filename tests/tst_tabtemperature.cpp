@@ -1,0 +1,137 @@
+#include "device.h"
+#include "dialogs.h"
+#include "fakeunit.h"
+#include "parameterunit.h"
+#include "tabtemperature.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+class TestTabTemperature : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        FakeUnit unit;
+        ParameterUnit parameters{unit};
+        Device device;
+        TabTemperature page{&device};
+
+        Fixture()
+        {
+            parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
+            parameters.answers.insert(QStringLiteral("PINFO 10"),
+                                      QStringLiteral("pinfo 10,\"Sensor R\",\"R\",0,100000,0"));
+            device.open(unit.portName());
+            QTRY_COMPARE(device.queueLength(), 0);
+            unit.clearRequests();
+        }
+        void click(const char* name)
+        {
+            QTest::mouseClick(page.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+        }
+    };
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void normProcedure()
+    {
+        Fixture f;
+        f.parameters.values[18] = 25;
+        f.parameters.values[10] = 110;
+        f.parameters.values[30] = 10;
+        answerNextInt(20);
+        QString title, text;
+        closeNextMessageBox(&title, &text);
+        f.click("normButton");
+        QTRY_COMPARE(title, QStringLiteral("Success"));
+        QCOMPARE(text, QStringLiteral("Successfully set the sensor's norm resistance."));
+        QCOMPARE(f.unit.requests(), (QStringList{"PAR 18", "PAR 18, 20", "PAR 10", "PAR 19, 110", "PAR 30"}));
+        QCOMPARE(f.parameters.values.value(19), 110);
+        QTRY_COMPARE(f.page.findChild<QLabel*>(QStringLiteral("cableResistanceLabel"))->text(),
+                     QStringLiteral("10 m\u2126"));
+    }
+
+    void cancelledNormQuestionWritesNothing()
+    {
+        Fixture f;
+        f.parameters.values[18] = 25;
+        cancelNextInput();
+        f.click("normButton");
+        QVERIFY(f.unit.waitForRequests(1));
+        QTest::qWait(200);
+        QCOMPARE(f.unit.requests(), QStringList{"PAR 18"});
+        QCOMPARE(f.parameters.values.value(18), 25);
+    }
+
+    void cableProcedure_data()
+    {
+        QTest::addColumn<int>("normTemperature");
+        QTest::addColumn<int>("currentTemperature");
+        QTest::addColumn<int>("normResistance");
+        QTest::addColumn<int>("sensorResistance");
+        QTest::addColumn<int>("written");
+        QTest::newRow("truncated, not rounded") << 20 << 50 << 100 << 110 << 16;
+        QTest::newRow("between -1 and 0") << -100 << 200 << 1 << 3 << 0;
+        QTest::newRow("negative") << 20 << 50 << 100 << 120 << -1;
+        QTest::newRow("equal temperatures") << 20 << 20 << 100 << 100 << -1;
+        QTest::newRow("beyond 32 bits") << 20 << 21 << 2000000000 << 0 << -1;
+    }
+
+    void cableProcedure()
+    {
+        QFETCH(int, normTemperature);
+        QFETCH(int, currentTemperature);
+        QFETCH(int, normResistance);
+        QFETCH(int, sensorResistance);
+        QFETCH(int, written);
+        Fixture f;
+        f.parameters.values[7] = 33;
+        f.parameters.values[18] = normTemperature;
+        f.parameters.values[19] = normResistance;
+        f.parameters.values[10] = sensorResistance;
+        f.parameters.values[30] = 999;
+        answerNextInt(currentTemperature);
+        QString title, text;
+        closeNextMessageBox(&title, &text);
+        f.click("cableButton");
+        QTRY_VERIFY(!title.isEmpty());
+        QStringList expected{"PAR 7", "PAR 19", "PAR 18", "PAR 10"};
+        if (written >= 0) {
+            QCOMPARE(title, QStringLiteral("Success"));
+            QCOMPARE(text, QStringLiteral("Successfully set the sensor's' cable resistance."));
+            expected << QStringLiteral("PAR 30, %1").arg(written);
+            QCOMPARE(f.parameters.values.value(30), written);
+        } else {
+            QCOMPARE(title, QStringLiteral("Error"));
+            QCOMPARE(text, QStringLiteral("Failed to copmute correct cable resistance.\n"
+                                          "Resistance can't be negative."));
+            QCOMPARE(f.parameters.values.value(30), 999);
+        }
+        QCOMPARE(f.unit.requests().mid(0, expected.size()), expected);
+    }
+
+    void activationLoadsCurveAndCableResistance()
+    {
+        Fixture f;
+        f.parameters.values[30] = 10;
+        f.page.setActive(true);
+        QTRY_COMPARE(f.page.findChild<QLabel*>(QStringLiteral("cableResistanceLabel"))->text(),
+                     QStringLiteral("10 m\u2126"));
+        QVERIFY(f.unit.requests().contains(QStringLiteral("TCS")));
+        QVERIFY(f.unit.requests().contains(QStringLiteral("PINFO 10")));
+
+        f.page.setActive(false);
+        QTest::qWait(1500);
+        f.unit.clearRequests();
+        QTest::qWait(1200);
+        QCOMPARE(f.unit.requests(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestTabTemperature)
+#include "tst_tabtemperature.moc"

@@ -1,0 +1,140 @@
+#include "cmdpar.h"
+#include "device.h"
+#include "fakeunit.h"
+#include "historylineedit.h"
+#include "tabterminal.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+class TestTabTerminal : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        FakeUnit unit;
+        Device device;
+        TabTerminal page{&device};
+        QTextEdit* output = page.findChild<QTextEdit*>(QStringLiteral("output"));
+        HistoryLineEdit* input = page.findChild<HistoryLineEdit*>(QStringLiteral("input"));
+        QPushButton* sendButton = page.findChild<QPushButton*>(QStringLiteral("sendButton"));
+
+        Fixture()
+        {
+            unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
+            device.open(unit.portName());
+            QTRY_COMPARE(device.queueLength(), 0);
+            unit.clearRequests();
+            output->clear();
+        }
+        QStringList logLines() const
+        {
+            return output->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        QStringList history()
+        {
+            // Up walks from the newest entry and stops at the oldest; no two
+            // neighbouring entries are equal.
+            QTest::keyClick(input, Qt::Key_Up);
+            QStringList entries{input->text()};
+            for (;;) {
+                QTest::keyClick(input, Qt::Key_Up);
+                if (input->text() == entries.last())
+                    return entries;
+                entries << input->text();
+            }
+        }
+    };
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void typedCommandAndAnswerAreLogged()
+    {
+        Fixture f;
+        f.unit.reply(QStringLiteral("VERSN"), FakeUnit::ok(QStringLiteral("VERSN \"2.1b\"")));
+        QTest::keyClicks(f.input, QStringLiteral("VERSN"));
+        QTest::keyClick(f.input, Qt::Key_Return);
+        QVERIFY(f.unit.waitForRequests(1));
+        QCOMPARE(f.unit.requests().first(), QStringLiteral("VERSN"));
+        QTRY_COMPARE(f.logLines(), (QStringList{QStringLiteral("< VERSN"), QStringLiteral("> [ACK]"),
+                                                QStringLiteral("> VERSN \"2.1b\"")}));
+        QVERIFY(f.input->text().isEmpty());
+    }
+
+    void emptyInputSendsNothing()
+    {
+        Fixture f;
+        QTest::keyClick(f.input, Qt::Key_Return);
+        QTest::mouseClick(f.sendButton, Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(f.unit.requests().isEmpty());
+        QVERIFY(f.output->toPlainText().isEmpty());
+    }
+
+    void blankLineIsSentAsTyped_data()
+    {
+        QTest::addColumn<bool>("withReturn");
+        QTest::addColumn<QStringList>("history");
+        // The oldest entry is the device's own read at connection.
+        QTest::newRow("return") << true << QStringList{QString(), QStringLiteral("   "), QStringLiteral("PAR 3")};
+        QTest::newRow("send button") << false << QStringList{QString(), QStringLiteral("PAR 3")};
+    }
+
+    void blankLineIsSentAsTyped()
+    {
+        QFETCH(bool, withReturn);
+        QFETCH(QStringList, history);
+        Fixture f;
+        QSignalSpy written(&f.device, &Device::sigRawDataWritten);
+        f.input->setText(QStringLiteral("   "));
+        if (withReturn)
+            QTest::keyClick(f.input, Qt::Key_Return);
+        else
+            QTest::mouseClick(f.sendButton, Qt::LeftButton);
+        QCOMPARE(written.value(0).value(0).toString(), QStringLiteral("   \n"));
+        QCOMPARE(f.output->toPlainText(), QStringLiteral("< \n"));
+        QCOMPARE(f.history(), history);
+    }
+
+    void controlBytesShowAsMarkers()
+    {
+        Fixture f;
+        QSignalSpy abandoned(&f.device, &Device::sigAbandonedMessage);
+        f.unit.send("x\x15y\r\n");
+        QVERIFY(abandoned.wait(2000));
+        QCOMPARE(f.logLines(), QStringList{QStringLiteral("> x[NAK]y")});
+    }
+
+    void otherComponentsTrafficIsLoggedAndRemembered()
+    {
+        Fixture f;
+        CmdPar command(&f.device);
+        f.unit.reply(QStringLiteral("PAR 24"), FakeUnit::ok(QStringLiteral("PAR 24, 100")));
+        QSignalSpy read(&command, &CmdPar::sigParRead);
+        command.read(24);
+        QVERIFY(read.wait(2000));
+        QCOMPARE(f.logLines(), (QStringList{QStringLiteral("< PAR 24"), QStringLiteral("> [ACK]"),
+                                            QStringLiteral("> PAR 24, 100")}));
+        QTest::keyClick(f.input, Qt::Key_Up);
+        QCOMPARE(f.input->text(), QStringLiteral("PAR 24"));
+    }
+
+    void clearEmptiesLogButKeepsHistory()
+    {
+        Fixture f;
+        f.input->setText(QStringLiteral("HELLO"));
+        QTest::keyClick(f.input, Qt::Key_Return);
+        QVERIFY(!f.output->toPlainText().isEmpty());
+        QTest::mouseClick(f.page.findChild<QPushButton*>(QStringLiteral("clearButton")), Qt::LeftButton);
+        QVERIFY(f.output->toPlainText().isEmpty());
+        QTest::keyClick(f.input, Qt::Key_Up);
+        QCOMPARE(f.input->text(), QStringLiteral("HELLO"));
+    }
+};
+
+QTEST_MAIN(TestTabTerminal)
+#include "tst_tabterminal.moc"
