@@ -462,14 +462,22 @@ void benchPlot(int points)
 
 // --- polling -------------------------------------------------------------
 
-void benchPolling(int seconds)
+struct PollingRun
 {
-    section(QStringLiteral("Polling load: calibration page connected for %1 s, simulator at 9600 baud").arg(seconds));
+    Sample sample;
+    qint64 requests = 0;
+    int peakQueue = 0;
+    int pollers = 0;
+    int giveUps = 0;
+    bool ok = false;
+};
+
+PollingRun pollPage(const QStringList& simulatorOptions, int seconds)
+{
+    PollingRun run;
     SimProcess sim;
-    if (!sim.start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--seed"), QStringLiteral("1")})) {
-        row(QStringLiteral("simulator"), QStringLiteral("did not start"));
-        return;
-    }
+    if (!sim.start(simulatorOptions + QStringList{QStringLiteral("--seed"), QStringLiteral("1")}))
+        return run;
     qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
     QSettings().setValue(QStringLiteral("ulvaris/port"), sim.portName());
 
@@ -477,31 +485,59 @@ void benchPolling(int seconds)
     window.show();
     Device* device = window.linkDevice();
     auto* connectButton = window.findChild<QPushButton*>(QStringLiteral("connectButton"));
-    if (!connectButton) {
-        row(QStringLiteral("page"), QStringLiteral("no connect button"));
-        return;
-    }
+    if (!connectButton)
+        return run;
+    // A give-up is counted; the page's message box about it must not stop
+    // the measurement.
+    QObject::connect(device, &Device::sigTimeout, [&] {
+        ++run.giveUps;
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+    });
     connectButton->click();
     // Past the connection's first reads (descriptions, curve).
     Bench::spin(3000);
 
-    int peakQueue = 0;
-    qint64 requests = 0;
     QObject::connect(device, &Device::sigRawDataWritten, [&] {
-        ++requests;
-        peakQueue = qMax(peakQueue, device->queueLength());
+        ++run.requests;
+        run.peakQueue = qMax(run.peakQueue, device->queueLength());
     });
     const Stopwatch watch;
     Bench::spin(seconds * 1000);
-    const Sample s = watch.elapsed();
-    const int pollers = window.findChildren<ValueLabel*>().size();
-    row(QStringLiteral("requests per second"), number(requests / s.wall, 1));
-    row(QStringLiteral("CPU time per minute"), number(s.cpu / s.wall * 60.0, 2) + QStringLiteral(" s"),
-        QStringLiteral("%1 % of one core; goal < 1 %").arg(number(s.cpu / s.wall * 100.0, 2)));
-    row(QStringLiteral("peak queue length"), QString::number(peakQueue),
-        QStringLiteral("polling objects: %1").arg(pollers));
+    run.sample = watch.elapsed();
+    run.pollers = window.findChildren<ValueLabel*>().size();
+    run.ok = device->isOpen();
     window.close();
     sim.stop();
+    return run;
+}
+
+void benchPolling(int seconds)
+{
+    section(QStringLiteral("Polling load: calibration page connected and active for %1 s").arg(seconds));
+    const QVector<QPair<QString, QStringList>> lines = {
+        {QStringLiteral("unpaced simulator"), {}},
+        {QStringLiteral("simulator at 9600 baud"), {QStringLiteral("--baud"), QStringLiteral("9600")}},
+    };
+    for (const auto& line : lines) {
+        const PollingRun run = pollPage(line.second, seconds);
+        if (run.requests == 0) {
+            row(line.first, QStringLiteral("no requests"));
+            continue;
+        }
+        const double share = run.sample.cpu / run.sample.wall;
+        row(line.first + QStringLiteral(": CPU time per minute"), number(share * 60.0, 2) + QStringLiteral(" s"),
+            QStringLiteral("%1 % of one core; goal < 1 %").arg(number(share * 100.0, 2)));
+        row(line.first + QStringLiteral(": requests per second"), number(run.requests / run.sample.wall, 1),
+            QStringLiteral("%1 µs CPU per request").arg(number(run.sample.cpu / run.requests * 1e6, 0)));
+        row(line.first + QStringLiteral(": peak queue length"), QString::number(run.peakQueue),
+            QStringLiteral("polling objects: %1; give-ups: %2%3")
+                .arg(run.pollers)
+                .arg(run.giveUps)
+                .arg(run.ok ? QString() : QStringLiteral("; link closed")));
+    }
 }
 
 // --- startup -------------------------------------------------------------
