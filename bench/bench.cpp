@@ -371,22 +371,23 @@ void benchParameters()
             view.hide();
             view.setModel(nullptr);
         }
-        // The last row ends the loading only after it is inserted.
+        // The last row ends the loading only after it is inserted: looked at
+        // once the insertion is over.
         Waiter loaded;
-        const auto connection = QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] {
-            if (model->rowCount() >= 200)
-                QTimer::singleShot(0, [&] {
-                    if (!model->isLoading())
-                        loaded.done();
-                });
-        });
+        const auto connection = QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [&] {
+            if (model->rowCount() >= 200 && !model->isLoading())
+                loaded.done();
+        }, Qt::QueuedConnection);
+        int requests = 0;
+        const auto counting = QObject::connect(&device, &Device::sigRawDataWritten, [&] { ++requests; });
         const Stopwatch watch;
         model->reload();
         loaded.wait(60000);
+        QObject::disconnect(counting);
         QCoreApplication::processEvents();
         const Sample s = watch.elapsed();
         QObject::disconnect(connection);
-        row(QStringLiteral("%1: %2 rows").arg(shown ? QStringLiteral("model and table") : QStringLiteral("model alone")).arg(model->rowCount()),
+        row(QStringLiteral("%1: %2 rows, %3 requests").arg(shown ? QStringLiteral("model and table") : QStringLiteral("model alone")).arg(model->rowCount()).arg(requests),
             number(s.wall * 1000, 0) + QStringLiteral(" ms"),
             QStringLiteral("CPU %1 ms, %2 µs per row").arg(number(s.cpu * 1000, 0), number(s.cpu / qMax(1, model->rowCount()) * 1e6, 0)));
     }
