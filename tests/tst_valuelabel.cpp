@@ -107,12 +107,17 @@ private slots:
         QCOMPARE(unit.requests().count(QStringLiteral("PINFO 5")), 1);
         QCOMPARE(unit.requests().count(QStringLiteral("PAR 5")), 1);
 
+        // Polling every 10 ms, the label may have read several values by the
+        // time this looks; what matters is what it asked for first.
+        const int before = unit.requests().size();
         label.setActive(true);
-        QTRY_COMPARE(unit.requests().count(QStringLiteral("PAR 5")), 2);
-        QCOMPARE(unit.requests().count(QStringLiteral("PINFO 5")), 2);
-        QVERIFY(unit.requests().lastIndexOf(QStringLiteral("PINFO 5"))
-                < unit.requests().lastIndexOf(QStringLiteral("PAR 5")));
+        QTRY_VERIFY(unit.requests().count(QStringLiteral("PAR 5")) >= 2);
         label.setActive(false);
+        QCOMPARE(unit.requests().count(QStringLiteral("PINFO 5")), 2);
+        const QStringList again = unit.requests().mid(before);
+        const int description = again.indexOf(QStringLiteral("PINFO 5"));
+        QVERIFY(description >= 0);
+        QVERIFY(description < again.indexOf(QStringLiteral("PAR 5")));
         sentinel.setActive(false);
     }
 
