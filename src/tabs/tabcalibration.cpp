@@ -155,6 +155,9 @@ QGroupBox* TabCalibration::createConnectionGroup()
     portBox = new QComboBox;
     portBox->setObjectName(QStringLiteral("portBox"));
     portBox->setModel(portModel);
+    portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    portBox->setMinimumContentsLength(10);
+    connect(portBox, &QComboBox::currentTextChanged, portBox, &QComboBox::setToolTip);
     const QString lastPort = settings.value(SettingsKeys::port, QString()).toString();
     for (int row = 0; row < portModel->rowCount(); ++row) {
         if (portModel->portName(row) == lastPort) {
@@ -180,6 +183,8 @@ QGroupBox* TabCalibration::createConnectionGroup()
 QGroupBox* TabCalibration::createValueGroup(const QString& title, ValueLabel* label)
 {
     label->setFontPointSize(25);
+    // Room for the widest reading, so that a value never shows cut off.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-888.88 mm")) + 8);
     auto* group = new QGroupBox(title);
     group->setMinimumWidth(170);
     auto* layout = new QHBoxLayout(group);
