@@ -168,6 +168,21 @@ private slots:
         }
     }
 
+    void parameterValueShownExactly()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.attach(device));
+        unit.reply(QStringLiteral("PINFO"), FakeUnit::ok(QStringLiteral("pinfo 1")));
+        unit.reply(QStringLiteral("PINFO 0"),
+                   FakeUnit::ok(QStringLiteral("pinfo 0,\"Serial Number\",\"R\",0,2147483647,24011735")));
+        ParameterModel model(&device);
+        model.reload();
+        QTRY_VERIFY(!model.isLoading());
+        QCOMPARE(model.data(model.index(0, 4)).toString(), QStringLiteral("24011735"));
+        QCOMPARE(model.data(model.index(0, 4), Qt::EditRole).toDouble(), 24011735.0);
+    }
+
     void parameterReloadWhileLoadingIsIgnored()
     {
         FakeUnit unit;

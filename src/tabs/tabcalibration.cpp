@@ -23,6 +23,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -124,7 +126,11 @@ TabCalibration::TabCalibration(Device* device)
     buttonRow->addWidget(resetButton);
     buttonRow->addWidget(saveButton);
 
-    auto* leftColumn = new QVBoxLayout;
+    // In service mode the groups are taller than many screens: they scroll
+    // instead of pushing the window off the screen.
+    auto* controls = new QWidget;
+    auto* leftColumn = new QVBoxLayout(controls);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
     for (QGroupBox* group : {versionsGroup, configuredSensorGroup, importExportGroup, curvesGroup,
                              outputRangeGroup, thresholdsGroup, dacGroup, oscillatorGroup,
                              userCurveGroup})
@@ -132,9 +138,17 @@ TabCalibration::TabCalibration(Device* device)
     leftColumn->addStretch();
     leftColumn->addLayout(buttonRow);
 
+    controlsArea = new QScrollArea;
+    controlsArea->setWidget(controls);
+    controlsArea->setWidgetResizable(true);
+    controlsArea->setFrameShape(QFrame::NoFrame);
+    controlsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controlsArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    controls->installEventFilter(this);
+
     auto* bottomRow = new QHBoxLayout;
-    bottomRow->addLayout(leftColumn);
-    bottomRow->addWidget(plot);
+    bottomRow->addWidget(controlsArea);
+    bottomRow->addWidget(plot, 1);
 
     auto* pageLayout = new QVBoxLayout(this);
     pageLayout->addLayout(topRow);
@@ -458,6 +472,14 @@ void TabCalibration::updateGroups(bool show)
 
 bool TabCalibration::eventFilter(QObject* watched, QEvent* event)
 {
+    // The column is as wide as its widest shown group, plus the scroll bar.
+    if (controlsArea && watched == controlsArea->widget()) {
+        if (event->type() == QEvent::LayoutRequest) {
+            controlsArea->setFixedWidth(controlsArea->widget()->minimumSizeHint().width()
+                                        + controlsArea->verticalScrollBar()->sizeHint().width());
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         // The unit drives the DAC from the box's value only in test mode.
         if (dacOffsetBox->hasFocus() || dacOutputBox->hasFocus()) {
