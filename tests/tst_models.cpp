@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 namespace {
@@ -179,7 +180,10 @@ private slots:
         ParameterModel model(&device);
         model.reload();
         QTRY_VERIFY(!model.isLoading());
-        QCOMPARE(model.data(model.index(0, 4)).toString(), QStringLiteral("24011735"));
+        // As a view shows it, not only as the variant converts.
+        const QStyledItemDelegate delegate;
+        QCOMPARE(delegate.displayText(model.data(model.index(0, 4)), QLocale::c()),
+                 QStringLiteral("24011735"));
         QCOMPARE(model.data(model.index(0, 4), Qt::EditRole).toDouble(), 24011735.0);
     }
 
