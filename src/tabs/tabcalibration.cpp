@@ -435,7 +435,13 @@ void TabCalibration::setServiceMode(bool on)
 
 void TabCalibration::setActive(bool active)
 {
-    Tab::setActive(active);
+    // A connection activates the page twice (the device's signal, then the
+    // button's own success): the second time only restarts the labels, which
+    // the connection change stopped, instead of reading everything again.
+    if (active && isActive())
+        this->active = true;
+    else
+        Tab::setActive(active);
     for (ValueLabel* label : {dacOutputLabel, boardTemperatureLabel, sensorTemperatureLabel,
                               distanceLabel, static_cast<ValueLabel*>(configuredSensorLabel),
                               oscillatorVoltageLabel})
