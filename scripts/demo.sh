@@ -9,7 +9,7 @@ demo=$root/.demo
 link=$demo/unit
 
 "$root/scripts/ensure-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" ulvaris-configurator ulvaris-sim
 
 mkdir -p "$demo/config/Kavendra GmbH"
 "$build/ulvaris-sim" --link "$link" --state "$demo/unit-state.json" \

@@ -8,7 +8,7 @@
 namespace {
 constexpr double pi = 3.14159265358979323846;
 // A full sweep of the target through the range, and the temperature cycles.
-constexpr double distancePeriodMs = 120000.0;
+constexpr double distancePeriodMs = 600000.0;
 constexpr double boardPeriodMs = 600000.0;
 constexpr double sensorPeriodMs = 900000.0;
 // Sensor resistance rises by this share of its norm value per degree.

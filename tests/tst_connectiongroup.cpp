@@ -48,6 +48,9 @@ private:
             QStringList names;
             auto* group = page->findChild<QGroupBox*>(QStringLiteral("connectionGroup"));
             for (QWidget* widget : page->findChildren<QWidget*>()) {
+                // Popups of combo boxes are windows of their own.
+                if (widget->window() != page.get())
+                    continue;
                 if (widget != group && !group->isAncestorOf(widget) && widget->isEnabled())
                     names << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
             }
@@ -72,7 +75,7 @@ private slots:
         QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
         QVERIFY(page.portBox->isEnabled());
         QVERIFY(page.connectButton->isEnabled());
-        QCOMPARE(page.enabledOutsideGroup(), QStringList());
+        QVERIFY2(page.enabledOutsideGroup().isEmpty(), qPrintable(page.enabledOutsideGroup().join(", ")));
         QVERIFY(page.portBox->findText(page.unit->portName()) >= 0);
     }
 

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 namespace {
@@ -166,6 +167,24 @@ private slots:
         for (int column = 0; column < 4; ++column) {
             QCOMPARE(model.flags(model.index(4, column)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         }
+    }
+
+    void parameterValueShownExactly()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.attach(device));
+        unit.reply(QStringLiteral("PINFO"), FakeUnit::ok(QStringLiteral("pinfo 1")));
+        unit.reply(QStringLiteral("PINFO 0"),
+                   FakeUnit::ok(QStringLiteral("pinfo 0,\"Serial Number\",\"R\",0,2147483647,24011735")));
+        ParameterModel model(&device);
+        model.reload();
+        QTRY_VERIFY(!model.isLoading());
+        // As a view shows it, not only as the variant converts.
+        const QStyledItemDelegate delegate;
+        QCOMPARE(delegate.displayText(model.data(model.index(0, 4)), QLocale::c()),
+                 QStringLiteral("24011735"));
+        QCOMPARE(model.data(model.index(0, 4), Qt::EditRole).toDouble(), 24011735.0);
     }
 
     void parameterReloadWhileLoadingIsIgnored()

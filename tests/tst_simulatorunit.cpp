@@ -415,7 +415,7 @@ private slots:
         int inside = 0;
         int outside = 0;
         for (int step = 0; step < 120; ++step) {
-            unit.advance(1000);
+            unit.advance(5000);
             const int distance = readPar(unit, 24);
             const bool expected = distance >= 25000 && distance <= 40000;
             QCOMPARE(readPar(unit, 11), expected ? 1 : 0);

@@ -120,6 +120,8 @@ private slots:
                  qPrintable(f.unit->requests().join(QLatin1Char('|'))));
         for (const char* label : {"PINFO 6", "PINFO 7", "PINFO 24", "PINFO 2", "PINFO 21"})
             QVERIFY(f.unit->requests().contains(QLatin1String(label)));
+        // One connection reads the firmware version once.
+        QCOMPARE(f.unit->requests().count(QStringLiteral("VERSN")), 1);
         QTRY_COMPARE(f.child<QLabel>("firmwareLabel")->text(), QStringLiteral("3.2"));
         QTRY_COMPARE(f.child<QLabel>("configuredSensorLabel")->text(), QStringLiteral("Curve 1"));
     }

@@ -36,6 +36,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     tabCalibration = new TabCalibration(device);
     setCentralWidget(tabCalibration);
+    // Room for the plot beside the controls; the layout's minimum is cramped.
+    resize(sizeHint().expandedTo(QSize(1200, 780)));
 }
 
 MainWindow::~MainWindow()

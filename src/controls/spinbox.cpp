@@ -6,7 +6,10 @@
 SpinBox::SpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
 {
-    setFixedWidth(65);
+    // 65 pixels were meant for a small font; a value with its unit, such as
+    // "-888.88 mm", must still fit beside the arrows.
+    const int textWidth = fontMetrics().horizontalAdvance(QStringLiteral("-888.88 mm"));
+    setFixedWidth(qMax(65, textWidth + 28));
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged),
             this, &SpinBox::sltValueChanged);
 }

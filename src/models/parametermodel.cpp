@@ -64,6 +64,10 @@ QVariant ParameterModel::data(const QModelIndex& index, int role) const
     case 3:
         return info.maximum;
     case valueColumn:
+        // Shown as the integer it is: a double's display would round large
+        // values such as serial numbers to six digits.
+        if (role == Qt::DisplayRole)
+            return info.value;
         return double(info.value);
     default:
         return QVariant();

@@ -23,6 +23,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -124,7 +126,11 @@ TabCalibration::TabCalibration(Device* device)
     buttonRow->addWidget(resetButton);
     buttonRow->addWidget(saveButton);
 
-    auto* leftColumn = new QVBoxLayout;
+    // In service mode the groups are taller than many screens: they scroll
+    // instead of pushing the window off the screen.
+    auto* controls = new QWidget;
+    auto* leftColumn = new QVBoxLayout(controls);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
     for (QGroupBox* group : {versionsGroup, configuredSensorGroup, importExportGroup, curvesGroup,
                              outputRangeGroup, thresholdsGroup, dacGroup, oscillatorGroup,
                              userCurveGroup})
@@ -132,9 +138,17 @@ TabCalibration::TabCalibration(Device* device)
     leftColumn->addStretch();
     leftColumn->addLayout(buttonRow);
 
+    controlsArea = new QScrollArea;
+    controlsArea->setWidget(controls);
+    controlsArea->setWidgetResizable(true);
+    controlsArea->setFrameShape(QFrame::NoFrame);
+    controlsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controlsArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    controls->installEventFilter(this);
+
     auto* bottomRow = new QHBoxLayout;
-    bottomRow->addLayout(leftColumn);
-    bottomRow->addWidget(plot);
+    bottomRow->addWidget(controlsArea);
+    bottomRow->addWidget(plot, 1);
 
     auto* pageLayout = new QVBoxLayout(this);
     pageLayout->addLayout(topRow);
@@ -155,6 +169,9 @@ QGroupBox* TabCalibration::createConnectionGroup()
     portBox = new QComboBox;
     portBox->setObjectName(QStringLiteral("portBox"));
     portBox->setModel(portModel);
+    portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    portBox->setMinimumContentsLength(10);
+    connect(portBox, &QComboBox::currentTextChanged, portBox, &QComboBox::setToolTip);
     const QString lastPort = settings.value(SettingsKeys::port, QString()).toString();
     for (int row = 0; row < portModel->rowCount(); ++row) {
         if (portModel->portName(row) == lastPort) {
@@ -180,6 +197,8 @@ QGroupBox* TabCalibration::createConnectionGroup()
 QGroupBox* TabCalibration::createValueGroup(const QString& title, ValueLabel* label)
 {
     label->setFontPointSize(25);
+    // Room for the widest reading, so that a value never shows cut off.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-888.88 mm")) + 8);
     auto* group = new QGroupBox(title);
     group->setMinimumWidth(170);
     auto* layout = new QHBoxLayout(group);
@@ -416,7 +435,13 @@ void TabCalibration::setServiceMode(bool on)
 
 void TabCalibration::setActive(bool active)
 {
-    Tab::setActive(active);
+    // A connection activates the page twice (the device's signal, then the
+    // button's own success): the second time only restarts the labels, which
+    // the connection change stopped, instead of reading everything again.
+    if (active && isActive())
+        this->active = true;
+    else
+        Tab::setActive(active);
     for (ValueLabel* label : {dacOutputLabel, boardTemperatureLabel, sensorTemperatureLabel,
                               distanceLabel, static_cast<ValueLabel*>(configuredSensorLabel),
                               oscillatorVoltageLabel})
@@ -453,6 +478,14 @@ void TabCalibration::updateGroups(bool show)
 
 bool TabCalibration::eventFilter(QObject* watched, QEvent* event)
 {
+    // The column is as wide as its widest shown group, plus the scroll bar.
+    if (controlsArea && watched == controlsArea->widget()) {
+        if (event->type() == QEvent::LayoutRequest) {
+            controlsArea->setFixedWidth(controlsArea->widget()->minimumSizeHint().width()
+                                        + controlsArea->verticalScrollBar()->sizeHint().width());
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         // The unit drives the DAC from the box's value only in test mode.
         if (dacOffsetBox->hasFocus() || dacOutputBox->hasFocus()) {

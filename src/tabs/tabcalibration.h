@@ -19,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class SensorModel;
 class SerialPortModel;
 class SpinBox;
@@ -137,6 +138,7 @@ private:
     QLabel* firmwareLabel = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* resetButton = nullptr;
+    QScrollArea* controlsArea = nullptr;
 };
 
 #endif
