@@ -7,7 +7,7 @@ set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 "$root/scripts/ensure-deps.sh"
-"$root/scripts/build.sh" >/dev/null
+"$root/scripts/build.sh" ulvaris-bench ulvaris-sim >/dev/null
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export ULVARIS_SIM=${ULVARIS_SIM:-$build/ulvaris-sim}
 exec "$build/bench/ulvaris-bench" "$@"
