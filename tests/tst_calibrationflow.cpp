@@ -6,6 +6,7 @@
 #include "plot.h"
 #include "settingskeys.h"
 #include "simprocess.h"
+#include "testlogin.h"
 #include "tabcalibration.h"
 #include "valuelabel.h"
 
@@ -26,10 +27,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QSettings settings;
-        settings.clear();
-        settings.setValue(SettingsKeys::servicePassword,
-                          PasswordHash::make(QStringLiteral("service-secret"), "salt", 1000));
+        installTestPasswords();
     }
 
     void connectedPageShowsTheUnit()
@@ -38,8 +36,7 @@ private slots:
         QVERIFY(sim.start());
         qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
         MainWindow window;
-        answerNextInput(QStringLiteral("service-secret"));
-        QTest::keyClick(&window, Qt::Key_F12);
+        login(window, testServicePassword);
         TabCalibration* page = window.calibrationPage();
 
         auto* portBox = page->findChild<QComboBox*>(QStringLiteral("portBox"));

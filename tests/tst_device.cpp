@@ -12,17 +12,6 @@ class TestDevice : public QObject
 {
     Q_OBJECT
 
-private:
-    // Opens the device on the unit and lets the parameter 3 read complete.
-    void openAnswered(Device& device, FakeUnit& unit, int config = 0)
-    {
-        unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, %1").arg(config)));
-        QSignalSpy configured(&device, &Device::sigConfigurationChanged);
-        QVERIFY(device.open(unit.portName()));
-        QVERIFY(configured.wait(2000));
-        unit.clearRequests();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -101,7 +90,7 @@ private slots:
         QFETCH(int, value);
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
 
         CmdPar command(&device);
         QSignalSpy read(&command, &CmdPar::sigParRead);
@@ -132,7 +121,7 @@ private slots:
         QFETCH(QByteArray, firstReply);
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
 
         CmdPar command(&device);
         QSignalSpy read(&command, &CmdPar::sigParRead);
@@ -152,7 +141,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
 
         CmdPar first(&device);
         CmdPar second(&device);
@@ -185,7 +174,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
         CmdPar command(&device);
         command.read(1);
         device.setTimeoutEnabled(false);
@@ -199,7 +188,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
         QSignalSpy read(&device, &Device::sigRawDataRead);
         QSignalSpy abandoned(&device, &Device::sigAbandonedMessage);
         unit.send("spontaneous\r\n");
@@ -213,7 +202,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
         CmdPar command(&device);
         QSignalSpy read(&command, &CmdPar::sigParRead);
         unit.setHandler([](const QString& request) {
@@ -236,7 +225,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
         unit.setHandler([](const QString& request) {
             return FakeUnit::ok(QStringLiteral("PAR %1, 1").arg(request.mid(4)));
         });
@@ -255,7 +244,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
         CmdAny any(&device);
         QSignalSpy response(&any, &CmdAny::sigResponse);
         any.send(QStringLiteral("VERSN\n"));
@@ -270,7 +259,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
         CmdAny any(&device);
         QSignalSpy response(&any, &CmdAny::sigResponse);
         unit.replyNext(FakeUnit::ok(QString()));
@@ -292,7 +281,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
         CmdAny any(&device);
         QSignalSpy timeout(&device, &Device::sigTimeout);
         any.send(QString());
@@ -316,7 +305,7 @@ private slots:
         QFETCH(double, factor);
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit, config);
+        QVERIFY(unit.attach(device, config));
         QCOMPARE(int(device.config()), config);
         QCOMPARE(device.outputFactor(), factor);
     }
@@ -337,7 +326,7 @@ private slots:
         QFETCH(QByteArray, noise);
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
+        QVERIFY(unit.attach(device));
         unit.send(noise);
         QTest::qWait(300);
 

@@ -6,6 +6,7 @@
 #include "settingskeys.h"
 #include "tab.h"
 #include "tabcalibration.h"
+#include "testlogin.h"
 
 #include <QSettings>
 #include <QTabWidget>
@@ -15,25 +16,11 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-private:
-    void login(MainWindow& window, const QString& password,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        answerNextInput(password);
-        QTest::keyClick(&window, Qt::Key_F12, modifiers);
-    }
-
 private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QSettings settings;
-        settings.clear();
-        // Site passwords of this test; the factory digests stay untouched.
-        settings.setValue(SettingsKeys::servicePassword,
-                          PasswordHash::make(QStringLiteral("service-secret"), "salt-one", 1000));
-        settings.setValue(SettingsKeys::calibrationPassword,
-                          PasswordHash::make(QStringLiteral("second-secret"), "salt-two", 1000));
+        installTestPasswords();
     }
 
     void passwordDigests_data()

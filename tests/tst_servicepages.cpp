@@ -5,6 +5,7 @@
 #include "passwordhash.h"
 #include "settingskeys.h"
 #include "simprocess.h"
+#include "testlogin.h"
 
 #include <QAbstractItemModel>
 #include <QSettings>
@@ -23,10 +24,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QSettings settings;
-        settings.clear();
-        settings.setValue(SettingsKeys::servicePassword,
-                          PasswordHash::make(QStringLiteral("service-secret"), "salt", 1000));
+        installTestPasswords();
     }
 
     void serviceLoginAgainstSimulator()
@@ -34,8 +32,7 @@ private slots:
         SimProcess sim;
         QVERIFY(sim.start());
         MainWindow window;
-        answerNextInput(QStringLiteral("service-secret"));
-        QTest::keyClick(&window, Qt::Key_F12);
+        login(window, testServicePassword);
         QTabWidget* tabs = window.tabs();
         QVERIFY(tabs);
         QCOMPARE(tabs->count(), 4);

@@ -165,12 +165,10 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
     qCWarning(lcLink) << "giving up" << request;
     Command* givenUp = queue.isEmpty() ? nullptr : queue.takeFirst();
     if (isTransferCommand(givenUp)) {
-        const Run cut = run;
-        run = Run::None;
         // Left busy, the command would only be marked pending by the next
         // run's request and never be queued again.
         givenUp->fail();
-        reportCutOff(cut);
+        cutOff();
     }
     emit q->sigTimeout(queue.size());
 }
@@ -267,11 +265,8 @@ void DevicePrivate::sltOutputModeRead(int, int value)
 
 void DevicePrivate::sltConnectionChanged(bool connected)
 {
-    if (connected || run == Run::None)
-        return;
-    const Run cut = run;
-    run = Run::None;
-    reportCutOff(cut);
+    if (!connected)
+        cutOff();
 }
 
 void DevicePrivate::setMessageHandler(Device::MessageHandler handler)
@@ -311,17 +306,16 @@ void DevicePrivate::countAnswer()
 // A request made on a closed link is dropped, so no answer would ever come.
 void DevicePrivate::cutOffIfClosed()
 {
-    if (run == Run::None || port->isOpen())
-        return;
-    const Run cut = run;
-    run = Run::None;
-    reportCutOff(cut);
+    if (!port->isOpen())
+        cutOff();
 }
 
-void DevicePrivate::reportCutOff(Run cut)
+void DevicePrivate::cutOff()
 {
+    const Run cut = run;
     if (cut == Run::None)
         return;
+    run = Run::None;
     emit q->sigImportExportRunning(false);
     if (cut == Run::Export) {
         showMessage(QMessageBox::Critical, tr("Export"),

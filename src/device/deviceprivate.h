@@ -102,7 +102,8 @@ private:
     void finishExport();
     void failImport();
     void cutOffIfClosed();
-    void reportCutOff(Run cut);
+    // Ends a running export or import that can get no further answers.
+    void cutOff();
     bool isTransferCommand(const Command* command) const;
     void showMessage(QMessageBox::Icon icon, const QString& title, const QString& text);
 

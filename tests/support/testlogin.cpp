@@ -1,0 +1,28 @@
+#include "testlogin.h"
+
+#include "dialogs.h"
+#include "mainwindow.h"
+#include "passwordhash.h"
+#include "settingskeys.h"
+
+#include <QSettings>
+#include <QTest>
+
+const QString testServicePassword = QStringLiteral("service-secret");
+const QString testSecondPassword = QStringLiteral("second-secret");
+
+void installTestPasswords()
+{
+    QSettings settings;
+    settings.clear();
+    settings.setValue(SettingsKeys::servicePassword,
+                      PasswordHash::make(testServicePassword, "salt-one", 1000));
+    settings.setValue(SettingsKeys::calibrationPassword,
+                      PasswordHash::make(testSecondPassword, "salt-two", 1000));
+}
+
+void login(MainWindow& window, const QString& password, Qt::KeyboardModifiers modifiers)
+{
+    answerNextInput(password);
+    QTest::keyClick(&window, Qt::Key_F12, modifiers);
+}
