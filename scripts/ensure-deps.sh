@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building and testing need, if missing.
 # Usage: scripts/ensure-deps.sh [extra package ...]
 set -e
-packages="cmake make g++ pkg-config qtbase5-dev libqt5serialport5-dev libqwt-qt5-dev $*"
+packages="cmake make g++ pkg-config qtbase5-dev libqt5serialport5-dev libqwt-qt5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n $*"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

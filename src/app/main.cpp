@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -9,6 +10,9 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Kavendra GmbH"));
     QApplication::setOrganizationDomain(QStringLiteral("kavendra.de"));
     QApplication::setApplicationName(QStringLiteral("Ulvaris Configurator"));
+    // Ties the window to the installed menu entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("de.kavendra.UlvarisConfigurator"));
+    const Translations translations;
 
     MainWindow window;
     window.show();

@@ -1,0 +1,505 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>CmdAny</name>
+    <message>
+        <location filename="../../src/commands/cmdany.cpp" line="+30"/>
+        <source>Failed to execute command &apos;%1&apos;</source>
+        <translation>Befehl &apos;%1&apos; konnte nicht ausgeführt werden</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePrivate</name>
+    <message>
+        <location filename="../../src/device/deviceprivate.cpp" line="+321"/>
+        <location line="+79"/>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <location line="-78"/>
+        <source>The export was cut off: the link was closed or the unit stopped answering. No file was written.</source>
+        <translation>Der Export wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Es wurde keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+140"/>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <location line="-139"/>
+        <source>The import was cut off: the link was closed or the unit stopped answering. The unit may hold part of the configuration.</source>
+        <translation>Der Import wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>Configuration successfully exported.</source>
+        <translation>Konfiguration erfolgreich exportiert.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+3"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Error while opening file %1</source>
+        <translation>Fehler beim Öffnen der Datei %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Error while writing file %1</source>
+        <translation>Fehler beim Schreiben der Datei %1</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>Configuration successfully imported.</source>
+        <translation>Konfiguration erfolgreich importiert.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>XML error</source>
+        <translation>XML-Fehler</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Error while processing input data.</source>
+        <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../../src/app/mainwindow.cpp" line="+59"/>
+        <source>Ulvaris Configurator [%1]</source>
+        <translation>Ulvaris Konfigurator [%1]</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Login</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Calibration</source>
+        <translation>Kalibrierung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Temperature</source>
+        <translation>Temperatur</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Parameters</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Terminal</source>
+        <translation>Terminal</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterModel</name>
+    <message>
+        <location filename="../../src/models/parametermodel.cpp" line="+23"/>
+        <source>Parameter</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>R/W</source>
+        <translation>L/S</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+</context>
+<context>
+    <name>SensorModel</name>
+    <message>
+        <location filename="../../src/models/sensormodel.cpp" line="+30"/>
+        <source>Sensor %1</source>
+        <translation>Sensor %1</translation>
+    </message>
+</context>
+<context>
+    <name>TabCalibration</name>
+    <message>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+72"/>
+        <source>Board Temperature</source>
+        <translation>Platinentemperatur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sensor Temperature</source>
+        <translation>Sensortemperatur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DAC Output</source>
+        <translation>DAC-Ausgang</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Distance</source>
+        <translation>Abstand</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Configured Sensor</source>
+        <translation>Konfigurierter Sensor</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+71"/>
+        <location line="+517"/>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <location line="-513"/>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Port</source>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Versions</source>
+        <translation>Versionen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Software:</source>
+        <translation>Software:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Copy to user</source>
+        <translation>In Benutzerkennlinie kopieren</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Curves</source>
+        <translation>Kennlinien</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Import / Export</source>
+        <translation>Import / Export</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <location line="+5"/>
+        <location line="+22"/>
+        <location line="+5"/>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <location line="-24"/>
+        <source>Output Range</source>
+        <translation>Ausgangsbereich</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+27"/>
+        <source>Upper</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <location line="-23"/>
+        <location line="+27"/>
+        <source>Lower</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <source>Digital-Output Thresholds</source>
+        <translation>Schaltschwellen des Digitalausgangs</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>Set</source>
+        <translation>Setzen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>User Curve</source>
+        <translation>Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Iosc</source>
+        <translation>Iosc</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>DAC Adjustment</source>
+        <translation>DAC-Abgleich</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Output</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+15"/>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Oscillator Adjustment</source>
+        <translation>Oszillatorabgleich</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Uosc</source>
+        <translation>Uosc</translation>
+    </message>
+    <message>
+        <location line="+143"/>
+        <source>Save Configuration</source>
+        <translation>Konfiguration speichern</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Load Configuration</source>
+        <translation>Konfiguration laden</translation>
+    </message>
+    <message>
+        <location line="+95"/>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Device communication timed out.</source>
+        <translation>Zeitüberschreitung bei der Kommunikation mit dem Gerät.</translation>
+    </message>
+</context>
+<context>
+    <name>TabParameter</name>
+    <message>
+        <location filename="../../src/tabs/tabparameter.cpp" line="+26"/>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>TabTemperature</name>
+    <message>
+        <location filename="../../src/tabs/tabtemperature.cpp" line="+30"/>
+        <source>Set Norm Resistance</source>
+        <translation>Normwiderstand setzen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Adjust Cable Resistance</source>
+        <translation>Kabelwiderstand abgleichen</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Temperature Calibration</source>
+        <translation>Temperaturkalibrierung</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Sensor Resistance:</source>
+        <translation>Sensorwiderstand:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cable Resistance:</source>
+        <translation>Kabelwiderstand:</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Clear</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>%1 mΩ</source>
+        <translation>%1 mΩ</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Norm Temperature</source>
+        <translation>Normtemperatur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please insert norm temperature in °C</source>
+        <translation>Bitte die Normtemperatur in °C eingeben</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <location line="+48"/>
+        <source>Success</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <location line="-47"/>
+        <source>Successfully set the sensor&apos;s norm resistance.</source>
+        <translation>Der Normwiderstand des Sensors wurde erfolgreich gesetzt.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Current Temperature</source>
+        <translation>Aktuelle Temperatur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please insert current temperature in °C</source>
+        <translation>Bitte die aktuelle Temperatur in °C eingeben</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Failed to copmute correct cable resistance.
+Resistance can&apos;t be negative.</source>
+        <translation>Der Kabelwiderstand konnte nicht korrekt berechnet werden.
+Der Widerstand kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Successfully set the sensor&apos;s&apos; cable resistance.</source>
+        <translation>Der Kabelwiderstand des Sensors wurde erfolgreich gesetzt.</translation>
+    </message>
+</context>
+<context>
+    <name>TabTerminal</name>
+    <message>
+        <location filename="../../src/tabs/tabterminal.cpp" line="+50"/>
+        <source>Command:</source>
+        <translation>Befehl:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Clear</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>TemperatureCurveModel</name>
+    <message>
+        <location filename="../../src/models/temperaturecurvemodel.cpp" line="+62"/>
+        <source>Uosc</source>
+        <translation>Uosc</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>% / 1000K</source>
+        <translation>% / 1000K</translation>
+    </message>
+</context>
+<context>
+    <name>ValueLabel</name>
+    <message>
+        <location filename="../../src/controls/valuelabel.cpp" line="+46"/>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+</context>
+</TS>
