@@ -1,5 +1,6 @@
-# Installation in the standard places: the program and the simulator, the
-# menu entry with its icon in the hicolor sizes, and the AppStream metadata.
+# Installation in the standard places: the program and the simulator with
+# their manual pages, the menu entry with its icon in the hicolor sizes, the
+# AppStream metadata, and the package's copyright and changelog.
 include(GNUInstallDirs)
 
 set(ULVARIS_APP_ID de.kavendra.UlvarisConfigurator)
@@ -18,6 +19,26 @@ add_custom_command(OUTPUT ${icons}
     VERBATIM)
 add_custom_target(icons ALL DEPENDS ${icons})
 
+# Manual pages and the changelog are installed compressed, as Debian wants.
+set(doc_folder ${CMAKE_CURRENT_BINARY_DIR}/doc)
+set(manuals "")
+foreach(program ulvaris-configurator ulvaris-sim)
+    configure_file(res/man/${program}.1.in ${doc_folder}/${program}.1 @ONLY)
+    add_custom_command(OUTPUT ${doc_folder}/${program}.1.gz
+        COMMAND gzip -9nkf ${program}.1
+        WORKING_DIRECTORY ${doc_folder}
+        DEPENDS ${doc_folder}/${program}.1
+        VERBATIM)
+    list(APPEND manuals ${doc_folder}/${program}.1.gz)
+endforeach()
+add_custom_command(OUTPUT ${doc_folder}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/res/changelog changelog
+    COMMAND gzip -9nf changelog
+    WORKING_DIRECTORY ${doc_folder}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/res/changelog
+    VERBATIM)
+add_custom_target(documentation ALL DEPENDS ${manuals} ${doc_folder}/changelog.gz)
+
 install(TARGETS ulvaris-configurator ulvaris-sim
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(size ${ULVARIS_ICON_SIZES})
@@ -28,5 +49,6 @@ install(FILES res/${ULVARIS_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES res/${ULVARIS_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES res/copyright
+install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES res/copyright ${doc_folder}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ulvaris-configurator)

@@ -40,6 +40,9 @@ trap 'rm -rf "$expected" "$actual" "$tree"' EXIT
     echo ./usr/share/applications/$id.desktop
     echo ./usr/share/metainfo/$id.metainfo.xml
     echo ./usr/share/doc/ulvaris-configurator/copyright
+    echo ./usr/share/doc/ulvaris-configurator/changelog.gz
+    echo ./usr/share/man/man1/ulvaris-configurator.1.gz
+    echo ./usr/share/man/man1/ulvaris-sim.1.gz
     for size in $sizes; do
         echo ./usr/share/icons/hicolor/${size}x$size/apps/$id.png
     done
@@ -55,6 +58,12 @@ grep -q "<release version=\"$version\"" "$tree/usr/share/metainfo/$id.metainfo.x
     || fail "AppStream metadata have no release $version"
 grep -qx "Exec=ulvaris-configurator" "$tree/usr/share/applications/$id.desktop" || fail "Exec line"
 grep -qx "Icon=$id" "$tree/usr/share/applications/$id.desktop" || fail "Icon line"
+for program in ulvaris-configurator ulvaris-sim; do
+    zcat "$tree/usr/share/man/man1/$program.1.gz" | grep -q "^\.TH .*\"Ulvaris Configurator $version\"" \
+        || fail "manual page of $program is not for version $version"
+done
+zcat "$tree/usr/share/doc/ulvaris-configurator/changelog.gz" | head -1 \
+    | grep -q "^ulvaris-configurator ($version) " || fail "changelog does not start with version $version"
 for size in $sizes; do
     file "$tree/usr/share/icons/hicolor/${size}x$size/apps/$id.png" \
         | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "icon $size is not a $size pixel RGBA PNG"
