@@ -10,7 +10,6 @@
 #include "valuelabel.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -332,14 +331,7 @@ private slots:
         f.settle();
         f.unit->clearRequests();
         QSignalSpy running(f.device.get(), &Device::sigImportExportRunning);
-        whenModalShown([file](QWidget* widget) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (!dialog)
-                return false;
-            dialog->selectFile(file);
-            static_cast<QDialog*>(dialog)->accept();
-            return true;
-        });
+        answerNextFileDialog(file);
         QString title;
         closeNextMessageBox(&title);
         QTest::mouseClick(f.child<QPushButton>("exportButton"), Qt::LeftButton);

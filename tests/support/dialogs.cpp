@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -51,6 +52,23 @@ void cancelNextInput()
             return false;
         dialog->reject();
         return true;
+    });
+}
+
+void answerNextFileDialog(const QString& path)
+{
+    whenModalShown([path](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (!dialog)
+            return false;
+        // While its name field has the focus the dialog leaves the field to
+        // the user and ignores selectFile(), and when the focus arrives after
+        // showing depends on the machine's load.
+        if (QWidget* focus = dialog->focusWidget())
+            focus->clearFocus();
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        return !dialog->isVisible();
     });
 }
 

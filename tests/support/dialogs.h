@@ -15,6 +15,8 @@ void whenModalShown(std::function<bool(QWidget* dialog)> handle);
 void answerNextInput(const QString& text);
 void answerNextInt(int value);
 void cancelNextInput();
+// The next file dialog: choose `path` and accept.
+void answerNextFileDialog(const QString& path);
 // Closes the next message box and records its title and text.
 void closeNextMessageBox(QString* title = nullptr, QString* text = nullptr);
 
