@@ -3,6 +3,7 @@
 #include "plot.h"
 #include "scriptedunit.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 #include <qwt_plot_canvas.h>
@@ -112,7 +113,8 @@ private slots:
         const QString placed = QStringLiteral("d1 o1 d1 o1 d1 o1 ");
         QTest::newRow("the point stays where it is") << placed + "d1 o1 d1 o1 d1 o1 d1 o1 d1.05" << 0;
         QTest::newRow("unsettled readings") << placed + "d5 o3 d8 o6" << 0;
-        QTest::newRow("the point moves") << placed + "d1.1 o1.05 d1.15 o1.02" << 1;
+        // It is redrawn on a layer of its own (see below).
+        QTest::newRow("the point moves") << placed + "d1.1 o1.05 d1.15 o1.02" << 0;
         QTest::newRow("a limit moves") << placed + "l0.5" << 1;
         QTest::newRow("a limit set to where it is") << placed + "l1 l1" << 2;
     }
@@ -149,6 +151,51 @@ private slots:
                 plot.sltSetIntLowerLimit(value);
         }
         QCOMPARE(plot.replots, redraws);
+    }
+
+    // What the screen shows after the point moved: the point at its new place
+    // only, although the canvas beneath was not redrawn.
+    void movedPointIsRedrawnOnItsLayer()
+    {
+        Device device;
+        Curve curve(&device);
+        CountingPlot plot(&curve);
+        plot.setAxisScale(QwtPlot::xBottom, 0.0, 10.0);
+        plot.setAxisScale(QwtPlot::yLeft, 0.0, 10.0);
+        plot.resize(400, 300);
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        const auto settle = [&plot](double distance, double output) {
+            for (int i = 0; i < 3; ++i) {
+                plot.sltSetDistance(distance);
+                plot.sltSetOutput(output);
+            }
+        };
+        const auto shown = [&plot](double distance, double output) {
+            const QImage screen = plot.screen()->grabWindow(plot.winId()).toImage();
+            const QPoint onCanvas(qRound(plot.canvasMap(QwtPlot::xBottom).transform(distance)),
+                                  qRound(plot.canvasMap(QwtPlot::yLeft).transform(output)));
+            return screen.pixelColor(plot.canvas()->mapTo(&plot, onCanvas));
+        };
+        const QColor point(Qt::magenta);
+
+        settle(2.0, 3.0);
+        QTRY_COMPARE(shown(2.0, 3.0), point);
+        plot.replots = 0;
+        settle(7.0, 8.0);
+        QTRY_COMPARE(shown(7.0, 8.0), point);
+        QVERIFY(shown(2.0, 3.0) != point);
+        QCOMPARE(plot.replots, 0);
+
+        plot.setMarkersVisible(false);
+        QTRY_VERIFY(shown(7.0, 8.0) != point);
+        settle(3.0, 4.0);
+        plot.replot();
+        QTest::qWait(50);
+        QVERIFY(shown(3.0, 4.0) != point);
+
+        plot.setMarkersVisible(true);
+        QTRY_COMPARE(shown(3.0, 4.0), point);
     }
 
     void outputLineMapsTheRange_data()

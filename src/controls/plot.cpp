@@ -2,6 +2,7 @@
 
 #include "canvaspicker.h"
 #include "curve.h"
+#include "pointoverlay.h"
 
 #include <QPen>
 #include <QTimer>
@@ -74,6 +75,8 @@ Plot::Plot(Curve* curve, QWidget* parent)
     current->setLinePen(Qt::magenta, 0, Qt::SolidLine);
     current->setYAxis(yLeft);
     current->attach(this);
+    // The point moves about once a second while the rest stays put.
+    currentOverlay = new PointOverlay(this, current);
 
     const QPen outputPen(Qt::green, 0, Qt::DashDotLine);
     const QPen rangePen(Qt::red, 0, Qt::DashDotLine);
@@ -128,10 +131,33 @@ void Plot::showCharacteristic(bool on)
 void Plot::setMarkersVisible(bool on)
 {
     const QList<QwtPlotItem*> overlay{intLower, intUpper, outLower, outUpper,
-                                      switchUpper, switchLower, current, line};
+                                      switchUpper, switchLower, line};
     for (QwtPlotItem* item : overlay)
         item->setVisible(on);
+    markersShown = on;
+    currentOverlay->setVisible(on);
     replot();
+}
+
+void Plot::replot()
+{
+    QwtPlot::replot();
+    // The scales may have changed under the point.
+    redrawPoint();
+}
+
+void Plot::updateLayout()
+{
+    QwtPlot::updateLayout();
+    redrawPoint();
+}
+
+void Plot::redrawPoint()
+{
+    // Updating the layer shows it again, so a hidden one is left alone. (The
+    // plot lays itself out while it is being built, before the layer exists.)
+    if (currentOverlay && markersShown)
+        currentOverlay->updateOverlay();
 }
 
 void Plot::sltSetDistance(double value)
@@ -226,7 +252,7 @@ void Plot::updateOverlay()
 
     if (distanceCount >= 2 && outputCount >= 2) {
         if (current->value() != QPointF(distance, output))
-            overlayChanged = true;
+            pointMoved = true;
         current->setYValue(output);
         current->setXValue(distance);
         distanceCount = 0;
@@ -235,9 +261,13 @@ void Plot::updateOverlay()
 
     // Live values arrive several times a second; most leave the operating
     // point where it is, and redrawing thousands of characteristic points
-    // for them would only cost time.
-    if (!overlayChanged)
-        return;
+    // for them would only cost time. A moved point alone is redrawn on its
+    // own layer.
+    if (overlayChanged) {
+        replot();
+    } else if (pointMoved) {
+        redrawPoint();
+    }
     overlayChanged = false;
-    replot();
+    pointMoved = false;
 }

@@ -7,6 +7,7 @@
 #include <QVector>
 
 class Curve;
+class PointOverlay;
 class QTimer;
 class QwtPlotCurve;
 class QwtPlotMarker;
@@ -28,6 +29,9 @@ public:
     // Shows or hides the six limit markers, the operating point and the line.
     void setMarkersVisible(bool on);
 
+    void replot() override;
+    void updateLayout() override;
+
 signals:
     void sigPointSelected(int index);
 
@@ -47,9 +51,12 @@ private slots:
 
 private:
     void updateOverlay();
+    void redrawPoint();
 
     Curve* curve;
     QwtPlotMarker* current = nullptr;
+    PointOverlay* currentOverlay = nullptr;
+    bool markersShown = true;
     double distanceTolerance = 0.2;
     double outputTolerance = 0.1;
     double distance = 0.0;
@@ -68,6 +75,7 @@ private:
     // What the overlay update last drew, so that it redraws only on a change.
     QVector<QPointF> lineSamples;
     bool overlayChanged = true;
+    bool pointMoved = false;
 };
 
 #endif
