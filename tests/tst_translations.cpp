@@ -158,7 +158,10 @@ private slots:
         }
         {
             // A German catalogue removed with its owner leaves English behind.
-            { const Translations german(QLocale(QLocale::German)); }
+            {
+                const Translations german{QLocale(QLocale::German)};
+                QVERIFY(german.installed().contains(QStringLiteral("ulvaris")));
+            }
             MainWindow window;
             QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Configurator [Disconnected]"));
         }
