@@ -3,8 +3,23 @@
 #include "scriptedunit.h"
 #include "valuelabel.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QtTest>
+
+namespace {
+struct PaintCounter : QObject
+{
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+}
 
 // Value labels polling a scripted unit.
 class TestValueLabel : public QObject
@@ -194,6 +209,34 @@ private slots:
         QTRY_VERIFY(values.count() > seen);
         QCOMPARE(label.text(), QStringLiteral("26 °C"));
         label.setActive(false);
+    }
+
+    // A new value repaints the label alone, not the group box it sits in;
+    // the label still shows its own colours.
+    void newValueRepaintsTheLabelOnly()
+    {
+        Device device;
+        QGroupBox group(QStringLiteral("Distance"));
+        auto* label = new ValueLabel(&device, nullptr, 24, 1000);
+        (new QHBoxLayout(&group))->addWidget(label);
+        label->setMinimumWidth(200);
+        group.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&group));
+        PaintCounter groupPaints;
+        PaintCounter labelPaints;
+        group.installEventFilter(&groupPaints);
+        label->installEventFilter(&labelPaints);
+
+        label->setText(QStringLiteral("12.34 mm"));
+        QTRY_VERIFY(labelPaints.count > 0);
+        groupPaints.count = 0;
+        labelPaints.count = 0;
+        label->setText(QStringLiteral("2.5 mm"));
+        QTRY_VERIFY(labelPaints.count > 0);
+        QCOMPARE(groupPaints.count, 0);
+
+        const QImage shown = label->grab().toImage();
+        QCOMPARE(shown.pixelColor(1, 1), QColor(QStringLiteral("midnightblue")));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "cmdpinfo.h"
 #include "device.h"
 
+#include <QEvent>
 #include <QTimer>
 
 ValueLabel::ValueLabel(Device* device, Curve* curve, int number, int interval,
@@ -31,6 +32,18 @@ void ValueLabel::showValue(int value)
                                             info.unitText()));
     emit sigValueChanged(value);
     emit sigValueChanged(shown);
+}
+
+bool ValueLabel::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    // A label that fills its background is opaque, so a new value repaints
+    // the label alone instead of its group box beneath as well, several
+    // times a second. The style sheet switches the filling off while it
+    // polishes; its background colour is the fill.
+    if (event->type() == QEvent::Polish)
+        setAutoFillBackground(true);
+    return handled;
 }
 
 void ValueLabel::setActive(bool on)

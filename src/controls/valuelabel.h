@@ -37,6 +37,9 @@ signals:
 public slots:
     void sltLoad();
 
+protected:
+    bool event(QEvent* event) override;
+
 private slots:
     void sltTimeout();
     void sltPinfoRead(ParameterInfo& info);
