@@ -29,7 +29,8 @@ QRegion PointOverlay::maskHint() const
         return QRegion();
     const QPointF centre(plot->canvasMap(marker->xAxis()).transform(marker->xValue()),
                          plot->canvasMap(marker->yAxis()).transform(marker->yValue()));
-    // A pixel of margin on each side for the pen and the antialiasing.
-    const QRect area = symbol->boundingRect().translated(centre.toPoint()).adjusted(-2, -2, 2, 2);
-    return QRegion(area.intersected(rect()));
+    // Two pixels of margin on each side for the pen and the antialiasing.
+    // Not clipped to the canvas: an empty hint would unmask the whole layer,
+    // and every move of a point off the scale would repaint all of it.
+    return QRegion(symbol->boundingRect().translated(centre.toPoint()).adjusted(-2, -2, 2, 2));
 }
