@@ -394,6 +394,27 @@ private slots:
         QCOMPARE(model.columnCount(), 2);
     }
 
+    // The percent column is written like the editor writes it.
+    void temperatureRowsInTheUsersLanguage()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.attach(device));
+        TemperatureCurveModel model(&device);
+        QSignalSpy reset(&model, &TemperatureCurveModel::modelReset);
+        unit.replyNext(FakeUnit::ok(QStringLiteral("TCS 32768,5,65535,-3")));
+        model.load();
+        QVERIFY(reset.wait(3000));
+
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QString half = model.data(model.index(0, 0)).toString();
+        const QString full = model.data(model.index(1, 0)).toString();
+        QLocale::setDefault(before);
+        QCOMPARE(half, QStringLiteral("50,001 %"));
+        QCOMPARE(full, QStringLiteral("100,000 %"));
+    }
+
     void temperatureHeadersAndFlags()
     {
         Device device;

@@ -40,15 +40,22 @@ private slots:
         QTest::addColumn<int>("raw");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("shown");
+        QTest::addColumn<QLocale>("locale");
 
-        QTest::newRow("output voltage") << 5 << 0 << false << 32768 << "5.00 V" << 32768 * 10.0 / 65535;
-        QTest::newRow("output current") << 5 << 1 << false << 32768 << "11.00 mA" << 32768 * 22.0 / 65535;
-        QTest::newRow("temperature") << 6 << 0 << false << 25 << "25 °C" << 25.0;
-        QTest::newRow("no unit") << 8 << 0 << false << 7 << "7 " << 7.0;
+        const QLocale c = QLocale::c();
+        QTest::newRow("output voltage") << 5 << 0 << false << 32768 << "5.00 V" << 32768 * 10.0 / 65535 << c;
+        QTest::newRow("output current") << 5 << 1 << false << 32768 << "11.00 mA" << 32768 * 22.0 / 65535
+                                        << c;
+        QTest::newRow("temperature") << 6 << 0 << false << 25 << "25 °C" << 25.0 << c;
+        QTest::newRow("no unit") << 8 << 0 << false << 7 << "7 " << 7.0 << c;
         // The curve spans 2.0 to 3.0 mm over the full raw range.
         QTest::newRow("millimetres with a curve") << 24 << 0 << true << 32768 << "2.50 mm"
-                                                  << 2.0 + 32768 / 65535.0;
-        QTest::newRow("millimetres without a curve") << 24 << 0 << false << 250 << "250.00 mm" << 250.0;
+                                                  << 2.0 + 32768 / 65535.0 << c;
+        QTest::newRow("millimetres without a curve") << 24 << 0 << false << 250 << "250.00 mm" << 250.0 << c;
+        QTest::newRow("German decimal comma") << 5 << 0 << false << 32768 << "5,00 V" << 32768 * 10.0 / 65535
+                                              << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("no digit grouping") << 24 << 0 << false << 12345 << "12345.00 mm" << 12345.0
+                                           << QLocale(QLocale::English, QLocale::UnitedStates);
     }
 
     void showsValueWithUnit()
@@ -58,6 +65,7 @@ private slots:
         QFETCH(bool, withCurve);
         QFETCH(int, raw);
         QFETCH(double, shown);
+        QFETCH(QLocale, locale);
 
         ScriptedUnit unit;
         Device device;
@@ -68,6 +76,7 @@ private slots:
         unit.parameters[number] = {0, 65535, raw};
 
         ValueLabel label(&device, withCurve ? &curve : nullptr, number, 1000);
+        label.setLocale(locale);
         QSignalSpy rawValues(&label, qOverload<int>(&ValueLabel::sigValueChanged));
         QSignalSpy shownValues(&label, qOverload<double>(&ValueLabel::sigValueChanged));
         label.setActive(true);

@@ -5,6 +5,7 @@
 #include "device.h"
 
 #include <QEvent>
+#include <QLocale>
 #include <QTimer>
 
 ValueLabel::ValueLabel(Device* device, Curve* curve, int number, int interval,
@@ -27,9 +28,13 @@ ValueLabel::ValueLabel(Device* device, Curve* curve, int number, int interval,
 void ValueLabel::showValue(int value)
 {
     const double shown = info.toDisplay(value);
-    if (valid)
-        setText(QStringLiteral("%1 %2").arg(QString::number(shown, 'f', info.decimals),
-                                            info.unitText()));
+    if (valid) {
+        // The decimal separator of the user's language, as in the spin boxes
+        // beside the label, and like them without digit grouping.
+        QLocale numbers = locale();
+        numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+        setText(QStringLiteral("%1 %2").arg(numbers.toString(shown, 'f', info.decimals), info.unitText()));
+    }
     emit sigValueChanged(value);
     emit sigValueChanged(shown);
 }

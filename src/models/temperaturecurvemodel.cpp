@@ -2,6 +2,21 @@
 
 #include "device.h"
 
+#include <QLocale>
+
+namespace {
+
+// Written like the editor's spin box writes it: the decimal separator of
+// the user's language and no digit grouping.
+QString percentText(int raw)
+{
+    QLocale numbers;
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    return numbers.toString(raw / 65535.0 * 100.0, 'f', 3) + QStringLiteral(" %");
+}
+
+} // namespace
+
 TemperatureCurveModel::TemperatureCurveModel(Device* device, QObject* parent)
     : QAbstractTableModel(parent)
     , device(device)
@@ -47,7 +62,7 @@ QVariant TemperatureCurveModel::data(const QModelIndex& index, int role) const
     case 0:
         if (role == Qt::EditRole)
             return pair.first;
-        return QString::number(pair.first / 65535.0 * 100.0, 'f', 3) + QStringLiteral(" %");
+        return percentText(pair.first);
     case 1:
         return pair.second;
     default:
