@@ -351,28 +351,38 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("display");
+        QTest::addColumn<QLocale>("locale");
+        const QLocale c = QLocale::c();
 
         QTest::newRow("three pairs padded to 8")
             << "TCS 0,10,32768,5,65535,-3"
             << QStringList{"0.000 % | 10", "50.001 % | 5", "100.000 % | -3", "0.000 % | 0", "0.000 % | 0",
-                           "0.000 % | 0", "0.000 % | 0", "0.000 % | 0"};
+                           "0.000 % | 0", "0.000 % | 0", "0.000 % | 0"}
+            << c;
+        // Written like the editor writes it.
+        QTest::newRow("German decimal comma")
+            << "TCS 32768,5,65535,-3"
+            << QStringList{"50,001 % | 5", "100,000 % | -3", "0,000 % | 0", "0,000 % | 0", "0,000 % | 0",
+                           "0,000 % | 0", "0,000 % | 0", "0,000 % | 0"}
+            << QLocale(QLocale::German, QLocale::Germany);
         QStringList ten;
         QString tenPairs = QStringLiteral("TCS ");
         for (int i = 1; i <= 10; ++i) {
             tenPairs += QStringLiteral("%1,%2,").arg(6553 * i).arg(-i);
             ten << QStringLiteral("%1 % | %2").arg(QString::number(6553 * i / 655.35, 'f', 3)).arg(-i);
         }
-        QTest::newRow("ten pairs kept") << tenPairs << ten;
+        QTest::newRow("ten pairs kept") << tenPairs << ten << c;
         QStringList zeros;
         for (int i = 0; i < 8; ++i)
             zeros << QStringLiteral("0.000 % | 0");
-        QTest::newRow("cleared") << "TCS 0,0" << zeros;
+        QTest::newRow("cleared") << "TCS 0,0" << zeros << c;
     }
 
     void temperatureRows()
     {
         QFETCH(QString, answer);
         QFETCH(QStringList, display);
+        QFETCH(QLocale, locale);
         FakeUnit unit;
         Device device;
         QVERIFY(unit.attach(device));
@@ -387,32 +397,14 @@ private slots:
         QVERIFY(reset.wait(3000));
         QCOMPARE(unit.requests(), QStringList{"TCS"});
 
+        const QLocale before;
+        QLocale::setDefault(locale);
         QStringList shown;
         for (int row = 0; row < model.rowCount(); ++row)
             shown << model.data(model.index(row, 0)).toString() + " | " + model.data(model.index(row, 1)).toString();
+        QLocale::setDefault(before);
         QCOMPARE(shown, display);
         QCOMPARE(model.columnCount(), 2);
-    }
-
-    // The percent column is written like the editor writes it.
-    void temperatureRowsInTheUsersLanguage()
-    {
-        FakeUnit unit;
-        Device device;
-        QVERIFY(unit.attach(device));
-        TemperatureCurveModel model(&device);
-        QSignalSpy reset(&model, &TemperatureCurveModel::modelReset);
-        unit.replyNext(FakeUnit::ok(QStringLiteral("TCS 32768,5,65535,-3")));
-        model.load();
-        QVERIFY(reset.wait(3000));
-
-        const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const QString half = model.data(model.index(0, 0)).toString();
-        const QString full = model.data(model.index(1, 0)).toString();
-        QLocale::setDefault(before);
-        QCOMPARE(half, QStringLiteral("50,001 %"));
-        QCOMPARE(full, QStringLiteral("100,000 %"));
     }
 
     void temperatureHeadersAndFlags()
