@@ -122,6 +122,7 @@ private slots:
         // One connection reads the firmware version once.
         QCOMPARE(f.unit->requests().count(QStringLiteral("VERSN")), 1);
         QTRY_COMPARE(f.child<QLabel>("firmwareLabel")->text(), QStringLiteral("3.2"));
+        QCOMPARE(f.child<QLabel>("softwareLabel")->text(), QStringLiteral("1.4.2"));
         QTRY_COMPARE(f.child<QLabel>("configuredSensorLabel")->text(), QStringLiteral("Curve 1"));
     }
 

@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Kavendra GmbH"));
     QApplication::setOrganizationDomain(QStringLiteral("kavendra.de"));
     QApplication::setApplicationName(QStringLiteral("Ulvaris Configurator"));
+    QApplication::setApplicationVersion(QStringLiteral(ULVARIS_VERSION));
     // Ties the window to the installed menu entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("de.kavendra.UlvarisConfigurator"));
     const Translations translations;

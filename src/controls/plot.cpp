@@ -250,9 +250,9 @@ void Plot::updateOverlay()
         overlayChanged = true;
     }
 
+    bool pointMoved = false;
     if (distanceCount >= 2 && outputCount >= 2) {
-        if (current->value() != QPointF(distance, output))
-            pointMoved = true;
+        pointMoved = current->value() != QPointF(distance, output);
         current->setYValue(output);
         current->setXValue(distance);
         distanceCount = 0;
@@ -269,5 +269,4 @@ void Plot::updateOverlay()
         redrawPoint();
     }
     overlayChanged = false;
-    pointMoved = false;
 }

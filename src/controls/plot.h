@@ -75,7 +75,6 @@ private:
     // What the overlay update last drew, so that it redraws only on a change.
     QVector<QPointF> lineSamples;
     bool overlayChanged = true;
-    bool pointMoved = false;
 };
 
 #endif

@@ -214,7 +214,9 @@ QGroupBox* TabCalibration::createVersionsGroup()
     group->setFixedWidth(280);
     auto* layout = new QGridLayout(group);
     layout->addWidget(rightAligned(tr("Software:")), 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("1.4.2")), 0, 1);
+    auto* softwareLabel = new QLabel(QStringLiteral(ULVARIS_VERSION));
+    softwareLabel->setObjectName(QStringLiteral("softwareLabel"));
+    layout->addWidget(softwareLabel, 0, 1);
     layout->addWidget(rightAligned(tr("Firmware:")), 1, 0);
     layout->addWidget(firmwareLabel, 1, 1);
     layout->setColumnMinimumWidth(1, 170);
@@ -263,10 +265,16 @@ QGroupBox* TabCalibration::createImportExportGroup()
     return group;
 }
 
-ParSpinBox* TabCalibration::createLimitBox(int number, int source, const char* colour)
+ParSpinBox* TabCalibration::createParameterBox(int number, int source)
 {
     auto* box = new ParSpinBox(device, number, source, source < 0 ? nullptr : curve, true);
     box->setObjectName(QStringLiteral("parameter%1Box").arg(number));
+    return box;
+}
+
+ParSpinBox* TabCalibration::createLimitBox(int number, int source, const char* colour)
+{
+    ParSpinBox* box = createParameterBox(number, source);
     box->setStyleSheet(QStringLiteral("background-color: %1").arg(QLatin1String(colour)));
     return box;
 }
@@ -332,8 +340,7 @@ QGroupBox* TabCalibration::createThresholdsGroup()
 
 QGroupBox* TabCalibration::createUserCurveGroup()
 {
-    oscillatorCurrentBox = new ParSpinBox(device, 22, -1, nullptr, true);
-    oscillatorCurrentBox->setObjectName(QStringLiteral("parameter22Box"));
+    oscillatorCurrentBox = createParameterBox(22, -1);
     connect(oscillatorCurrentBox, &SpinBox::sigValueChanged, curve, &Curve::sltSetCurrent);
 
     maximumBox = new SpinBox;
@@ -386,13 +393,11 @@ QGroupBox* TabCalibration::createUserCurveGroup()
 
 QGroupBox* TabCalibration::createDacGroup()
 {
-    dacOutputBox = new ParSpinBox(device, 5, -1, nullptr, true);
-    dacOutputBox->setObjectName(QStringLiteral("parameter5Box"));
+    dacOutputBox = createParameterBox(5, -1);
     dacOutputBox->setLoadValue(false);
     dacOutputBox->setValueSilent(10.0);
     dacOutputBox->installEventFilter(this);
-    dacOffsetBox = new ParSpinBox(device, 20, -1, nullptr, true);
-    dacOffsetBox->setObjectName(QStringLiteral("parameter20Box"));
+    dacOffsetBox = createParameterBox(20, -1);
     dacOffsetBox->installEventFilter(this);
     debugCommand = new CmdPar(device);
     connect(debugCommand, &CmdPar::sigParRead, this, &TabCalibration::sltParDebugSet);
@@ -410,8 +415,7 @@ QGroupBox* TabCalibration::createDacGroup()
 
 QGroupBox* TabCalibration::createOscillatorGroup()
 {
-    oscillatorOffsetBox = new ParSpinBox(device, 27, -1, nullptr, true);
-    oscillatorOffsetBox->setObjectName(QStringLiteral("parameter27Box"));
+    oscillatorOffsetBox = createParameterBox(27, -1);
     oscillatorVoltageLabel = new ValueLabel(device, curve, 21, 1000);
     oscillatorVoltageLabel->setObjectName(QStringLiteral("oscillatorVoltageLabel"));
 
@@ -442,10 +446,14 @@ void TabCalibration::setActive(bool active)
         this->active = true;
     else
         Tab::setActive(active);
-    for (ValueLabel* label : {dacOutputLabel, boardTemperatureLabel, sensorTemperatureLabel,
-                              distanceLabel, static_cast<ValueLabel*>(configuredSensorLabel),
-                              oscillatorVoltageLabel})
+    for (ValueLabel* label : pollingLabels())
         label->setActive(active);
+}
+
+QVector<ValueLabel*> TabCalibration::pollingLabels() const
+{
+    return {dacOutputLabel, boardTemperatureLabel, sensorTemperatureLabel,
+            distanceLabel, configuredSensorLabel, oscillatorVoltageLabel};
 }
 
 void TabCalibration::refresh()
@@ -509,21 +517,21 @@ void TabCalibration::sltParDebugSet(int, int value)
 
 void TabCalibration::sltConfigurationChanged(Device::Config config)
 {
+    // Any other value leaves the axis as it is.
+    const auto setOutputAxis = [this](const QString& title, int top) {
+        plot->setAxisTitle(QwtPlot::yLeft, title);
+        plot->setAxisScale(QwtPlot::yLeft, 0, top);
+        plot->setAxisMaxMajor(QwtPlot::yLeft, top);
+    };
     switch (config) {
     case Device::Voltage10:
-        plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Uout [V]"));
-        plot->setAxisScale(QwtPlot::yLeft, 0, 10);
-        plot->setAxisMaxMajor(QwtPlot::yLeft, 10);
+        setOutputAxis(QStringLiteral("Uout [V]"), 10);
         break;
     case Device::Current20:
-        plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Iout [mA]"));
-        plot->setAxisScale(QwtPlot::yLeft, 0, 20);
-        plot->setAxisMaxMajor(QwtPlot::yLeft, 20);
+        setOutputAxis(QStringLiteral("Iout [mA]"), 20);
         break;
     case Device::Voltage20:
-        plot->setAxisTitle(QwtPlot::yLeft, QStringLiteral("Uout [V]"));
-        plot->setAxisScale(QwtPlot::yLeft, 0, 20);
-        plot->setAxisMaxMajor(QwtPlot::yLeft, 20);
+        setOutputAxis(QStringLiteral("Uout [V]"), 20);
         break;
     }
     plot->replot();
@@ -683,13 +691,9 @@ void TabCalibration::sltConnectionChanged(bool connected)
 {
     if (!connected) {
         curve->clear();
-        for (QLabel* label : {static_cast<QLabel*>(oscillatorVoltageLabel),
-                              static_cast<QLabel*>(boardTemperatureLabel),
-                              static_cast<QLabel*>(dacOutputLabel),
-                              static_cast<QLabel*>(distanceLabel),
-                              static_cast<QLabel*>(configuredSensorLabel),
-                              static_cast<QLabel*>(sensorTemperatureLabel), firmwareLabel})
+        for (ValueLabel* label : pollingLabels())
             label->clear();
+        firmwareLabel->clear();
     }
     setConnected(connected);
 }

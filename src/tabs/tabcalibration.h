@@ -4,6 +4,8 @@
 #include "device.h"
 #include "tab.h"
 
+#include <QVector>
+
 #include <optional>
 
 class CmdAny;
@@ -77,7 +79,10 @@ private:
     QGroupBox* createUserCurveGroup();
     QGroupBox* createDacGroup();
     QGroupBox* createOscillatorGroup();
+    ParSpinBox* createParameterBox(int number, int source);
     ParSpinBox* createLimitBox(int number, int source, const char* colour);
+    // The labels that poll the unit while the page is active.
+    QVector<ValueLabel*> pollingLabels() const;
     void updateGroups(bool show);
     void setConnected(bool connected);
     void disconnectDevice();
