@@ -22,6 +22,7 @@
 #include "mainwindow.h"
 #include "parametermodel.h"
 #include "plot.h"
+#include "settingskeys.h"
 #include "simprocess.h"
 #include "tabcalibration.h"
 #include "valuelabel.h"
@@ -480,7 +481,7 @@ PollingRun pollPage(const QStringList& simulatorOptions, int seconds)
     if (!sim.start(simulatorOptions + QStringList{QStringLiteral("--seed"), QStringLiteral("1")}))
         return run;
     qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
-    QSettings().setValue(QStringLiteral("ulvaris/port"), sim.portName());
+    QSettings().setValue(SettingsKeys::port, sim.portName());
 
     MainWindow window;
     window.show();
@@ -562,7 +563,7 @@ int startupChild(const QString& port)
     QApplication::setOrganizationName(QStringLiteral("Kavendra GmbH"));
     QApplication::setOrganizationDomain(QStringLiteral("kavendra.de"));
     QApplication::setApplicationName(QStringLiteral("Ulvaris Configurator"));
-    QSettings().setValue(QStringLiteral("ulvaris/port"), port);
+    QSettings().setValue(SettingsKeys::port, port);
 
     FirstPaint first;
     MainWindow window;
