@@ -183,12 +183,12 @@
     </message>
     <message>
         <location line="+71"/>
-        <location line="+517"/>
+        <location line="+512"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-513"/>
+        <location line="-508"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
@@ -208,7 +208,7 @@
         <translation>Software:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Firmware:</source>
         <translation>Firmware:</translation>
     </message>
@@ -238,27 +238,24 @@
         <translation>Import / Export</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <location line="+5"/>
-        <location line="+22"/>
-        <location line="+5"/>
+        <location line="+30"/>
         <source>Read</source>
         <translation>Lesen</translation>
     </message>
     <message>
-        <location line="-24"/>
+        <location line="+12"/>
         <source>Output Range</source>
         <translation>Ausgangsbereich</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+27"/>
+        <location line="+19"/>
         <source>Upper</source>
         <translation>Oben</translation>
     </message>
     <message>
-        <location line="-23"/>
-        <location line="+27"/>
+        <location line="-15"/>
+        <location line="+19"/>
         <source>Lower</source>
         <translation>Unten</translation>
     </message>
@@ -268,7 +265,7 @@
         <translation>Schaltschwellen des Digitalausgangs</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+46"/>
         <source>Set</source>
         <translation>Setzen</translation>
     </message>
@@ -298,7 +295,7 @@
         <translation>Wert</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>DAC Adjustment</source>
         <translation>DAC-Abgleich</translation>
     </message>
@@ -309,7 +306,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+15"/>
+        <location line="+14"/>
         <source>Offset</source>
         <translation>Offset</translation>
     </message>
@@ -324,7 +321,7 @@
         <translation>Uosc</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+147"/>
         <source>Save Configuration</source>
         <translation>Konfiguration speichern</translation>
     </message>
@@ -484,7 +481,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TemperatureCurveModel</name>
     <message>
-        <location filename="../../src/models/temperaturecurvemodel.cpp" line="+62"/>
+        <location filename="../../src/models/temperaturecurvemodel.cpp" line="+77"/>
         <source>Uosc</source>
         <translation>Uosc</translation>
     </message>
@@ -497,7 +494,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>ValueLabel</name>
     <message>
-        <location filename="../../src/controls/valuelabel.cpp" line="+46"/>
+        <location filename="../../src/controls/valuelabel.cpp" line="+64"/>
         <source>---</source>
         <translation>---</translation>
     </message>

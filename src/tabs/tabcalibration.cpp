@@ -272,31 +272,30 @@ ParSpinBox* TabCalibration::createParameterBox(int number, int source)
     return box;
 }
 
-ParSpinBox* TabCalibration::createLimitBox(int number, int source, const char* colour)
+// A box for one of the limits that the plot marks.
+ParSpinBox* TabCalibration::createLimitBox(int number, int source, const char* colour,
+                                           void (Plot::*marker)(double))
 {
     ParSpinBox* box = createParameterBox(number, source);
     box->setStyleSheet(QStringLiteral("background-color: %1").arg(QLatin1String(colour)));
+    connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), plot, marker);
     return box;
+}
+
+// A button that drops the box's pending change and shows the unit's value.
+QPushButton* TabCalibration::createReadButton(ParSpinBox* box)
+{
+    auto* button = new QPushButton(tr("Read"));
+    connect(button, &QPushButton::clicked, box, &ParSpinBox::sltReset);
+    return button;
 }
 
 QGroupBox* TabCalibration::createOutputRangeGroup()
 {
-    outputLowerBox = createLimitBox(25, -1, "green");
-    connect(outputLowerBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
-            plot, &Plot::sltSetOutLowerLimit);
-    outputUpperBox = createLimitBox(26, -1, "green");
-    connect(outputUpperBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
-            plot, &Plot::sltSetOutUpperLimit);
-    distanceLowerBox = createLimitBox(14, 24, "red");
-    connect(distanceLowerBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
-            plot, &Plot::sltSetIntLowerLimit);
-    lowerReadButton = new QPushButton(tr("Read"));
-    connect(lowerReadButton, &QPushButton::clicked, distanceLowerBox, &ParSpinBox::sltReset);
-    distanceUpperBox = createLimitBox(15, 24, "red");
-    connect(distanceUpperBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
-            plot, &Plot::sltSetIntUpperLimit);
-    upperReadButton = new QPushButton(tr("Read"));
-    connect(upperReadButton, &QPushButton::clicked, distanceUpperBox, &ParSpinBox::sltReset);
+    outputLowerBox = createLimitBox(25, -1, "green", &Plot::sltSetOutLowerLimit);
+    outputUpperBox = createLimitBox(26, -1, "green", &Plot::sltSetOutUpperLimit);
+    distanceLowerBox = createLimitBox(14, 24, "red", &Plot::sltSetIntLowerLimit);
+    distanceUpperBox = createLimitBox(15, 24, "red", &Plot::sltSetIntUpperLimit);
 
     auto* group = new QGroupBox(tr("Output Range"));
     group->setObjectName(QStringLiteral("outputRangeGroup"));
@@ -304,26 +303,18 @@ QGroupBox* TabCalibration::createOutputRangeGroup()
     layout->addWidget(rightAligned(tr("Upper")), 0, 0);
     layout->addWidget(outputUpperBox, 0, 1);
     layout->addWidget(distanceUpperBox, 0, 2);
-    layout->addWidget(upperReadButton, 0, 3);
+    layout->addWidget(createReadButton(distanceUpperBox), 0, 3);
     layout->addWidget(rightAligned(tr("Lower")), 1, 0);
     layout->addWidget(outputLowerBox, 1, 1);
     layout->addWidget(distanceLowerBox, 1, 2);
-    layout->addWidget(lowerReadButton, 1, 3);
+    layout->addWidget(createReadButton(distanceLowerBox), 1, 3);
     return group;
 }
 
 QGroupBox* TabCalibration::createThresholdsGroup()
 {
-    lowerThresholdBox = createLimitBox(16, 24, "yellow");
-    connect(lowerThresholdBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
-            plot, &Plot::sltSetSwitchLower);
-    lowerThresholdReadButton = new QPushButton(tr("Read"));
-    connect(lowerThresholdReadButton, &QPushButton::clicked, lowerThresholdBox, &ParSpinBox::sltReset);
-    upperThresholdBox = createLimitBox(17, 24, "yellow");
-    connect(upperThresholdBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
-            plot, &Plot::sltSetSwitchUpper);
-    upperThresholdReadButton = new QPushButton(tr("Read"));
-    connect(upperThresholdReadButton, &QPushButton::clicked, upperThresholdBox, &ParSpinBox::sltReset);
+    lowerThresholdBox = createLimitBox(16, 24, "yellow", &Plot::sltSetSwitchLower);
+    upperThresholdBox = createLimitBox(17, 24, "yellow", &Plot::sltSetSwitchUpper);
 
     auto* group = new QGroupBox(tr("Digital-Output Thresholds"));
     group->setObjectName(QStringLiteral("thresholdsGroup"));
@@ -331,10 +322,10 @@ QGroupBox* TabCalibration::createThresholdsGroup()
     layout->addWidget(rightAligned(tr("Upper")), 0, 0);
     layout->addWidget(upperThresholdBox, 0, 1);
     layout->addItem(new QSpacerItem(70, 1, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 2);
-    layout->addWidget(upperThresholdReadButton, 0, 3);
+    layout->addWidget(createReadButton(upperThresholdBox), 0, 3);
     layout->addWidget(rightAligned(tr("Lower")), 1, 0);
     layout->addWidget(lowerThresholdBox, 1, 1);
-    layout->addWidget(lowerThresholdReadButton, 1, 3);
+    layout->addWidget(createReadButton(lowerThresholdBox), 1, 3);
     return group;
 }
 

@@ -80,7 +80,9 @@ private:
     QGroupBox* createDacGroup();
     QGroupBox* createOscillatorGroup();
     ParSpinBox* createParameterBox(int number, int source);
-    ParSpinBox* createLimitBox(int number, int source, const char* colour);
+    ParSpinBox* createLimitBox(int number, int source, const char* colour,
+                               void (Plot::*marker)(double));
+    QPushButton* createReadButton(ParSpinBox* box);
     // The labels that poll the unit while the page is active.
     QVector<ValueLabel*> pollingLabels() const;
     void updateGroups(bool show);
@@ -118,14 +120,10 @@ private:
     QGroupBox* outputRangeGroup = nullptr;
     ParSpinBox* distanceUpperBox = nullptr;
     ParSpinBox* distanceLowerBox = nullptr;
-    QPushButton* upperReadButton = nullptr;
-    QPushButton* lowerReadButton = nullptr;
     ParSpinBox* outputUpperBox = nullptr;
     ParSpinBox* outputLowerBox = nullptr;
     ParSpinBox* upperThresholdBox = nullptr;
     ParSpinBox* lowerThresholdBox = nullptr;
-    QPushButton* lowerThresholdReadButton = nullptr;
-    QPushButton* upperThresholdReadButton = nullptr;
     ParSpinBox* oscillatorCurrentBox = nullptr;
     SpinBox* valueBox = nullptr;
     SpinBox* maximumBox = nullptr;
