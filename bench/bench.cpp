@@ -14,18 +14,18 @@
 //               connected
 // Figures only; nothing here passes or fails on time.
 
+#include "app/mainwindow.h"
 #include "benchsupport.h"
-#include "cmdcurve.h"
-#include "cmdpar.h"
-#include "curve.h"
-#include "device.h"
-#include "mainwindow.h"
-#include "parametermodel.h"
-#include "plot.h"
-#include "settingskeys.h"
+#include "commands/cmdcurve.h"
+#include "commands/cmdpar.h"
+#include "controls/plot.h"
+#include "controls/valuelabel.h"
+#include "device/device.h"
+#include "device/settingskeys.h"
+#include "models/curve.h"
+#include "models/parametermodel.h"
 #include "simprocess.h"
-#include "tabcalibration.h"
-#include "valuelabel.h"
+#include "tabs/tabcalibration.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -276,7 +276,6 @@ void benchWire()
         return;
     }
     Device device;
-    device.setMessageHandler([](QMessageBox::Icon, const QString&, const QString&) {});
 
     WireRun current;
     QStringList requests;

@@ -11,16 +11,16 @@
 // without an answer and without a give-up being reported.
 
 #include "benchsupport.h"
-#include "cmdcinfo.h"
-#include "cmdcinfocount.h"
-#include "cmdcurve.h"
-#include "cmdpar.h"
-#include "cmdparcount.h"
-#include "cmdpinfo.h"
-#include "cmdtcs.h"
-#include "cmdversion.h"
-#include "device.h"
-#include "parameterinfo.h"
+#include "commands/cmdcinfo.h"
+#include "commands/cmdcinfocount.h"
+#include "commands/cmdcurve.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdparcount.h"
+#include "commands/cmdpinfo.h"
+#include "commands/cmdtcs.h"
+#include "commands/cmdversion.h"
+#include "commands/parameterinfo.h"
+#include "device/device.h"
 #include "simprocess.h"
 #include "unitstate.h"
 
@@ -168,8 +168,13 @@ void Soak::build()
         ++transmissions;
         sampleQueue();
     });
-    // What the calibration page does on a give-up.
+    // What the calibration page does on a give-up. A refused request (five
+    // NAKs in a row) is reported as well; starting afresh is simplest.
     connect(&device, &Device::sigTimeout, this, [this] {
+        ++giveUpsReported;
+        reopen();
+    });
+    connect(&device, &Device::sigRefused, this, [this] {
         ++giveUpsReported;
         reopen();
     });

@@ -1,21 +1,21 @@
 // Feeds one answer line to every command the program creates, its own and
 // those of the models that turn answers into tables and curves.
 
-#include "cmdany.h"
-#include "cmdcinfo.h"
-#include "cmdcinfocount.h"
-#include "cmdcurve.h"
-#include "cmdpar.h"
-#include "cmdparcount.h"
-#include "cmdpinfo.h"
-#include "cmdtcs.h"
-#include "cmdversion.h"
-#include "curve.h"
-#include "device.h"
+#include "commands/cmdany.h"
+#include "commands/cmdcinfo.h"
+#include "commands/cmdcinfocount.h"
+#include "commands/cmdcurve.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdparcount.h"
+#include "commands/cmdpinfo.h"
+#include "commands/cmdtcs.h"
+#include "commands/cmdversion.h"
+#include "device/device.h"
 #include "fuzzsupport.h"
-#include "parametermodel.h"
-#include "sensormodel.h"
-#include "temperaturecurvemodel.h"
+#include "models/curve.h"
+#include "models/parametermodel.h"
+#include "models/sensormodel.h"
+#include "models/temperaturecurvemodel.h"
 
 #include <QList>
 

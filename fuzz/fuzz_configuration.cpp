@@ -2,8 +2,8 @@
 // replayed by the device, whose link is closed so the run stops at its first
 // request.
 
-#include "configurationfile.h"
-#include "device.h"
+#include "device/configurationfile.h"
+#include "device/device.h"
 #include "fuzzsupport.h"
 
 #include <QDomDocument>
@@ -19,7 +19,6 @@ struct Setup
     Setup()
         : fileName(QStringLiteral("/tmp/ulvaris-fuzz-import-%1.xml").arg(::getpid()))
     {
-        device.setMessageHandler([](QMessageBox::Icon, const QString&, const QString&) {});
     }
 
     QString fileName;

@@ -6,22 +6,22 @@
 // follows arrives as the next chunk) and 0xFE lets the answer time-out
 // expire at that point.
 
-#include "cmdany.h"
-#include "cmdcinfo.h"
-#include "cmdcinfocount.h"
-#include "cmdcurve.h"
-#include "cmdpar.h"
-#include "cmdparcount.h"
-#include "cmdpinfo.h"
-#include "cmdtcs.h"
-#include "cmdversion.h"
-#include "curve.h"
-#include "device.h"
-#include "deviceprivate.h"
+#include "commands/cmdany.h"
+#include "commands/cmdcinfo.h"
+#include "commands/cmdcinfocount.h"
+#include "commands/cmdcurve.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdparcount.h"
+#include "commands/cmdpinfo.h"
+#include "commands/cmdtcs.h"
+#include "commands/cmdversion.h"
+#include "device/device.h"
+#include "device/deviceprivate.h"
 #include "fuzzsupport.h"
-#include "parametermodel.h"
-#include "sensormodel.h"
-#include "temperaturecurvemodel.h"
+#include "models/curve.h"
+#include "models/parametermodel.h"
+#include "models/sensormodel.h"
+#include "models/temperaturecurvemodel.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -49,7 +49,6 @@ struct Setup
         ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
         path = QString::fromLocal8Bit(name);
 
-        device.setMessageHandler([](QMessageBox::Icon, const QString&, const QString&) {});
         d = device.findChild<DevicePrivate*>();
         any = new CmdAny(&device);
         par = new CmdPar(&device);

@@ -1,14 +1,14 @@
-#include "cmdpar.h"
-#include "device.h"
+#include "app/mainwindow.h"
+#include "app/passwordhash.h"
+#include "commands/cmdpar.h"
+#include "controls/plot.h"
+#include "controls/valuelabel.h"
+#include "device/device.h"
+#include "device/settingskeys.h"
 #include "dialogs.h"
-#include "mainwindow.h"
-#include "passwordhash.h"
-#include "plot.h"
-#include "settingskeys.h"
 #include "simprocess.h"
+#include "tabs/tabcalibration.h"
 #include "testlogin.h"
-#include "tabcalibration.h"
-#include "valuelabel.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "device.h"
+#include "device/device.h"
 #include "fakeunit.h"
 
 #include <QFile>
@@ -12,22 +12,34 @@ const QString curveLine = QStringLiteral("DIPC 0,\"User\",32768,120,15,10,310,2,
 const QString tcsLine = QStringLiteral("TCS 0,10,32768,5,65535,-3");
 
 // A unit whose writable parameters are 1 and 5. It answers every request
-// unless told to fall silent at one, or to have the link closed there.
+// unless told to make trouble at one: refuse it with NAK every time, fall
+// silent, be unplugged, or have the user close the link there.
 class ScriptedUnit
 {
 public:
     enum Trouble {
         None,
-        CloseLink,
-        Silent
+        Refuse,
+        Silent,
+        Unplug,
+        CloseLink
     };
 
     QByteArray answer(const QString& request)
     {
         if (request == troubleAt && trouble != None) {
-            if (trouble == CloseLink)
+            switch (trouble) {
+            case Refuse:
+                return FakeUnit::nak();
+            case Unplug:
+                unit->unplug();
+                return {};
+            case CloseLink:
                 device->close();
-            return {};
+                return {};
+            default:
+                return {};
+            }
         }
         if (request == QLatin1String("DIPC 0"))
             return FakeUnit::ok(curveLine);
@@ -41,6 +53,7 @@ public:
     }
 
     Device* device = nullptr;
+    FakeUnit* unit = nullptr;
     Trouble trouble = None;
     QString troubleAt;
 
@@ -75,17 +88,9 @@ const QByteArray twoParameters = "<parameters>"
                                  "</parameters>";
 const QByteArray twoCommands = "<commands><command>DIPC 0,\"User\",1,2,3,4,5,0</command><command>TCS 0,0</command></commands>";
 
-QString iconName(QMessageBox::Icon icon)
-{
-    switch (icon) {
-    case QMessageBox::Information:
-        return QStringLiteral("information");
-    case QMessageBox::Critical:
-        return QStringLiteral("critical");
-    default:
-        return QStringLiteral("other");
-    }
-}
+const QString exported = QStringLiteral("information Export: Configuration successfully exported.");
+const QString imported = QStringLiteral("information Import: Configuration successfully imported.");
+const QString unreadable = QStringLiteral("critical XML error: Error while processing input data.");
 
 }
 
@@ -104,15 +109,37 @@ private:
         unit.clearRequests();
     }
 
-    // Records the run's start and end and every message box, in order.
+    // Records, in order, what the device tells about a run and its link.
     void observe(Device& device, QStringList* events)
     {
-        device.setMessageHandler([events](QMessageBox::Icon icon, const QString& title, const QString& text) {
-            events->append(QStringLiteral("%1 %2: %3").arg(iconName(icon), title, text));
-        });
+        connect(&device, &Device::sigMessage, this,
+            [events](Device::MessageLevel level, const QString& title, const QString& text) {
+                const bool information = level == Device::MessageLevel::Information;
+                events->append(QStringLiteral("%1 %2: %3")
+                                   .arg(information ? QStringLiteral("information") : QStringLiteral("critical"),
+                                       title, text));
+            });
         connect(&device, &Device::sigImportExportRunning, this, [events](bool running) {
             events->append(running ? QStringLiteral("running") : QStringLiteral("ended"));
         });
+        connect(&device, &Device::sigImportExportFinished, this, [events](Device::TransferResult result) {
+            events->append(QStringLiteral("finished %1").arg(QVariant::fromValue(result).toString()));
+        });
+        connect(&device, &Device::sigTimeout, this, [events](int left) {
+            events->append(QStringLiteral("timeout %1").arg(left));
+        });
+        connect(&device, &Device::sigRefused, this, [events](const QString& line) {
+            events->append(QStringLiteral("refused %1").arg(line));
+        });
+        connect(&device, &Device::sigConnectionLost, this, [events] { events->append(QStringLiteral("lost")); });
+    }
+
+    static int messageCount(const QStringList& events)
+    {
+        int count = 0;
+        for (const QString& event : events)
+            count += event.startsWith(QLatin1String("information ")) || event.startsWith(QLatin1String("critical "));
+        return count;
     }
 
     static void writeFile(const QString& path, const QByteArray& content)
@@ -158,11 +185,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
 
         device.exportConfiguration(path);
-        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(events), 1, 10000);
 
         QCOMPARE(events,
-            (QStringList{QStringLiteral("running"), QStringLiteral("ended"),
-                QStringLiteral("information Export: Configuration successfully exported.")}));
+            (QStringList{QStringLiteral("running"), QStringLiteral("ended"), QStringLiteral("finished Succeeded"),
+                exported}));
         QCOMPARE(unit.requests(), exportRequests());
         QCOMPARE(readFile(path),
             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -192,7 +219,9 @@ private slots:
         QCOMPARE(progress.last().at(1).toInt(), unit.requests().size());
     }
 
-    void exportToUnwritablePlaceWritesNothing()
+    // Known before the unit is read, so a technician does not wait through
+    // a whole export to learn that the folder is read-only.
+    void exportToUnwritablePlaceAsksNothing()
     {
         FakeUnit unit;
         Device device;
@@ -201,16 +230,17 @@ private slots:
         openAnswered(device, unit);
         QStringList events;
         observe(device, &events);
+        QSignalSpy written(&device, &Device::sigRawDataWritten);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("missing/unit.xml"));
 
         device.exportConfiguration(path);
-        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 10000);
 
         QCOMPARE(events,
-            (QStringList{QStringLiteral("running"), QStringLiteral("ended"),
+            (QStringList{QStringLiteral("running"), QStringLiteral("ended"), QStringLiteral("finished FileError"),
                 QStringLiteral("critical Error: Error while opening file %1").arg(path)}));
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(written.count(), 0);
+        QVERIFY(!device.isTransferRunning());
         QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 
@@ -226,25 +256,24 @@ private slots:
         QSignalSpy progress(&device, &Device::sigImportExportProgress);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
-        // Any root name; "name" is optional; a value that is no number is 0.
+        // Any root name; "name" is optional; blanks around a number are fine.
         writeFile(path,
             configuration("<parameters>"
                           "<parameter><number>1</number><name>Offset</name><value>-12</value></parameter>"
                           "<parameter><number>5</number><value>7</value></parameter>"
-                          "<parameter><value>abc</value><number>8</number></parameter>"
+                          "<parameter><value> 3 </value><number>8</number></parameter>"
                           "</parameters>",
                 twoCommands, "settings"));
 
         device.importConfiguration(path);
-        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(events), 1, 10000);
 
         QCOMPARE(unit.requests(),
-            (QStringList{QStringLiteral("PAR 1, -12"), QStringLiteral("PAR 5, 7"), QStringLiteral("PAR 8, 0"),
+            (QStringList{QStringLiteral("PAR 1, -12"), QStringLiteral("PAR 5, 7"), QStringLiteral("PAR 8, 3"),
                 QStringLiteral("DIPC 0,\"User\",1,2,3,4,5,0"), QStringLiteral("TCS 0,0")}));
         QCOMPARE(events,
-            (QStringList{QStringLiteral("running"),
-                QStringLiteral("information Import: Configuration successfully imported."),
-                QStringLiteral("ended")}));
+            (QStringList{QStringLiteral("running"), QStringLiteral("ended"), QStringLiteral("finished Succeeded"),
+                imported}));
         QCOMPARE(progress.last().at(0).toInt(), unit.requests().size());
         QCOMPARE(progress.last().at(1).toInt(), unit.requests().size());
     }
@@ -262,12 +291,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
 
         device.exportConfiguration(path);
-        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(events), 1, 10000);
         unit.clearRequests();
         device.importConfiguration(path);
-        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 6, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(messageCount(events), 2, 10000);
 
-        QCOMPARE(events.at(4), QStringLiteral("information Import: Configuration successfully imported."));
+        QCOMPARE(events.last(), imported);
         QCOMPARE(unit.requests(),
             (QStringList{QStringLiteral("PAR 1, -12"), QStringLiteral("PAR 5, 2147483647"), curveLine, tcsLine}));
     }
@@ -295,6 +324,17 @@ private slots:
             << configuration(QByteArray(twoParameters).replace("<number>5</number>", ""), twoCommands);
         QTest::newRow("parameter without value")
             << configuration(QByteArray(twoParameters).replace("<value>7</value>", ""), twoCommands);
+        // A typo would otherwise write parameter 0, or 0 into a parameter.
+        QTest::newRow("number that is no number")
+            << configuration(QByteArray(twoParameters).replace("<number>5</number>", "<number>5a</number>"), twoCommands);
+        QTest::newRow("empty number")
+            << configuration(QByteArray(twoParameters).replace("<number>5</number>", "<number/>"), twoCommands);
+        QTest::newRow("value that is no number")
+            << configuration(QByteArray(twoParameters).replace("<value>7</value>", "<value>abc</value>"), twoCommands);
+        QTest::newRow("value with a decimal point")
+            << configuration(QByteArray(twoParameters).replace("<value>7</value>", "<value>7.5</value>"), twoCommands);
+        QTest::newRow("value beyond 32 bits")
+            << configuration(QByteArray(twoParameters).replace("<value>7</value>", "<value>2147483648</value>"), twoCommands);
         QTest::newRow("wrong tag among commands")
             << configuration(twoParameters, QByteArray(twoCommands).replace("<command>TCS 0,0</command>", "<cmd>TCS 0,0</cmd>"));
         QTest::newRow("command with a line feed")
@@ -340,42 +380,97 @@ private slots:
         device.importConfiguration(path);
 
         QCOMPARE(events,
-            (QStringList{QStringLiteral("running"), QStringLiteral("ended"),
-                QStringLiteral("critical XML error: Error while processing input data.")}));
+            (QStringList{QStringLiteral("running"), QStringLiteral("ended"), QStringLiteral("finished InvalidFile"),
+                unreadable}));
         QCOMPARE(written.count(), 0);
         QCOMPARE(device.queueLength(), 0);
     }
 
-    // A run that can no longer finish ends, says so, and leaves the device
-    // able to run again.
-    void interruptedRunEnds_data()
+    // What the user is told when the unit answers a line of a run, refuses
+    // it five times, stays silent, is unplugged, or is disconnected there;
+    // at the first, a middle and the last line.
+    void troubleAtOneLine_data()
     {
         QTest::addColumn<bool>("isExport");
         QTest::addColumn<int>("trouble");
         QTest::addColumn<QString>("troubleAt");
-        QTest::newRow("export, link closed at a description")
-            << true << int(ScriptedUnit::CloseLink) << QStringLiteral("PINFO 10");
-        QTest::newRow("export, link closed at a curve line")
-            << true << int(ScriptedUnit::CloseLink) << QStringLiteral("TCS");
-        QTest::newRow("export, description given up")
-            << true << int(ScriptedUnit::Silent) << QStringLiteral("PINFO 10");
-        QTest::newRow("import, link closed at a parameter")
-            << false << int(ScriptedUnit::CloseLink) << QStringLiteral("PAR 5, 7");
-        QTest::newRow("import, link closed at the last command")
-            << false << int(ScriptedUnit::CloseLink) << QStringLiteral("TCS 0,0");
-        QTest::newRow("import, parameter given up")
-            << false << int(ScriptedUnit::Silent) << QStringLiteral("PAR 5, 7");
+        QTest::addColumn<QStringList>("expected");
+
+        const struct {
+            const char* name;
+            ScriptedUnit::Trouble trouble;
+        } troubles[] = {
+            {"answers", ScriptedUnit::None},
+            {"refuses", ScriptedUnit::Refuse},
+            {"silent", ScriptedUnit::Silent},
+            {"unplugged", ScriptedUnit::Unplug},
+            {"disconnected", ScriptedUnit::CloseLink},
+        };
+        const struct {
+            bool isExport;
+            const char* where;
+            QString line;
+        } lines[] = {
+            {true, "first", QStringLiteral("DIPC 0")},
+            {true, "middle", QStringLiteral("PINFO 10")},
+            {true, "last", QStringLiteral("PINFO 33")},
+            {false, "first", QStringLiteral("PAR 1, -12")},
+            {false, "middle", QStringLiteral("DIPC 0,\"User\",1,2,3,4,5,0")},
+            {false, "last", QStringLiteral("TCS 0,0")},
+        };
+        for (const auto& line : lines) {
+            const QString run = line.isExport ? QStringLiteral("export") : QStringLiteral("import");
+            const QString title = line.isExport ? QStringLiteral("Export") : QStringLiteral("Import");
+            const QString cutOff = line.isExport
+                ? QStringLiteral("critical Export: The export was cut off: the link was closed or the unit stopped "
+                                 "answering. No file was written.")
+                : QStringLiteral("critical Import: The import was cut off: the link was closed or the unit stopped "
+                                 "answering. The unit may hold part of the configuration.");
+            const QString refused = line.isExport
+                ? QStringLiteral("critical Export: The unit refused \"%1\". The export was stopped; no file was written.")
+                : QStringLiteral("critical Import: The unit refused \"%1\". The import was stopped; the unit may "
+                                 "hold part of the configuration.");
+            for (const auto& t : troubles) {
+                QStringList expected{QStringLiteral("running"), QStringLiteral("ended")};
+                switch (t.trouble) {
+                case ScriptedUnit::None:
+                    expected << QStringLiteral("finished Succeeded") << (line.isExport ? exported : imported);
+                    break;
+                case ScriptedUnit::Refuse:
+                    expected << QStringLiteral("refused %1").arg(line.line) << QStringLiteral("finished Refused")
+                             << refused.arg(line.line);
+                    break;
+                case ScriptedUnit::Silent:
+                    // Nothing of the run is queued behind the given-up line.
+                    expected << QStringLiteral("timeout 0") << QStringLiteral("finished CutOff") << cutOff;
+                    break;
+                case ScriptedUnit::Unplug:
+                    expected << QStringLiteral("lost") << QStringLiteral("finished CutOff") << cutOff;
+                    break;
+                case ScriptedUnit::CloseLink:
+                    expected << QStringLiteral("finished CutOff") << cutOff;
+                    break;
+                }
+                QTest::addRow("%s, %s line, %s", qPrintable(run), line.where, t.name)
+                    << line.isExport << int(t.trouble) << line.line << expected;
+            }
+        }
     }
 
-    void interruptedRunEnds()
+    void troubleAtOneLine()
     {
         QFETCH(bool, isExport);
         QFETCH(int, trouble);
         QFETCH(QString, troubleAt);
+        QFETCH(QStringList, expected);
         FakeUnit unit;
         Device device;
+        // Short, so that the silent unit is given up soon; long enough that a
+        // loaded machine never misses an answer.
+        device.setTimeoutInterval(200);
         ScriptedUnit script;
         script.device = &device;
+        script.unit = &unit;
         script.trouble = ScriptedUnit::Trouble(trouble);
         script.troubleAt = troubleAt;
         unit.setHandler([&script](const QString& request) { return script.answer(request); });
@@ -386,48 +481,57 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
         const QByteArray before = isExport ? QByteArray("an earlier export\n") : configuration(twoParameters, twoCommands);
         writeFile(path, before);
-        const QString title = isExport ? QStringLiteral("Export") : QStringLiteral("Import");
 
-        auto run = [&] {
-            if (isExport)
-                device.exportConfiguration(path);
-            else
-                device.importConfiguration(path);
-        };
-        run();
-        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 10000);
+        QSignalSpy messages(&device, &Device::sigMessage);
+        if (isExport)
+            device.exportConfiguration(path);
+        else
+            device.importConfiguration(path);
+        QVERIFY(messages.wait(10000));
+        // Long enough for a second message or a stray request to show.
+        QTest::qWait(100);
 
-        QCOMPARE(events.at(0), QStringLiteral("running"));
-        QCOMPARE(events.at(1), QStringLiteral("ended"));
-        QVERIFY2(events.at(2).startsWith(QStringLiteral("critical %1: ").arg(title)), qPrintable(events.at(2)));
-        QCOMPARE(readFile(path), before);
-        // Nothing of the run follows the troubled request.
+        QCOMPARE(events, expected);
+        QVERIFY(!device.isTransferRunning());
         const QStringList requests = unit.requests();
         QVERIFY(requests.contains(troubleAt));
-        for (const QString& request : requests.mid(requests.indexOf(troubleAt)))
-            QCOMPARE(request, troubleAt);
+        const QStringList fromTrouble = requests.mid(requests.indexOf(troubleAt));
+        if (trouble == ScriptedUnit::None) {
+            QCOMPARE(requests, isExport ? exportRequests() : (QStringList{QStringLiteral("PAR 1, -12"),
+                     QStringLiteral("PAR 5, 7"), QStringLiteral("DIPC 0,\"User\",1,2,3,4,5,0"), QStringLiteral("TCS 0,0")}));
+            QVERIFY(readFile(path) != before || !isExport);
+            return;
+        }
+        // Nothing of the run follows the troubled line but its repetitions.
+        const int transmissions = trouble == ScriptedUnit::Refuse || trouble == ScriptedUnit::Silent ? 5 : 1;
+        QCOMPARE(fromTrouble, QStringList(QVector<QString>(transmissions, troubleAt).toList()));
+        QCOMPARE(readFile(path), before);
+        // A refusal keeps the link; so does a give-up until a page closes it.
+        QCOMPARE(device.isOpen(), trouble == ScriptedUnit::Refuse || trouble == ScriptedUnit::Silent);
 
+        // The device can run again, on the link it kept or on a new one.
         script.trouble = ScriptedUnit::None;
+        FakeUnit other;
+        other.setHandler([&script](const QString& request) { return script.answer(request); });
         if (!device.isOpen())
-            openAnswered(device, unit);
-        events.clear();
-        run();
-        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 10000);
-        QVERIFY2(events.contains(QStringLiteral("information %1: Configuration successfully %2.")
-                                     .arg(title, isExport ? QStringLiteral("exported") : QStringLiteral("imported"))),
-            qPrintable(events.join(QLatin1Char('\n'))));
+            openAnswered(device, other);
+        runAgain(device, isExport, path, &events);
     }
 
-    void runOnClosedLinkEndsAtOnce_data()
+    void runOnClosedLinkSendsNothing_data()
     {
         QTest::addColumn<bool>("isExport");
-        QTest::newRow("export") << true;
-        QTest::newRow("import") << false;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("export")
+            << true
+            << QStringLiteral("critical Export: No unit is connected. Nothing was read and no file was written.");
+        QTest::newRow("import") << false << QStringLiteral("critical Import: No unit is connected. Nothing was sent.");
     }
 
-    void runOnClosedLinkEndsAtOnce()
+    void runOnClosedLinkSendsNothing()
     {
         QFETCH(bool, isExport);
+        QFETCH(QString, message);
         Device device;
         QStringList events;
         observe(device, &events);
@@ -440,10 +544,23 @@ private slots:
             device.importConfiguration(path);
         }
 
-        QCOMPARE(events.size(), 3);
-        QCOMPARE(events.at(1), QStringLiteral("ended"));
-        QVERIFY(events.at(2).startsWith(isExport ? QStringLiteral("critical Export: ") : QStringLiteral("critical Import: ")));
+        QCOMPARE(events,
+            (QStringList{QStringLiteral("running"), QStringLiteral("ended"), QStringLiteral("finished NotConnected"),
+                message}));
         QCOMPARE(QFile::exists(path), !isExport);
+    }
+
+private:
+    void runAgain(Device& device, bool isExport, const QString& path, QStringList* events)
+    {
+        events->clear();
+        QSignalSpy messages(&device, &Device::sigMessage);
+        if (isExport)
+            device.exportConfiguration(path);
+        else
+            device.importConfiguration(path);
+        QVERIFY(messages.wait(10000));
+        QCOMPARE(events->last(), isExport ? exported : imported);
     }
 };
 

@@ -1,12 +1,12 @@
-#include "cmdany.h"
-#include "cmdcurve.h"
-#include "cmdpar.h"
-#include "cmdpinfo.h"
-#include "curve.h"
-#include "device.h"
-#include "parameterinfo.h"
+#include "commands/cmdany.h"
+#include "commands/cmdcurve.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdpinfo.h"
+#include "commands/parameterinfo.h"
+#include "device/device.h"
+#include "models/curve.h"
+#include "models/temperaturecurvemodel.h"
 #include "simprocess.h"
-#include "temperaturecurvemodel.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -80,16 +80,19 @@ struct Unit
     bool run(const std::function<void()>& start)
     {
         messages.clear();
-        device.setMessageHandler([this](QMessageBox::Icon icon, const QString& title, const QString& text) {
-            messages.append(QStringLiteral("%1 %2: %3")
-                                .arg(icon == QMessageBox::Information ? QStringLiteral("information")
-                                                                      : QStringLiteral("other"),
-                                     title, text));
-        });
+        QMetaObject::Connection recorder = QObject::connect(&device, &Device::sigMessage,
+            [this](Device::MessageLevel level, const QString& title, const QString& text) {
+                messages.append(QStringLiteral("%1 %2: %3")
+                                    .arg(level == Device::MessageLevel::Information ? QStringLiteral("information")
+                                                                                    : QStringLiteral("other"),
+                                         title, text));
+            });
         QSignalSpy running(&device, &Device::sigImportExportRunning);
         QSignalSpy progress(&device, &Device::sigImportExportProgress);
         start();
-        if (!QTest::qWaitFor([&] { return running.size() >= 2 && !messages.isEmpty(); }, 20000))
+        const bool ended = QTest::qWaitFor([&] { return running.size() >= 2 && !messages.isEmpty(); }, 20000);
+        QObject::disconnect(recorder);
+        if (!ended)
             return false;
         lastProgress = progress.isEmpty() ? QVariantList() : progress.last();
         return running.size() == 2 && running.at(0).at(0).toBool() && !running.at(1).at(0).toBool();

@@ -1,8 +1,8 @@
-#include "device.h"
+#include "device/device.h"
+#include "device/settingskeys.h"
 #include "dialogs.h"
 #include "fakeunit.h"
-#include "settingskeys.h"
-#include "tabcalibration.h"
+#include "tabs/tabcalibration.h"
 
 #include <QComboBox>
 #include <QGroupBox>

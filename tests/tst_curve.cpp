@@ -1,6 +1,6 @@
-#include "curve.h"
+#include "models/curve.h"
 
-#include "device.h"
+#include "device/device.h"
 #include "fakeunit.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "cmdany.h"
-#include "cmdpar.h"
-#include "device.h"
+#include "commands/cmdany.h"
+#include "commands/cmdpar.h"
+#include "device/device.h"
 #include "fakeunit.h"
 
 #include <QElapsedTimer>

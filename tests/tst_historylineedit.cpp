@@ -1,4 +1,4 @@
-#include "historylineedit.h"
+#include "controls/historylineedit.h"
 
 #include <QSignalSpy>
 #include <QtTest>

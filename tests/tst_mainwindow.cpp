@@ -1,11 +1,11 @@
-#include "device.h"
+#include "app/mainwindow.h"
+#include "app/passwordhash.h"
+#include "app/tab.h"
+#include "device/device.h"
+#include "device/settingskeys.h"
 #include "dialogs.h"
 #include "fakeunit.h"
-#include "mainwindow.h"
-#include "passwordhash.h"
-#include "settingskeys.h"
-#include "tab.h"
-#include "tabcalibration.h"
+#include "tabs/tabcalibration.h"
 #include "testlogin.h"
 
 #include <QSettings>

@@ -1,9 +1,9 @@
-#include "device.h"
+#include "controls/temperaturedelegate.h"
+#include "device/device.h"
 #include "fakeunit.h"
-#include "parametermodel.h"
-#include "sensormodel.h"
-#include "temperaturecurvemodel.h"
-#include "temperaturedelegate.h"
+#include "models/parametermodel.h"
+#include "models/sensormodel.h"
+#include "models/temperaturecurvemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QDoubleSpinBox>

@@ -1,9 +1,9 @@
-#include "parameterinfo.h"
+#include "commands/parameterinfo.h"
 
-#include "cmdpinfo.h"
-#include "curve.h"
-#include "device.h"
+#include "commands/cmdpinfo.h"
+#include "device/device.h"
 #include "fakeunit.h"
+#include "models/curve.h"
 
 #include <QSignalSpy>
 #include <QtTest>

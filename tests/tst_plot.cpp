@@ -1,6 +1,6 @@
-#include "curve.h"
-#include "device.h"
-#include "plot.h"
+#include "controls/plot.h"
+#include "device/device.h"
+#include "models/curve.h"
 #include "scriptedunit.h"
 
 #include <QScreen>

@@ -1,17 +1,17 @@
-#include "cmdany.h"
-#include "cmdcinfo.h"
-#include "cmdcinfocount.h"
-#include "cmdcurve.h"
-#include "cmdpar.h"
-#include "cmdparcount.h"
-#include "cmdpinfo.h"
-#include "cmdtcs.h"
-#include "cmdversion.h"
-#include "curve.h"
-#include "device.h"
-#include "parameterinfo.h"
-#include "parametermodel.h"
-#include "sensormodel.h"
+#include "commands/cmdany.h"
+#include "commands/cmdcinfo.h"
+#include "commands/cmdcinfocount.h"
+#include "commands/cmdcurve.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdparcount.h"
+#include "commands/cmdpinfo.h"
+#include "commands/cmdtcs.h"
+#include "commands/cmdversion.h"
+#include "commands/parameterinfo.h"
+#include "device/device.h"
+#include "models/curve.h"
+#include "models/parametermodel.h"
+#include "models/sensormodel.h"
 #include "simprocess.h"
 #include "simunit.h"
 
@@ -142,12 +142,14 @@ class TestSimulatorLink : public QObject
 private:
     // One request at a time, the way the pages use the link. On a give-up the
     // link is reopened, as the calibration page does, and the request sent
-    // again.
+    // again; after a refusal the link stays and the request is sent again.
     bool exchange(const std::function<void()>& send)
     {
         for (int attempt = 0; attempt < 4; ++attempt) {
             delivered = false;
             gaveUp = false;
+            refused = false;
+            failureExpected = false;
             waiting = true;
             send();
             QEventLoop loop;
@@ -166,7 +168,7 @@ private:
             }
             if (delivered)
                 return true;
-            if (!device->open(sim->portName())) {
+            if ((!refused || !device->isOpen()) && !device->open(sim->portName())) {
                 failure = QStringLiteral("cannot reopen");
                 return false;
             }
@@ -177,6 +179,11 @@ private:
 
     void arrived()
     {
+        // The refused command's own failure report, not an answer.
+        if (failureExpected) {
+            failureExpected = false;
+            return;
+        }
         // A second answer to one request, or one that nobody waits for, is
         // a value that reached the wrong reader.
         if (!waiting || delivered) {
@@ -186,6 +193,13 @@ private:
         delivered = true;
         if (settled)
             settled->quit();
+    }
+
+    void refuse()
+    {
+        refused = true;
+        failureExpected = true;
+        settle();
     }
 
     void settle()
@@ -217,6 +231,9 @@ private:
     bool waiting = false;
     bool delivered = false;
     bool gaveUp = false;
+    bool refused = false;
+    // A refused generic command reports its failure text next.
+    bool failureExpected = false;
     QString reply;
     QString twinText;
     QStringList strays;
@@ -242,8 +259,9 @@ private slots:
             << QStringList{"--nak-rate", "0.1", "--drop-rate", "0.1", "--split", "--seed", "1"} << 70 << true << false;
         QTest::newRow("garbled answers on a 9600 baud line")
             << QStringList{"--garbage-rate", "0.2", "--baud", "9600", "--split", "--seed", "2"} << 50 << false << false;
-        // Five NAKs in a row exhaust a request's transmissions.
-        QTest::newRow("so many NAKs that requests are given up")
+        // Five NAKs in a row exhaust a request's transmissions: the unit
+        // refused it.
+        QTest::newRow("so many NAKs that requests are refused")
             << QStringList{"--nak-rate", "0.6", "--split", "--seed", "3"} << 70 << true << true;
     }
 
@@ -269,6 +287,10 @@ private slots:
         connect(device, &Device::sigTimeout, this, [this, &giveUps] {
             ++giveUps;
             settle();
+        });
+        connect(device, &Device::sigRefused, this, [this, &giveUps] {
+            ++giveUps;
+            refuse();
         });
         QVERIFY(device->open(sim->portName()));
 

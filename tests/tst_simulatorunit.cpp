@@ -1,5 +1,5 @@
-#include "cmdpar.h"
-#include "device.h"
+#include "commands/cmdpar.h"
+#include "device/device.h"
 #include "simunit.h"
 
 #include <QRegExp>

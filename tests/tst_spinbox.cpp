@@ -1,8 +1,8 @@
-#include "curve.h"
-#include "device.h"
-#include "parspinbox.h"
+#include "controls/parspinbox.h"
+#include "controls/spinbox.h"
+#include "device/device.h"
+#include "models/curve.h"
 #include "scriptedunit.h"
-#include "spinbox.h"
 
 #include <QSignalSpy>
 #include <QTimer>

@@ -1,13 +1,13 @@
-#include "cmdpar.h"
-#include "curve.h"
-#include "device.h"
+#include "commands/cmdpar.h"
+#include "controls/parspinbox.h"
+#include "controls/plot.h"
+#include "controls/valuelabel.h"
+#include "device/device.h"
 #include "dialogs.h"
 #include "fakeunit.h"
+#include "models/curve.h"
 #include "parameterunit.h"
-#include "parspinbox.h"
-#include "plot.h"
-#include "tabcalibration.h"
-#include "valuelabel.h"
+#include "tabs/tabcalibration.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
-#include "device.h"
+#include "device/device.h"
 #include "fakeunit.h"
 #include "parameterunit.h"
-#include "tabparameter.h"
+#include "tabs/tabparameter.h"
 
 #include <QAbstractItemModel>
 #include <QPushButton>

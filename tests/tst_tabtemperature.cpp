@@ -1,8 +1,8 @@
-#include "device.h"
+#include "device/device.h"
 #include "dialogs.h"
 #include "fakeunit.h"
 #include "parameterunit.h"
-#include "tabtemperature.h"
+#include "tabs/tabtemperature.h"
 
 #include <QLabel>
 #include <QPushButton>

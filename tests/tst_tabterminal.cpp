@@ -1,8 +1,8 @@
-#include "cmdpar.h"
-#include "device.h"
+#include "commands/cmdpar.h"
+#include "controls/historylineedit.h"
+#include "device/device.h"
 #include "fakeunit.h"
-#include "historylineedit.h"
-#include "tabterminal.h"
+#include "tabs/tabterminal.h"
 
 #include <QPushButton>
 #include <QTextEdit>

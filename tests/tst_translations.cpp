@@ -1,5 +1,5 @@
-#include "mainwindow.h"
-#include "translations.h"
+#include "app/mainwindow.h"
+#include "app/translations.h"
 
 #include <QDir>
 #include <QDomDocument>

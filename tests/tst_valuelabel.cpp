@@ -1,7 +1,7 @@
-#include "curve.h"
-#include "device.h"
+#include "controls/valuelabel.h"
+#include "device/device.h"
+#include "models/curve.h"
 #include "scriptedunit.h"
-#include "valuelabel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

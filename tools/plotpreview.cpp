@@ -5,10 +5,10 @@
 // and a settled operating point. Run it with QT_QPA_PLATFORM=offscreen where
 // there is no display.
 
-#include "cmdcurve.h"
-#include "curve.h"
-#include "device.h"
-#include "plot.h"
+#include "commands/cmdcurve.h"
+#include "controls/plot.h"
+#include "device/device.h"
+#include "models/curve.h"
 
 #include <QApplication>
 #include <QEventLoop>

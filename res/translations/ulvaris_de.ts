@@ -10,75 +10,19 @@
     </message>
 </context>
 <context>
-    <name>DevicePrivate</name>
-    <message>
-        <location filename="../../src/device/deviceprivate.cpp" line="+321"/>
-        <location line="+79"/>
-        <source>Export</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <location line="-78"/>
-        <source>The export was cut off: the link was closed or the unit stopped answering. No file was written.</source>
-        <translation>Der Export wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Es wurde keine Datei geschrieben.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <location line="+140"/>
-        <source>Import</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <location line="-139"/>
-        <source>The import was cut off: the link was closed or the unit stopped answering. The unit may hold part of the configuration.</source>
-        <translation>Der Import wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
-    </message>
-    <message>
-        <location line="+75"/>
-        <source>Configuration successfully exported.</source>
-        <translation>Konfiguration erfolgreich exportiert.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <location line="+3"/>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <location line="-3"/>
-        <source>Error while opening file %1</source>
-        <translation>Fehler beim Öffnen der Datei %1</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Error while writing file %1</source>
-        <translation>Fehler beim Schreiben der Datei %1</translation>
-    </message>
-    <message>
-        <location line="+58"/>
-        <source>Configuration successfully imported.</source>
-        <translation>Konfiguration erfolgreich importiert.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>XML error</source>
-        <translation>XML-Fehler</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Error while processing input data.</source>
-        <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
-    </message>
-</context>
-<context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+59"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+61"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+8"/>
+        <source>The unit refused &quot;%1&quot;.</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>Login</source>
         <translation>Anmeldung</translation>
     </message>
@@ -147,7 +91,7 @@
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+72"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+74"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -183,12 +127,12 @@
     </message>
     <message>
         <location line="+71"/>
-        <location line="+512"/>
+        <location line="+527"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-508"/>
+        <location line="-523"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
@@ -337,13 +281,19 @@
     </message>
     <message>
         <location line="+8"/>
+        <location line="+6"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-6"/>
         <source>Device communication timed out.</source>
         <translation>Zeitüberschreitung bei der Kommunikation mit dem Gerät.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The connection to %1 was lost. Check the cable and connect again.</source>
+        <translation>Die Verbindung zu %1 ist verloren gegangen. Bitte das Kabel prüfen und neu verbinden.</translation>
     </message>
 </context>
 <context>
@@ -412,38 +362,38 @@
         <translation>%1 mΩ</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+14"/>
         <source>Norm Temperature</source>
         <translation>Normtemperatur</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Please insert norm temperature in °C</source>
         <translation>Bitte die Normtemperatur in °C eingeben</translation>
     </message>
     <message>
-        <location line="+16"/>
-        <location line="+48"/>
+        <location line="+12"/>
+        <location line="+74"/>
         <source>Success</source>
         <translation>Erfolg</translation>
     </message>
     <message>
-        <location line="-47"/>
+        <location line="-73"/>
         <source>Successfully set the sensor&apos;s norm resistance.</source>
         <translation>Der Normwiderstand des Sensors wurde erfolgreich gesetzt.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+47"/>
         <source>Current Temperature</source>
         <translation>Aktuelle Temperatur</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Please insert current temperature in °C</source>
         <translation>Bitte die aktuelle Temperatur in °C eingeben</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+18"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -463,7 +413,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TabTerminal</name>
     <message>
-        <location filename="../../src/tabs/tabterminal.cpp" line="+50"/>
+        <location filename="../../src/tabs/tabterminal.cpp" line="+51"/>
         <source>Command:</source>
         <translation>Befehl:</translation>
     </message>
@@ -477,6 +427,11 @@ Der Widerstand kann nicht negativ sein.</translation>
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
+    <message>
+        <location line="+31"/>
+        <source>The unit refused &quot;%1&quot;; the link stays open.</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt; die Verbindung bleibt bestehen.</translation>
+    </message>
 </context>
 <context>
     <name>TemperatureCurveModel</name>
@@ -489,6 +444,87 @@ Der Widerstand kann nicht negativ sein.</translation>
         <location line="+2"/>
         <source>% / 1000K</source>
         <translation>% / 1000K</translation>
+    </message>
+</context>
+<context>
+    <name>Transfer</name>
+    <message>
+        <location filename="../../src/device/transfer.cpp" line="+116"/>
+        <location line="+102"/>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <location line="-102"/>
+        <location line="+159"/>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <location line="-155"/>
+        <source>The unit refused &quot;%1&quot;. The export was stopped; no file was written.</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt. Der Export wurde beendet; es wurde keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The unit refused &quot;%1&quot;. The import was stopped; the unit may hold part of the configuration.</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt. Der Import wurde beendet; das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No unit is connected. Nothing was read and no file was written.</source>
+        <translation>Kein Gerät verbunden. Es wurde nichts gelesen und keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No unit is connected. Nothing was sent.</source>
+        <translation>Kein Gerät verbunden. Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The export was cut off: the link was closed or the unit stopped answering. No file was written.</source>
+        <translation>Der Export wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Es wurde keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The import was cut off: the link was closed or the unit stopped answering. The unit may hold part of the configuration.</source>
+        <translation>Der Import wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <location line="+59"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="-58"/>
+        <source>Error while opening file %1</source>
+        <translation>Fehler beim Öffnen der Datei %1</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>Configuration successfully exported.</source>
+        <translation>Konfiguration erfolgreich exportiert.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Error while writing file %1</source>
+        <translation>Fehler beim Schreiben der Datei %1</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Configuration successfully imported.</source>
+        <translation>Konfiguration erfolgreich importiert.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>XML error</source>
+        <translation>XML-Fehler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Error while processing input data.</source>
+        <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
     </message>
 </context>
 <context>

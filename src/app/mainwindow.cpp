@@ -1,19 +1,20 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "device.h"
-#include "passwordhash.h"
-#include "settingskeys.h"
-#include "tab.h"
-#include "tabcalibration.h"
-#include "tabparameter.h"
-#include "tabtemperature.h"
-#include "tabterminal.h"
+#include "app/passwordhash.h"
+#include "app/tab.h"
+#include "device/device.h"
+#include "device/settingskeys.h"
+#include "tabs/tabcalibration.h"
+#include "tabs/tabparameter.h"
+#include "tabs/tabtemperature.h"
+#include "tabs/tabterminal.h"
 
 #include <QEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace {
@@ -33,6 +34,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     device = new Device();
     connect(device, &Device::sigConnectionChanged, this, &MainWindow::sltConnectionChanged);
+    connect(device, &Device::sigRefused, this, &MainWindow::sltRefused);
 
     tabCalibration = new TabCalibration(device);
     setCentralWidget(tabCalibration);
@@ -59,6 +61,12 @@ void MainWindow::sltConnectionChanged(bool connected)
     setWindowTitle(tr("Ulvaris Configurator [%1]")
                        .arg(connected ? QStringLiteral("Connected")
                                       : QStringLiteral("Disconnected")));
+}
+
+void MainWindow::sltRefused(const QString& request)
+{
+    // The link stays up; the unit only turned this one line down.
+    statusBar()->showMessage(tr("The unit refused \"%1\".").arg(request), 10000);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -32,6 +32,7 @@ protected:
 private slots:
     void sltCurrentTabChanged(int tab);
     void sltConnectionChanged(bool connected);
+    void sltRefused(const QString& request);
 
 private:
     void login();

@@ -1,4 +1,4 @@
-#include "passwordhash.h"
+#include "app/passwordhash.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>

@@ -1,4 +1,4 @@
-#include "tab.h"
+#include "app/tab.h"
 
 Tab::Tab(Device* device, QWidget* parent)
     : QWidget(parent)

@@ -1,4 +1,4 @@
-#include "cmdany.h"
+#include "commands/cmdany.h"
 
 CmdAny::CmdAny(Device* device)
     : Command(QString(), device)

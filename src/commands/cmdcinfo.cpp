@@ -1,4 +1,4 @@
-#include "cmdcinfo.h"
+#include "commands/cmdcinfo.h"
 
 CmdCinfo::CmdCinfo(Device* device)
     : Command(QStringLiteral("CINFO"), device)

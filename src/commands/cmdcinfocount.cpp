@@ -1,4 +1,4 @@
-#include "cmdcinfocount.h"
+#include "commands/cmdcinfocount.h"
 
 CmdCinfoCount::CmdCinfoCount(Device* device)
     : Command(QStringLiteral("CINFO"), device)

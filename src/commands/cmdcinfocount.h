@@ -1,7 +1,7 @@
 #ifndef CMDCINFOCOUNT_H
 #define CMDCINFOCOUNT_H
 
-#include "command.h"
+#include "commands/command.h"
 
 // Reads how many curves the unit holds ("CINFO").
 class CmdCinfoCount : public Command

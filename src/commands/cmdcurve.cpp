@@ -1,7 +1,7 @@
-#include "cmdcurve.h"
+#include "commands/cmdcurve.h"
 
-#include "cmdcinfo.h"
-#include "logging.h"
+#include "commands/cmdcinfo.h"
+#include "device/logging.h"
 
 CmdCurve::CmdCurve(Device* device)
     : Command(QStringLiteral("DIPC"), device)

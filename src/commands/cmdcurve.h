@@ -1,8 +1,8 @@
 #ifndef CMDCURVE_H
 #define CMDCURVE_H
 
-#include "command.h"
-#include "curveinfo.h"
+#include "commands/command.h"
+#include "commands/curveinfo.h"
 
 #include <QPoint>
 #include <QVector>

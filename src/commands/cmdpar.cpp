@@ -1,4 +1,4 @@
-#include "cmdpar.h"
+#include "commands/cmdpar.h"
 
 CmdPar::CmdPar(Device* device)
     : Command(QStringLiteral("PAR"), device)

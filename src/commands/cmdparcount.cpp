@@ -1,4 +1,4 @@
-#include "cmdparcount.h"
+#include "commands/cmdparcount.h"
 
 CmdParCount::CmdParCount(Device* device)
     : Command(QStringLiteral("pinfo"), device)

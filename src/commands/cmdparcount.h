@@ -1,7 +1,7 @@
 #ifndef CMDPARCOUNT_H
 #define CMDPARCOUNT_H
 
-#include "command.h"
+#include "commands/command.h"
 
 // Reads how many parameters the unit has ("PINFO" without an argument).
 class CmdParCount : public Command

@@ -1,7 +1,7 @@
-#include "cmdpinfo.h"
+#include "commands/cmdpinfo.h"
 
-#include "device.h"
-#include "parameterinfo.h"
+#include "commands/parameterinfo.h"
+#include "device/device.h"
 
 CmdPinfo::CmdPinfo(Device* device)
     : Command(QStringLiteral("pinfo"), device)

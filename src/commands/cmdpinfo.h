@@ -1,7 +1,7 @@
 #ifndef CMDPINFO_H
 #define CMDPINFO_H
 
-#include "command.h"
+#include "commands/command.h"
 
 class ParameterInfo;
 

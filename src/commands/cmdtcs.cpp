@@ -1,4 +1,4 @@
-#include "cmdtcs.h"
+#include "commands/cmdtcs.h"
 
 CmdTcs::CmdTcs(Device* device)
     : Command(QStringLiteral("TCS"), device)

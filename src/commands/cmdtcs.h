@@ -1,7 +1,7 @@
 #ifndef CMDTCS_H
 #define CMDTCS_H
 
-#include "command.h"
+#include "commands/command.h"
 
 #include <QList>
 #include <QPair>

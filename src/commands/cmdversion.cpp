@@ -1,4 +1,4 @@
-#include "cmdversion.h"
+#include "commands/cmdversion.h"
 
 CmdVersion::CmdVersion(Device* device)
     : Command(QStringLiteral("VERSN"), device)

@@ -1,7 +1,7 @@
-#include "command.h"
+#include "commands/command.h"
 
-#include "device.h"
-#include "logging.h"
+#include "device/device.h"
+#include "device/logging.h"
 
 Command::Command(const QString& keyword, Device* device)
     : QObject(device)

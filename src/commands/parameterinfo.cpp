@@ -1,6 +1,6 @@
-#include "parameterinfo.h"
+#include "commands/parameterinfo.h"
 
-#include "curve.h"
+#include "models/curve.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "canvaspicker.h"
+#include "controls/canvaspicker.h"
 
 #include <QCoreApplication>
 #include <QEvent>

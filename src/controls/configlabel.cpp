@@ -1,4 +1,4 @@
-#include "configlabel.h"
+#include "controls/configlabel.h"
 
 ConfigLabel::ConfigLabel(Device* device, Curve* curve, int number, int interval, QWidget* parent)
     : ValueLabel(device, curve, number, interval, parent)

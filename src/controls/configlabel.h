@@ -1,7 +1,7 @@
 #ifndef CONFIGLABEL_H
 #define CONFIGLABEL_H
 
-#include "valuelabel.h"
+#include "controls/valuelabel.h"
 
 // Polls the DIP switch configuration (the curve in use) without showing it:
 // the page names the curve instead of the number.

@@ -1,3 +1,3 @@
-#include "controlslogging.h"
+#include "controls/controlslogging.h"
 
 Q_LOGGING_CATEGORY(lcControls, "ulvaris.controls", QtWarningMsg)

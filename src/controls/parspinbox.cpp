@@ -1,9 +1,9 @@
-#include "parspinbox.h"
+#include "controls/parspinbox.h"
 
-#include "cmdpar.h"
-#include "cmdpinfo.h"
-#include "controlslogging.h"
-#include "curve.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdpinfo.h"
+#include "controls/controlslogging.h"
+#include "models/curve.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 #ifndef PARSPINBOX_H
 #define PARSPINBOX_H
 
-#include "parameterinfo.h"
-#include "spinbox.h"
+#include "commands/parameterinfo.h"
+#include "controls/spinbox.h"
 
 class CmdPar;
 class CmdPinfo;

@@ -1,8 +1,8 @@
-#include "plot.h"
+#include "controls/plot.h"
 
-#include "canvaspicker.h"
-#include "curve.h"
-#include "pointoverlay.h"
+#include "controls/canvaspicker.h"
+#include "controls/pointoverlay.h"
+#include "models/curve.h"
 
 #include <QPen>
 #include <QTimer>

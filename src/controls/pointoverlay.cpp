@@ -1,4 +1,4 @@
-#include "pointoverlay.h"
+#include "controls/pointoverlay.h"
 
 #include <QPainter>
 #include <qwt_plot.h>

@@ -1,8 +1,8 @@
-#include "valuelabel.h"
+#include "controls/valuelabel.h"
 
-#include "cmdpar.h"
-#include "cmdpinfo.h"
-#include "device.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdpinfo.h"
+#include "device/device.h"
 
 #include <QEvent>
 #include <QLocale>

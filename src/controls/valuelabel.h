@@ -1,7 +1,7 @@
 #ifndef VALUELABEL_H
 #define VALUELABEL_H
 
-#include "parameterinfo.h"
+#include "commands/parameterinfo.h"
 
 #include <QLabel>
 

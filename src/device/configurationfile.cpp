@@ -1,7 +1,7 @@
-#include "configurationfile.h"
+#include "device/configurationfile.h"
 
-#include "command.h"
-#include "logging.h"
+#include "commands/command.h"
+#include "device/logging.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -39,6 +39,13 @@ QString firstChildText(const QDomElement& element)
     return child.isText() || child.isCDATASection() ? child.nodeValue() : QString();
 }
 
+bool isInteger(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
 bool allChildren(const QDomElement& parent, bool (*accepted)(const QDomElement&))
 {
     QDomNode node = parent.firstChild();
@@ -55,21 +62,19 @@ bool allChildren(const QDomElement& parent, bool (*accepted)(const QDomElement&)
 
 namespace ConfigurationFile {
 
-WriteResult write(const QString& fileName, const QDomDocument& document)
+bool save(QSaveFile& file, const QDomDocument& document)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return WriteResult::OpenFailed;
-
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     stream << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     document.save(stream, 1);
     stream.flush();
     // An uncommitted save file is discarded, leaving any old file as it was.
-    if (stream.status() != QTextStream::Ok)
-        return WriteResult::WriteFailed;
-    return file.commit() ? WriteResult::Written : WriteResult::WriteFailed;
+    if (stream.status() != QTextStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool read(const QString& fileName, QDomDocument* document)
@@ -117,6 +122,15 @@ bool isParameterElement(const QDomElement& element)
     }
     if (element.firstChildElement(QStringLiteral("value")).isNull()) {
         qCWarning(lcProtocol, "Value element expected");
+        return false;
+    }
+    // A typo must not turn into parameter 0 or a value of 0 in the unit.
+    if (!isInteger(firstChildText(element.firstChildElement(QStringLiteral("number"))))) {
+        qCWarning(lcProtocol, "Number element is not an integer");
+        return false;
+    }
+    if (!isInteger(firstChildText(element.firstChildElement(QStringLiteral("value"))))) {
+        qCWarning(lcProtocol, "Value element is not an integer");
         return false;
     }
     return true;

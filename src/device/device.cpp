@@ -1,5 +1,7 @@
-#include "device.h"
-#include "deviceprivate.h"
+#include "device/device.h"
+
+#include "device/deviceprivate.h"
+#include "device/transfer.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -9,6 +11,8 @@ Device::Device(QObject* parent)
     , d(new DevicePrivate(this))
 {
     qRegisterMetaType<Device::Config>("Device::Config");
+    qRegisterMetaType<Device::TransferResult>("Device::TransferResult");
+    qRegisterMetaType<Device::MessageLevel>("Device::MessageLevel");
 }
 
 Device::~Device()
@@ -48,22 +52,32 @@ int Device::queueLength() const
 
 void Device::exportConfiguration(const QString& fileName)
 {
-    d->exportConfiguration(fileName);
+    d->transfer->exportTo(fileName);
 }
 
 void Device::importConfiguration(const QString& fileName)
 {
-    d->importConfiguration(fileName);
+    d->transfer->importFrom(fileName);
 }
 
-void Device::setMessageHandler(MessageHandler handler)
+bool Device::isTransferRunning() const
 {
-    d->setMessageHandler(std::move(handler));
+    return d->transfer->isRunning();
 }
 
 void Device::setTimeoutEnabled(bool enabled)
 {
     d->setTimeoutEnabled(enabled);
+}
+
+void Device::setTimeoutInterval(int milliseconds)
+{
+    d->setTimeoutInterval(milliseconds);
+}
+
+int Device::timeoutInterval() const
+{
+    return d->timeoutInterval;
 }
 
 void Device::setAccessLevel(int level)

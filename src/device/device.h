@@ -1,11 +1,8 @@
 #ifndef DEVICE_H
 #define DEVICE_H
 
-#include <QMessageBox>
 #include <QObject>
 #include <QString>
-
-#include <functional>
 
 class Command;
 class DevicePrivate;
@@ -13,7 +10,8 @@ class QSerialPortInfo;
 
 // The program's one link to the unit: owns the serial port and a queue of
 // commands that are transmitted strictly one at a time, each answered with
-// ACK or NAK and then one answer line.
+// ACK or NAK and then one answer line. It opens no dialog: what the user
+// needs to know goes out as signals.
 class Device : public QObject
 {
     Q_OBJECT
@@ -28,10 +26,27 @@ public:
     };
     Q_ENUM(Config)
 
-    // Shows what the device has to tell the user (results and failures of an
-    // export or import). The default opens a modal box without parent and
-    // with one OK button.
-    using MessageHandler = std::function<void(QMessageBox::Icon icon, const QString& title, const QString& text)>;
+    // How a configuration export or import ended.
+    enum class TransferResult {
+        Succeeded,
+        // The link closed or the unit stopped answering.
+        CutOff,
+        // The unit answered a line of the run with NAK at every transmission.
+        Refused,
+        // The export file cannot be written.
+        FileError,
+        // The import file cannot be read or is not a whole configuration.
+        InvalidFile,
+        // No link was open, so nothing was sent.
+        NotConnected
+    };
+    Q_ENUM(TransferResult)
+
+    enum class MessageLevel {
+        Information,
+        Critical
+    };
+    Q_ENUM(MessageLevel)
 
     explicit Device(QObject* parent = nullptr);
     ~Device() override;
@@ -50,10 +65,12 @@ public:
     // a time.
     void exportConfiguration(const QString& fileName);
     void importConfiguration(const QString& fileName);
-    // An empty handler restores the default.
-    void setMessageHandler(MessageHandler handler);
+    bool isTransferRunning() const;
 
     void setTimeoutEnabled(bool enabled);
+    // Answer time-out and retransmission period, 1000 ms unless set.
+    void setTimeoutInterval(int milliseconds);
+    int timeoutInterval() const;
     void setAccessLevel(int level);
     int accessLevel() const;
     Config config() const;
@@ -63,12 +80,22 @@ signals:
     void sigImportExportRunning(bool running);
     // Requests of the current run answered, out of those it plans to make.
     void sigImportExportProgress(int done, int total);
+    // After sigImportExportRunning(false); the matching sigMessage follows.
+    void sigImportExportFinished(Device::TransferResult result);
     void sigConnectionChanged(bool connected);
     void sigTimeout(int queueSize);
+    // The unit answered every transmission of this request line with NAK;
+    // the command failed and the link stays open.
+    void sigRefused(const QString& request);
+    // The port went away (adapter unplugged, access lost) or a write failed;
+    // the link is closed already. `reason` is the system's error text.
+    void sigConnectionLost(const QString& reason);
     void sigAbandonedMessage(const QString& data);
     void sigConfigurationChanged(Device::Config config);
     void sigRawDataRead(const QString& data);
     void sigRawDataWritten(const QString& data);
+    // A result or failure of an export or import for the user, translated.
+    void sigMessage(Device::MessageLevel level, const QString& title, const QString& text);
 
 private:
     friend class DevicePrivate;

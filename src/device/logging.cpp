@@ -1,4 +1,4 @@
-#include "logging.h"
+#include "device/logging.h"
 
 Q_LOGGING_CATEGORY(lcLink, "ulvaris.link", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcProtocol, "ulvaris.protocol", QtWarningMsg)

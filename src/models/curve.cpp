@@ -1,6 +1,6 @@
-#include "curve.h"
+#include "models/curve.h"
 
-#include "cmdcurve.h"
+#include "commands/cmdcurve.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #ifndef CURVE_H
 #define CURVE_H
 
-#include "curveinfo.h"
+#include "commands/curveinfo.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,9 +1,9 @@
-#include "parametermodel.h"
+#include "models/parametermodel.h"
 
-#include "cmdpar.h"
-#include "cmdparcount.h"
-#include "cmdpinfo.h"
-#include "device.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdparcount.h"
+#include "commands/cmdpinfo.h"
+#include "device/device.h"
 
 #include <cmath>
 #include <limits>

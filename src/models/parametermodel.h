@@ -1,7 +1,7 @@
 #ifndef PARAMETERMODEL_H
 #define PARAMETERMODEL_H
 
-#include "parameterinfo.h"
+#include "commands/parameterinfo.h"
 
 #include <QAbstractTableModel>
 #include <QList>

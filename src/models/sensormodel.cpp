@@ -1,8 +1,8 @@
-#include "sensormodel.h"
+#include "models/sensormodel.h"
 
-#include "cmdcinfo.h"
-#include "cmdcinfocount.h"
-#include "device.h"
+#include "commands/cmdcinfo.h"
+#include "commands/cmdcinfocount.h"
+#include "device/device.h"
 
 SensorModel::SensorModel(Device* device, QObject* parent)
     : QAbstractListModel(parent)

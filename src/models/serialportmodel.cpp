@@ -1,4 +1,4 @@
-#include "serialportmodel.h"
+#include "models/serialportmodel.h"
 
 SerialPortModel::SerialPortModel(QObject* parent)
     : QAbstractListModel(parent)

@@ -1,6 +1,6 @@
-#include "temperaturecurvemodel.h"
+#include "models/temperaturecurvemodel.h"
 
-#include "device.h"
+#include "device/device.h"
 
 #include <QLocale>
 

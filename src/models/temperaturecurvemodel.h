@@ -1,7 +1,7 @@
 #ifndef TEMPERATURECURVEMODEL_H
 #define TEMPERATURECURVEMODEL_H
 
-#include "cmdtcs.h"
+#include "commands/cmdtcs.h"
 
 #include <QAbstractTableModel>
 

@@ -1,17 +1,18 @@
-#include "tabcalibration.h"
+#include "tabs/tabcalibration.h"
 
-#include "cmdany.h"
-#include "cmdpar.h"
-#include "cmdversion.h"
-#include "configlabel.h"
-#include "curve.h"
-#include "parspinbox.h"
-#include "plot.h"
-#include "sensormodel.h"
-#include "serialportmodel.h"
-#include "settingskeys.h"
-#include "spinbox.h"
-#include "valuelabel.h"
+#include "commands/cmdany.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdversion.h"
+#include "controls/configlabel.h"
+#include "controls/notice.h"
+#include "controls/parspinbox.h"
+#include "controls/plot.h"
+#include "controls/spinbox.h"
+#include "controls/valuelabel.h"
+#include "device/settingskeys.h"
+#include "models/curve.h"
+#include "models/sensormodel.h"
+#include "models/serialportmodel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -20,7 +21,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -52,6 +52,8 @@ TabCalibration::TabCalibration(Device* device)
     : Tab(device)
 {
     connect(device, &Device::sigTimeout, this, &TabCalibration::sltTimeout);
+    connect(device, &Device::sigConnectionLost, this, &TabCalibration::sltConnectionLost);
+    connect(device, &Device::sigMessage, this, &TabCalibration::sltDeviceMessage);
     connect(device, &Device::sigConnectionChanged, this, &TabCalibration::sltConnectionChanged);
     connect(device, &Device::sigImportExportRunning, this, &TabCalibration::sltImportExportRunning);
     connect(device, &Device::sigImportExportProgress, this, &TabCalibration::sltImportExportProgress);
@@ -675,7 +677,22 @@ void TabCalibration::sltConnect()
 void TabCalibration::sltTimeout()
 {
     disconnectDevice();
-    QMessageBox::critical(this, tr("Error"), tr("Device communication timed out."));
+    Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Device communication timed out."));
+}
+
+void TabCalibration::sltConnectionLost()
+{
+    disconnectDevice();
+    Notice::show(this, QMessageBox::Critical, tr("Error"),
+                 tr("The connection to %1 was lost. Check the cable and connect again.")
+                     .arg(portBox->currentText()));
+}
+
+// The results of the export and import that this page starts.
+void TabCalibration::sltDeviceMessage(Device::MessageLevel level, const QString& title, const QString& text)
+{
+    Notice::show(this, level == Device::MessageLevel::Critical ? QMessageBox::Critical : QMessageBox::Information,
+                 title, text);
 }
 
 void TabCalibration::sltConnectionChanged(bool connected)

@@ -1,8 +1,8 @@
 #ifndef TABCALIBRATION_H
 #define TABCALIBRATION_H
 
-#include "device.h"
-#include "tab.h"
+#include "app/tab.h"
+#include "device/device.h"
 
 #include <QVector>
 
@@ -48,6 +48,8 @@ protected:
 private slots:
     void sltConnect();
     void sltTimeout();
+    void sltConnectionLost();
+    void sltDeviceMessage(Device::MessageLevel level, const QString& title, const QString& text);
     void sltConfigurationChanged(Device::Config config);
     void sltVersionRead(const QString& version);
     void sltCurveChanged(int index);

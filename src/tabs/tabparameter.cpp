@@ -1,7 +1,7 @@
-#include "tabparameter.h"
+#include "tabs/tabparameter.h"
 
-#include "cmdany.h"
-#include "parametermodel.h"
+#include "commands/cmdany.h"
+#include "models/parametermodel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #ifndef TABPARAMETER_H
 #define TABPARAMETER_H
 
-#include "tab.h"
+#include "app/tab.h"
 
 class CmdAny;
 class ParameterModel;

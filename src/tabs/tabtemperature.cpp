@@ -1,15 +1,15 @@
-#include "tabtemperature.h"
+#include "tabs/tabtemperature.h"
 
-#include "cmdpar.h"
-#include "temperaturecurvemodel.h"
-#include "temperaturedelegate.h"
-#include "valuelabel.h"
+#include "commands/cmdpar.h"
+#include "controls/notice.h"
+#include "controls/temperaturedelegate.h"
+#include "controls/valuelabel.h"
+#include "models/temperaturecurvemodel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -123,14 +123,8 @@ void TabTemperature::sltParNormRead(int parameter, int value)
     switch (parameter) {
     case 18:
         if (normStep == 0) {
-            bool ok = false;
-            normTemperature = QInputDialog::getInt(this, tr("Norm Temperature"),
-                                                   tr("Please insert norm temperature in °C"),
-                                                   value, -100, 200, 1, &ok);
-            if (ok) {
-                normCommand->write(18, normTemperature);
-                normStep = 1;
-            }
+            askTemperature(tr("Norm Temperature"), tr("Please insert norm temperature in °C"), value,
+                           &TabTemperature::sltNormTemperatureEntered);
         } else {
             normCommand->read(10);
         }
@@ -141,12 +135,43 @@ void TabTemperature::sltParNormRead(int parameter, int value)
         break;
     case 19:
         resistanceCommand->read(30);
-        QMessageBox::information(this, tr("Success"),
-                                 tr("Successfully set the sensor's norm resistance."));
+        Notice::show(this, QMessageBox::Information, tr("Success"),
+                     tr("Successfully set the sensor's norm resistance."));
         break;
     default:
         break;
     }
+}
+
+void TabTemperature::sltNormTemperatureEntered(int temperature)
+{
+    normTemperature = temperature;
+    normCommand->write(18, normTemperature);
+    normStep = 1;
+}
+
+void TabTemperature::sltCurrentTemperatureEntered(int temperature)
+{
+    currentTemperature = temperature;
+    cableCommand->read(19);
+}
+
+// The question is asked without a nested event loop: the answer that asks it
+// is still being dispatched, and the link must go on serving the live values
+// while the user types.
+void TabTemperature::askTemperature(const QString& title, const QString& label, int value,
+                                    void (TabTemperature::*answered)(int))
+{
+    auto* dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setIntRange(-100, 200);
+    dialog->setIntStep(1);
+    dialog->setIntValue(value);
+    connect(dialog, &QInputDialog::intValueSelected, this, answered);
+    dialog->open();
 }
 
 void TabTemperature::sltAdjustCableResistance()
@@ -157,15 +182,10 @@ void TabTemperature::sltAdjustCableResistance()
 void TabTemperature::sltParCurrentRead(int parameter, int value)
 {
     switch (parameter) {
-    case 7: {
-        bool ok = false;
-        currentTemperature = QInputDialog::getInt(this, tr("Current Temperature"),
-                                                  tr("Please insert current temperature in °C"),
-                                                  value, -100, 200, 1, &ok);
-        if (ok)
-            cableCommand->read(19);
+    case 7:
+        askTemperature(tr("Current Temperature"), tr("Please insert current temperature in °C"), value,
+                       &TabTemperature::sltCurrentTemperatureEntered);
         break;
-    }
     case 19:
         normResistance = value;
         cableCommand->read(18);
@@ -181,16 +201,16 @@ void TabTemperature::sltParCurrentRead(int parameter, int value)
                             currentTemperature, &cable)) {
             cableCommand->write(30, cable);
         } else {
-            QMessageBox::critical(this, tr("Error"),
-                                  tr("Failed to copmute correct cable resistance.\n"
-                                     "Resistance can't be negative."));
+            Notice::show(this, QMessageBox::Critical, tr("Error"),
+                         tr("Failed to copmute correct cable resistance.\n"
+                            "Resistance can't be negative."));
         }
         break;
     }
     case 30:
         resistanceCommand->read(30);
-        QMessageBox::information(this, tr("Success"),
-                                 tr("Successfully set the sensor's' cable resistance."));
+        Notice::show(this, QMessageBox::Information, tr("Success"),
+                     tr("Successfully set the sensor's' cable resistance."));
         break;
     default:
         break;

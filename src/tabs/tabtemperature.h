@@ -1,7 +1,7 @@
 #ifndef TABTEMPERATURE_H
 #define TABTEMPERATURE_H
 
-#include "tab.h"
+#include "app/tab.h"
 
 class CmdPar;
 class QLabel;
@@ -37,8 +37,13 @@ private slots:
     void sltClearCurve();
     void sltSetNormResistance();
     void sltAdjustCableResistance();
+    void sltNormTemperatureEntered(int temperature);
+    void sltCurrentTemperatureEntered(int temperature);
 
 private:
+    void askTemperature(const QString& title, const QString& label, int value,
+                        void (TabTemperature::*answered)(int));
+
     int normStep = 0;
     TemperatureCurveModel* curveModel = nullptr;
     QTableView* curveView = nullptr;

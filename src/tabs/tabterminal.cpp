@@ -1,8 +1,8 @@
-#include "tabterminal.h"
+#include "tabs/tabterminal.h"
 
-#include "cmdany.h"
-#include "device.h"
-#include "historylineedit.h"
+#include "commands/cmdany.h"
+#include "controls/historylineedit.h"
+#include "device/device.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +20,7 @@ TabTerminal::TabTerminal(Device* device, QWidget* parent)
     connect(device, &Device::sigAbandonedMessage, this, &TabTerminal::sltResponse);
     connect(device, &Device::sigRawDataRead, this, &TabTerminal::sltRawDataRead);
     connect(device, &Device::sigRawDataWritten, this, &TabTerminal::sltRawDataWrittem);
+    connect(device, &Device::sigRefused, this, &TabTerminal::sltRefused);
 
     output = new QTextEdit;
     output->setObjectName(QStringLiteral("output"));
@@ -76,6 +77,11 @@ void TabTerminal::sltRawDataWrittem(const QString& data)
 void TabTerminal::sltRawDataRead(const QString& data)
 {
     log(QStringLiteral("> ") + data.trimmed());
+}
+
+void TabTerminal::sltRefused(const QString& request)
+{
+    log(QStringLiteral("! ") + tr("The unit refused \"%1\"; the link stays open.").arg(request));
 }
 
 void TabTerminal::log(QString text)

@@ -1,7 +1,7 @@
 #ifndef TABTERMINAL_H
 #define TABTERMINAL_H
 
-#include "tab.h"
+#include "app/tab.h"
 
 class CmdAny;
 class HistoryLineEdit;
@@ -20,6 +20,7 @@ private slots:
     void sltResponse(const QString& response);
     void sltRawDataWrittem(const QString& data);
     void sltRawDataRead(const QString& data);
+    void sltRefused(const QString& request);
 
 private:
     void log(QString text);

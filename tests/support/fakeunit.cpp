@@ -1,6 +1,6 @@
 #include "fakeunit.h"
 
-#include "device.h"
+#include "device/device.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -83,8 +83,19 @@ void FakeUnit::setHandler(std::function<QByteArray(const QString&)> h)
     handler = std::move(h);
 }
 
+void FakeUnit::unplug()
+{
+    if (masterFd < 0)
+        return;
+    notifier->setEnabled(false);
+    ::close(masterFd);
+    masterFd = -1;
+}
+
 void FakeUnit::send(const QByteArray& bytes)
 {
+    if (masterFd < 0)
+        return;
     const char* data = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
@@ -108,7 +119,7 @@ bool FakeUnit::waitForRequests(int count, int timeoutMs)
 void FakeUnit::readMaster()
 {
     char buffer[4096];
-    for (;;) {
+    while (masterFd >= 0) {
         const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
         if (n <= 0)
             break;
@@ -116,7 +127,7 @@ void FakeUnit::readMaster()
         receivedBytes.append(buffer, int(n));
     }
     int end;
-    while ((end = pending.indexOf('\n')) >= 0) {
+    while (masterFd >= 0 && (end = pending.indexOf('\n')) >= 0) {
         const QString request = QString::fromUtf8(pending.left(end));
         pending.remove(0, end + 1);
         received.append(request);

@@ -48,6 +48,9 @@ public:
 
     // Writes bytes at once, whether or not a request is waiting.
     void send(const QByteArray& bytes);
+    // Closes the far end, as when the adapter is pulled out: the device's
+    // side of the pseudo-terminal is hung up.
+    void unplug();
 
     QStringList requests() const { return received; }
     // Every byte the device wrote since the last clearRequests().

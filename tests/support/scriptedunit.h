@@ -1,9 +1,9 @@
 #ifndef SCRIPTEDUNIT_H
 #define SCRIPTEDUNIT_H
 
-#include "curve.h"
-#include "device.h"
+#include "device/device.h"
 #include "fakeunit.h"
+#include "models/curve.h"
 
 #include <QHash>
 #include <QRegularExpression>

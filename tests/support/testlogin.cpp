@@ -1,9 +1,9 @@
 #include "testlogin.h"
 
+#include "app/mainwindow.h"
+#include "app/passwordhash.h"
+#include "device/settingskeys.h"
 #include "dialogs.h"
-#include "mainwindow.h"
-#include "passwordhash.h"
-#include "settingskeys.h"
 
 #include <QSettings>
 #include <QTest>

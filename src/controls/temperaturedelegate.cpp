@@ -1,4 +1,4 @@
-#include "temperaturedelegate.h"
+#include "controls/temperaturedelegate.h"
 
 #include <QDoubleSpinBox>
 #include <QSpinBox>

@@ -1,0 +1,106 @@
+#ifndef TRANSFER_H
+#define TRANSFER_H
+
+#include "device/device.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNode>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class CmdAny;
+class CmdPar;
+class CmdPinfo;
+class Command;
+class ParameterInfo;
+class QSaveFile;
+
+// Export and import of a unit's whole configuration as chains of requests:
+// each answer triggers the next request, so the event loop keeps running.
+// One run at a time; export and import share the document and the cursor.
+class Transfer : public QObject
+{
+    Q_OBJECT
+
+public:
+    Transfer(Device* device, QObject* parent);
+    ~Transfer() override;
+
+    void exportTo(const QString& fileName);
+    void importFrom(const QString& fileName);
+    bool isRunning() const { return run != Run::None; }
+    // Whether `command` carries this run's requests.
+    bool owns(const Command* command) const;
+
+    // The link dropped one of the run's requests or is closing. The run ends
+    // at once, before the dropped command fails, so that a failure text is
+    // never taken for the unit's answer; reportHalt() then tells the user,
+    // once the link has announced what happened. `line` is the refused line.
+    void halt(Device::TransferResult result, const QString& line = QString());
+    void reportHalt();
+
+signals:
+    void sigRunning(bool running);
+    void sigProgress(int done, int total);
+    void sigFinished(Device::TransferResult result);
+    void sigMessage(Device::MessageLevel level, const QString& title, const QString& text);
+
+private slots:
+    void sltCmdAnyExportRead(const QString& value);
+    void sltPinfoRead(ParameterInfo& info);
+    void sltParRead(int number, int value);
+    void sltCmdAnyImportRead(const QString& value);
+
+private:
+    enum class Run {
+        None,
+        Export,
+        Import
+    };
+
+    struct Report
+    {
+        Device::TransferResult result;
+        Device::MessageLevel level;
+        QString title;
+        QString text;
+    };
+
+    bool start(Run kind);
+    void planRequests(int total);
+    void countAnswer();
+    void finishExport();
+    void failImport();
+    bool processParameterElement(const QDomElement& element);
+    bool processCommandElement(const QDomElement& element);
+    // Ends the run and tells how: sigRunning(false), sigFinished, sigMessage.
+    void finish(const Report& report);
+    void end();
+    Report haltReport(Run kind, Device::TransferResult result, const QString& line) const;
+
+    Device* device;
+    Run run = Run::None;
+    QString fileName;
+    // Opened when an export starts, so that an unwritable place is known
+    // before the unit is read; committed only when the file is complete.
+    std::unique_ptr<QSaveFile> exportFile;
+    QDomDocument document;
+    QDomElement parametersElement;
+    QDomElement commandsElement;
+    QDomNode importCursor;
+    int exportIndex = 0;
+    const QStringList exportCommands{QStringLiteral("DIPC 0\n"), QStringLiteral("TCS\n")};
+    CmdAny* exportAnyCommand = nullptr;
+    CmdAny* importAnyCommand = nullptr;
+    CmdPinfo* exportPinfoCommand = nullptr;
+    CmdPar* importParCommand = nullptr;
+    int requestsDone = 0;
+    int requestsPlanned = 0;
+    std::optional<Report> heldReport;
+};
+
+#endif
