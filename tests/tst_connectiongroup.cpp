@@ -143,6 +143,7 @@ private slots:
     {
         Page page;
         page.selectUnit();
+        page.device->setTimeoutInterval(50);
         // The unit never answers: the parameter 3 read is given up.
         bool openWhenShown = true;
         QString title, text;
@@ -161,6 +162,35 @@ private slots:
         QCOMPARE(text, QStringLiteral("Device communication timed out."));
         QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
         QVERIFY(page.portBox->isEnabled());
+    }
+
+    // Only the loss is reported, not a time-out as well, and the page is
+    // ready to connect again.
+    void unpluggedAdapterIsReported()
+    {
+        Page page;
+        page.selectUnit();
+        page.unit->replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
+        page.device->setTimeoutInterval(60000);
+        QTest::mouseClick(page.connectButton, Qt::LeftButton);
+        // The page's first reads are under way; this unit answers none.
+        QVERIFY(page.unit->waitForRequests(2));
+        QStringList messages;
+        whenModalShown([&](QWidget* box) {
+            messages << qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QMessageBox*>(box)->accept();
+            return true;
+        });
+
+        page.unit->unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 5000);
+        QTest::qWait(200);
+        QCOMPARE(messages, QStringList{QStringLiteral("The connection to %1 was lost. Check the cable and connect again.")
+                                           .arg(page.unit->portName())});
+        QVERIFY(!page.device->isOpen());
+        QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
+        QVERIFY(page.portBox->isEnabled());
+        QCOMPARE(page.enabledOutsideGroup(), QStringList());
     }
 
     void linkClosedByDeviceDisablesPage()

@@ -3,7 +3,6 @@
 #include "device/device.h"
 #include "fakeunit.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -122,17 +121,15 @@ private slots:
         FakeUnit unit;
         Device device;
         QVERIFY(unit.attach(device));
+        // Far beyond the test's run: a repetition can only come from the line.
+        device.setTimeoutInterval(60000);
 
         CmdPar command(&device);
         QSignalSpy read(&command, &CmdPar::sigParRead);
         unit.replyNext(firstReply);
         unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 4, 2")));
-        QElapsedTimer clock;
-        clock.start();
         command.read(4);
-        QVERIFY(read.wait(2000));
-        // Repeated at once, not after the time-out.
-        QVERIFY(clock.elapsed() < 900);
+        QVERIFY(read.wait(5000));
         QCOMPARE(unit.requests(), (QStringList{QStringLiteral("PAR 4"), QStringLiteral("PAR 4")}));
         QCOMPARE(read.at(0).at(1).toInt(), 2);
     }
@@ -142,27 +139,27 @@ private slots:
         FakeUnit unit;
         Device device;
         QVERIFY(unit.attach(device));
+        QCOMPARE(device.timeoutInterval(), 1000);
+        device.setTimeoutInterval(50);
 
         CmdPar first(&device);
         CmdPar second(&device);
         QSignalSpy timeout(&device, &Device::sigTimeout);
+        QSignalSpy refused(&device, &Device::sigRefused);
         QSignalSpy written(&device, &Device::sigRawDataWritten);
-        QElapsedTimer clock;
-        clock.start();
-        QList<qint64> times;
-        connect(&device, &Device::sigRawDataWritten, this, [&] { times.append(clock.elapsed()); });
+        int writtenAtGiveUp = -1;
+        connect(&device, &Device::sigTimeout, this, [&] { writtenAtGiveUp = written.count(); });
         first.read(10);
         second.read(11);
 
-        QVERIFY(timeout.wait(7000));
-        const qint64 gaveUpAt = clock.elapsed();
-        QCOMPARE(times.size(), 5);
-        for (int i = 1; i < times.size(); ++i)
-            QVERIFY2(qAbs(times.at(i) - times.at(i - 1) - 1000) < 300, qPrintable(QString::number(times.at(i))));
-        QVERIFY(qAbs(gaveUpAt - times.last() - 1000) < 300);
+        QVERIFY(timeout.wait(5000));
+        QCOMPARE(writtenAtGiveUp, 5);
+        QCOMPARE(timeout.count(), 1);
         QCOMPARE(timeout.at(0).at(0).toInt(), 1);
+        QCOMPARE(refused.count(), 0);
         for (const QVariantList& args : written)
             QCOMPARE(args.at(0).toString(), QStringLiteral("PAR 10\n"));
+        QVERIFY(device.isOpen());
         // A given-up command stays busy until the connection changes.
         QVERIFY(first.isBusy());
         device.close();
@@ -170,18 +167,140 @@ private slots:
         QVERIFY(!second.isBusy());
     }
 
+    // Only a line that the unit turned down at every transmission is
+    // refused; one missed answer among them makes it a time-out.
+    void refusedLineKeepsTheLink_data()
+    {
+        QTest::addColumn<int>("naks");
+        QTest::addColumn<bool>("isRefused");
+        QTest::newRow("NAK at every transmission") << 5 << true;
+        QTest::newRow("four NAKs, then silence") << 4 << false;
+    }
+
+    void refusedLineKeepsTheLink()
+    {
+        QFETCH(int, naks);
+        QFETCH(bool, isRefused);
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.attach(device));
+        device.setTimeoutInterval(isRefused ? 60000 : 50);
+        int nakked = 0;
+        unit.setHandler([&nakked, naks](const QString& request) {
+            if (request == QLatin1String("FROB 1"))
+                return nakked++ < naks ? FakeUnit::nak() : QByteArray();
+            return FakeUnit::ok(QStringLiteral("PAR 2, 9"));
+        });
+        CmdAny typed(&device);
+        CmdPar behind(&device);
+        QSignalSpy response(&typed, &CmdAny::sigResponse);
+        QSignalSpy read(&behind, &CmdPar::sigParRead);
+        QSignalSpy refused(&device, &Device::sigRefused);
+        QSignalSpy timeout(&device, &Device::sigTimeout);
+        QSignalSpy connection(&device, &Device::sigConnectionChanged);
+        typed.send(QStringLiteral("FROB 1\n"));
+        behind.read(2);
+
+        if (isRefused) {
+            QVERIFY(read.wait(5000));
+            QCOMPARE(refused.count(), 1);
+            QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("FROB 1"));
+            QCOMPARE(timeout.count(), 0);
+            QCOMPARE(response.count(), 1);
+            QCOMPARE(response.at(0).at(0).toString(), QStringLiteral("Failed to execute command 'FROB 1'"));
+            QVERIFY(!typed.isBusy());
+            // The command behind it goes out as a fresh request.
+            QCOMPARE(unit.requests(), (QStringList{"FROB 1", "FROB 1", "FROB 1", "FROB 1", "FROB 1", "PAR 2"}));
+            QCOMPARE(read.at(0).at(1).toInt(), 9);
+            QVERIFY(device.isOpen());
+            QCOMPARE(connection.count(), 0);
+            QCOMPARE(device.queueLength(), 0);
+        } else {
+            QVERIFY(timeout.wait(5000));
+            QCOMPARE(refused.count(), 0);
+            QCOMPARE(unit.requests().count(QStringLiteral("FROB 1")), 5);
+        }
+    }
+
     void disabledSupervisionDoesNotRetransmit()
     {
         FakeUnit unit;
         Device device;
         QVERIFY(unit.attach(device));
+        device.setTimeoutInterval(20);
         CmdPar command(&device);
         command.read(1);
         device.setTimeoutEnabled(false);
-        QTest::qWait(1500);
+        // Many periods pass without a repetition.
+        QTest::qWait(300);
         QCOMPARE(unit.requests().size(), 1);
         device.setTimeoutEnabled(true);
-        QVERIFY(unit.waitForRequests(2, 1500));
+        QVERIFY(unit.waitForRequests(2, 5000));
+    }
+
+    // A pulled adapter ends the link before any time-out could: the
+    // supervision is set far beyond the test's run.
+    void unpluggedPortClosesTheLink_data()
+    {
+        QTest::addColumn<bool>("waiting");
+        QTest::newRow("idle") << false;
+        QTest::newRow("waiting for an answer") << true;
+    }
+
+    void unpluggedPortClosesTheLink()
+    {
+        QFETCH(bool, waiting);
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.attach(device));
+        device.setTimeoutInterval(60000);
+        CmdAny command(&device);
+        QSignalSpy response(&command, &CmdAny::sigResponse);
+        QSignalSpy lost(&device, &Device::sigConnectionLost);
+        QSignalSpy connection(&device, &Device::sigConnectionChanged);
+        QSignalSpy timeout(&device, &Device::sigTimeout);
+        if (waiting) {
+            command.send(QStringLiteral("VERSN\n"));
+            QVERIFY(unit.waitForRequests(1));
+        }
+
+        unit.unplug();
+        QVERIFY(lost.wait(5000));
+        QVERIFY(!device.isOpen());
+        QCOMPARE(connection.count(), 1);
+        QCOMPARE(connection.at(0).at(0).toBool(), false);
+        QCOMPARE(lost.count(), 1);
+        QVERIFY(!lost.at(0).at(0).toString().isEmpty());
+        QCOMPARE(timeout.count(), 0);
+        QCOMPARE(device.queueLength(), 0);
+        QCOMPARE(response.count(), waiting ? 1 : 0);
+    }
+
+    void logMessagesCarryTheirSource()
+    {
+        static QString file;
+        static int line = 0;
+        file.clear();
+        line = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+                if (message.startsWith(QLatin1String("refused")) && context.file) {
+                    file = QString::fromLatin1(context.file);
+                    line = context.line;
+                }
+            });
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.attach(device));
+        unit.setHandler([](const QString&) { return FakeUnit::nak(); });
+        QSignalSpy refused(&device, &Device::sigRefused);
+        CmdAny command(&device);
+        command.send(QStringLiteral("X\n"));
+        const bool seen = refused.wait(5000);
+        qInstallMessageHandler(previous);
+        QVERIFY(seen);
+        QVERIFY2(file.endsWith(QLatin1String("deviceprivate.cpp")), qPrintable(file));
+        QVERIFY(line > 0);
     }
 
     void linesWhileIdleAreAbandoned()

@@ -8,9 +8,36 @@
 #include "tabs/tabcalibration.h"
 #include "testlogin.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+// Calls back for every widget shown while it lives.
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(std::function<void(QWidget*)> shown)
+        : shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            shown(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> shown;
+};
+}
 
 class TestMainWindow : public QObject
 {
@@ -64,6 +91,34 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Configurator [Connected]"));
         window.linkDevice()->close();
         QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Configurator [Disconnected]"));
+    }
+
+    // The user disconnects while an export waits for the unit: one box says
+    // the export was cut off, and the title already says the link is down.
+    void disconnectDuringExportIsReportedOnce()
+    {
+        FakeUnit unit;
+        MainWindow window;
+        Device* device = window.linkDevice();
+        device->setTimeoutInterval(60000);
+        unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
+        QVERIFY(device->open(unit.portName()));
+        QTemporaryDir dir;
+        device->exportConfiguration(dir.filePath(QStringLiteral("unit.xml")));
+        QVERIFY(device->isTransferRunning());
+        // What the title said at the moment each box was shown.
+        QStringList boxes;
+        ShowWatcher watcher([&](QWidget* widget) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                boxes << window.windowTitle() + QStringLiteral(" | ") + box->text();
+        });
+
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+        QTest::qWait(200);
+        QCOMPARE(boxes, QStringList{QStringLiteral("Ulvaris Configurator [Disconnected] | The export was cut off: "
+                                                   "the link was closed or the unit stopped answering. No file was "
+                                                   "written.")});
+        QVERIFY(!device->isTransferRunning());
     }
 
     void logins_data()

@@ -1,9 +1,12 @@
+#include "commands/cmdpar.h"
 #include "device/device.h"
 #include "dialogs.h"
 #include "fakeunit.h"
 #include "parameterunit.h"
 #include "tabs/tabtemperature.h"
 
+#include <QApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -113,6 +116,42 @@ private slots:
             QCOMPARE(f.parameters.values.value(30), 999);
         }
         QCOMPARE(f.unit.requests().mid(0, expected.size()), expected);
+    }
+
+    // The question is asked while the answer that prompts it is dispatched;
+    // the link must go on meanwhile, for the live values and anything else.
+    void linkServesWhileQuestionIsOpen_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QStringList>("afterAnswer");
+        QTest::newRow("norm temperature") << QByteArray("normButton") << QStringList{"PAR 18, 20", "PAR 10"};
+        QTest::newRow("current temperature") << QByteArray("cableButton") << QStringList{"PAR 19", "PAR 18"};
+    }
+
+    void linkServesWhileQuestionIsOpen()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(QStringList, afterAnswer);
+        Fixture f;
+        f.parameters.values[7] = 30;
+        f.parameters.values[18] = 25;
+        f.parameters.values[31] = 4;
+        f.click(button.constData());
+        QTRY_VERIFY(qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
+        auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+
+        CmdPar probe(&f.device);
+        QSignalSpy read(&probe, &CmdPar::sigParRead);
+        probe.read(31);
+        QVERIFY(read.wait(5000));
+        QCOMPARE(read.at(0).at(1).toInt(), 4);
+        QVERIFY(question->isVisible());
+
+        f.unit.clearRequests();
+        question->setIntValue(20);
+        question->accept();
+        QVERIFY(f.unit.waitForRequests(afterAnswer.size()));
+        QCOMPARE(f.unit.requests().mid(0, afterAnswer.size()), afterAnswer);
     }
 
     void activationLoadsCurveAndCableResistance()

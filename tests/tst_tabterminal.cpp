@@ -65,6 +65,33 @@ private slots:
         QVERIFY(f.input->text().isEmpty());
     }
 
+    // A typo is the unit's to refuse; the link stays for the next line.
+    void unknownCommandIsRefused()
+    {
+        Fixture f;
+        f.unit.setHandler([](const QString& request) {
+            return request == QLatin1String("VERSN") ? FakeUnit::ok(QStringLiteral("VERSN \"2.1b\""))
+                                                     : FakeUnit::nak();
+        });
+        QSignalSpy timeout(&f.device, &Device::sigTimeout);
+        QTest::keyClicks(f.input, QStringLiteral("VRESN"));
+        QTest::keyClick(f.input, Qt::Key_Return);
+        QTRY_VERIFY(f.logLines().contains(QStringLiteral("! The unit refused \"VRESN\"; the link stays open.")));
+        QStringList expected;
+        for (int i = 0; i < 5; ++i)
+            expected << QStringLiteral("< VRESN") << QStringLiteral("> [NAK]");
+        expected << QStringLiteral("! The unit refused \"VRESN\"; the link stays open.");
+        QCOMPARE(f.logLines(), expected);
+        QVERIFY(f.device.isOpen());
+        QCOMPARE(timeout.count(), 0);
+
+        f.output->clear();
+        QTest::keyClicks(f.input, QStringLiteral("VERSN"));
+        QTest::keyClick(f.input, Qt::Key_Return);
+        QTRY_COMPARE(f.logLines(), (QStringList{QStringLiteral("< VERSN"), QStringLiteral("> [ACK]"),
+                                                QStringLiteral("> VERSN \"2.1b\"")}));
+    }
+
     void emptyInputSendsNothing()
     {
         Fixture f;

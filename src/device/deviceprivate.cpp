@@ -96,11 +96,21 @@ void DevicePrivate::clearQueue()
 
 void DevicePrivate::sltPortError(QSerialPort::SerialPortError error)
 {
-    // A vanished adapter or lost access ends the link; the other errors
-    // concern one read or write, which the retransmissions cover.
-    if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError
-        || error == QSerialPort::DeviceNotFoundError)
+    // A vanished adapter or lost access ends the link. A hung-up line reads
+    // as an end of file, which the port reports as a read error (over and
+    // over, as the line stays readable); a failed read or write on a serial
+    // line never heals by itself.
+    switch (error) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
         loseConnectionLater(port->errorString());
+        break;
+    default:
+        break;
+    }
 }
 
 // The port reports its loss from inside its own reads and writes, and a
