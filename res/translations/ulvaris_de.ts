@@ -12,7 +12,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+61"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+63"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>

@@ -38,6 +38,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     tabCalibration = new TabCalibration(device);
     setCentralWidget(tabCalibration);
+    // Made now, so that the first notice does not shift the page.
+    statusBar();
     // Room for the plot beside the controls; the layout's minimum is cramped.
     resize(sizeHint().expandedTo(QSize(1200, 780)));
 }
