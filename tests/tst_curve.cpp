@@ -195,9 +195,9 @@ private slots:
         Device device;
         QVERIFY(unit.attach(device));
         Curve curve(&device);
-        curve.sltSetMin(5.0);
+        curve.sltSetRange(5.0, 40.0);
         QVERIFY(unit.waitForRequests(1));
-        QCOMPARE(unit.requests(), QStringList{QStringLiteral("DIPC 0,\"\",0,0,0,50,3,0")});
+        QCOMPARE(unit.requests(), QStringList{QStringLiteral("DIPC 0,\"\",0,0,0,50,400,0")});
         QVERIFY(curve.info().valid);
     }
 

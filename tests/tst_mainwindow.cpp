@@ -8,6 +8,7 @@
 #include "tabs/tabcalibration.h"
 #include "testlogin.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -185,6 +186,30 @@ private slots:
         QTest::keyClick(&window, Qt::Key_F12);
         QCOMPARE(window.linkDevice()->accessLevel(), 0);
         QVERIFY(!window.tabs());
+    }
+
+    // A wrong password says so; the next try within the wait is not taken.
+    void wrongPasswordSaysSoAndLocks()
+    {
+        MainWindow window;
+        const auto shownBoxes = [&window] {
+            QStringList texts;
+            for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+                if (box->isVisible()) {
+                    texts << box->text();
+                    box->close();
+                }
+            }
+            return texts;
+        };
+        login(window, QStringLiteral("nope"));
+        QCOMPARE(shownBoxes(), QStringList{QStringLiteral("Wrong password.")});
+
+        QTest::keyClick(&window, Qt::Key_F12);
+        for (QInputDialog* dialog : window.findChildren<QInputDialog*>())
+            QVERIFY(!dialog->isVisible());
+        QCOMPARE(shownBoxes(), QStringList{QStringLiteral("Wrong password. Please wait 1 second(s) before the next try.")});
+        QCOMPARE(window.linkDevice()->accessLevel(), 0);
     }
 
     void loginIgnoresModifiers_data()

@@ -9,9 +9,13 @@
 #include "parameterunit.h"
 #include "tabs/tabcalibration.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QWheelEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,10 +50,7 @@ private:
         explicit Fixture(bool userCurveHasPoints = false)
         {
             qputenv("ULVARIS_EXTRA_PORTS", unit->portName().toLocal8Bit());
-            for (int n = 0; n <= 40; ++n) {
-                parameters.answers.insert(QStringLiteral("PINFO %1").arg(n),
-                                          QStringLiteral("pinfo %1,\"P%1\",\"RW\",0,65535,0").arg(n));
-            }
+            parameters.describeValues = true;
             parameters.values[7] = 25;
             parameters.values[24] = 30000;
             parameters.values[2] = 1;
@@ -262,6 +263,167 @@ private slots:
             QVERIFY2(!request.contains(QLatin1Char(',')), qPrintable(request));
     }
 
+    // Typed values count when they are complete; the range goes out with
+    // both ends and never upside down. The empty user curve spans 1 to 31 mm.
+    void typedUserCurveRange_data()
+    {
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leaveByTab");
+        QTest::addColumn<QString>("header");
+        const QString header = QStringLiteral("DIPC 0,\"Curve 0\",32768,120,15,%1,%2,0");
+        QTest::newRow("45 into Max, Return") << QByteArray("maximumBox") << "45" << false << header.arg(10).arg(450);
+        QTest::newRow("20 into Max, then leaving it") << QByteArray("maximumBox") << "20" << true << header.arg(10).arg(200);
+        QTest::newRow("Max below Min takes Min along") << QByteArray("maximumBox") << "0.5" << false
+                                                        << header.arg(5).arg(5);
+        QTest::newRow("Min above Max takes Max along") << QByteArray("minimumBox") << "40" << false
+                                                        << header.arg(400).arg(400);
+    }
+
+    void typedUserCurveRange()
+    {
+        QFETCH(QByteArray, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, leaveByTab);
+        QFETCH(QString, header);
+        Fixture f;
+        f.parameters.answers.insert(header, header);
+        f.page->setServiceMode(true);
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        f.connectUnit();
+        f.settle();
+        f.unit->clearRequests();
+
+        auto* edited = f.child<QDoubleSpinBox>(box.constData());
+        QVERIFY(edited->isVisible());
+        edited->setFocus();
+        edited->selectAll();
+        QTest::keyClicks(edited, typed, Qt::NoModifier, 150);
+        // Nothing goes out while the user types.
+        QTest::qWait(300);
+        QVERIFY2(!f.requested({"DIPC 0,"}), qPrintable(f.unit->requests().join(QLatin1Char('|'))));
+        if (leaveByTab)
+            f.child<QWidget>("valueBox")->setFocus();
+        else
+            QTest::keyClick(edited, Qt::Key_Return);
+        QTRY_VERIFY(f.unit->requests().contains(header));
+        QTest::qWait(200);
+        QStringList headers;
+        for (const QString& request : f.unit->requests()) {
+            if (request.startsWith(QLatin1String("DIPC 0,")))
+                headers << request;
+        }
+        QCOMPARE(headers, QStringList{header});
+    }
+
+    // A user curve that reaches beyond 50 mm (copied from a stored curve)
+    // shows its own range, and the teach-in value reaches all of it.
+    void userCurveBoxesCoverTheCurve()
+    {
+        Fixture f;
+        f.parameters.answers.insert(QStringLiteral("DIPC 0"),
+                                    QStringLiteral("DIPC 0,\"Curve 0\",32768,120,15,10,1000,0"));
+        f.page->setServiceMode(true);
+        f.connectUnit();
+        f.settle();
+        QCOMPARE(f.child<QDoubleSpinBox>("maximumBox")->value(), 100.0);
+        QCOMPARE(f.child<QDoubleSpinBox>("minimumBox")->value(), 1.0);
+        auto* value = f.child<QDoubleSpinBox>("valueBox");
+        value->selectAll();
+        QTest::keyClicks(value, QStringLiteral("80"));
+        value->interpretText();
+        QCOMPARE(value->value(), 80.0);
+    }
+
+    // Scrolling the column past a box leaves it alone; a box with the focus
+    // still takes the wheel.
+    void wheelTurnsOnlyTheFocusedBox()
+    {
+        Fixture f;
+        f.page->setServiceMode(true);
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        f.connectUnit();
+        f.settle();
+        f.unit->clearRequests();
+        auto* box = f.child<ParSpinBox>("parameter16Box");
+        const double before = box->value();
+        const auto turn = [box] {
+            const QPoint centre = box->rect().center();
+            QWheelEvent wheel(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        };
+        f.child<QWidget>("valueBox")->setFocus();
+        turn();
+        QTest::qWait(400);
+        QCOMPARE(box->value(), before);
+        QVERIFY(!f.requested({"PAR 16,"}));
+        for (const QString& request : f.unit->requests())
+            QVERIFY2(!request.startsWith(QLatin1String("PAR 16,")), qPrintable(request));
+
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        turn();
+        QVERIFY2(box->value() != before, qPrintable(QString::number(box->value())));
+    }
+
+    // A value fetched with Read is shown as not yet written until Return
+    // writes it.
+    void readValueIsMarkedUntilWritten()
+    {
+        Fixture f;
+        f.connectUnit();
+        f.settle();
+        auto* box = f.child<ParSpinBox>("parameter17Box");
+        QVERIFY(!box->isUnwritten());
+        f.unit->clearRequests();
+        QPushButton* read = nullptr;
+        for (QPushButton* button : f.page->findChildren<QPushButton*>()) {
+            if (button->accessibleName().endsWith(box->accessibleName()))
+                read = button;
+        }
+        QVERIFY(read);
+        QCOMPARE(box->accessibleName(), QStringLiteral("Upper switching threshold"));
+        read->click();
+        QTRY_VERIFY(box->isUnwritten());
+        QVERIFY(box->font().italic());
+        QVERIFY(box->toolTip().contains(QStringLiteral("Return")));
+        QVERIFY(!f.unit->requests().join(QLatin1Char('|')).contains(QStringLiteral("PAR 17,")));
+
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!box->isUnwritten());
+        QCOMPARE(f.unit->requests().filter(QStringLiteral("PAR 17,")).size(), 1);
+        QVERIFY(!box->font().italic());
+    }
+
+    // An import changes the unit behind the page's back: the page reads
+    // again what it shows.
+    void importedValuesAreShown()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("unit.xml"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("<ulvaris><parameters>"
+                      "<parameter><number>16</number><value>40000</value></parameter>"
+                      "</parameters><commands><command>TCS 0,0</command></commands></ulvaris>");
+        }
+        Fixture f;
+        f.parameters.answers.insert(QStringLiteral("TCS 0,0"), QStringLiteral("TCS 0,0"));
+        f.connectUnit();
+        f.settle();
+        auto* box = f.child<ParSpinBox>("parameter16Box");
+        QCOMPARE(box->value(), 1.0);
+        f.unit->clearRequests();
+        f.device->importConfiguration(file);
+        // 1 mm + 40000 counts of a 30 mm range.
+        QTRY_COMPARE(box->value(), 19.31);
+        QVERIFY(f.requested({"PAR 16, 40000", "TCS 0,0", "PINFO 16", "DIPC 0"}));
+    }
+
     void clickedPointIsDeletedOnlyOnUserCurve_data()
     {
         QTest::addColumn<int>("row");
@@ -317,8 +479,20 @@ private slots:
         f.connectUnit();
         f.settle();
         f.unit->clearRequests();
+        QSignalSpy status(f.page.get(), &Tab::sigStatusMessage);
         QTest::mouseClick(f.child<QPushButton>("saveButton"), Qt::LeftButton);
+        QVERIFY(status.wait(3000));
+        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
         QTest::mouseClick(f.child<QPushButton>("resetButton"), Qt::LeftButton);
+        // Nothing before the user agrees.
+        QTest::qWait(100);
+        QVERIFY(!f.unit->requests().contains(QStringLiteral("DEFLT")));
+        auto* question = f.page->findChild<QMessageBox*>();
+        QVERIFY(question && question->isVisible());
+        for (QAbstractButton* button : question->buttons()) {
+            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
+        }
         QTRY_VERIFY(f.requested({"SAVE 1", "DEFLT", "VERSN", "CINFO", "PINFO 14"}));
     }
 

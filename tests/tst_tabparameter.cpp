@@ -4,6 +4,10 @@
 #include "tabs/tabparameter.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -52,7 +56,6 @@ private slots:
         f.page.setActive(true);
         QTRY_COMPARE(f.view->model()->rowCount(), 3);
         QCOMPARE(f.unit.requests(), (QStringList{"PINFO", "PINFO 0", "PINFO 1", "PINFO 2"}));
-        QCOMPARE(f.view->columnWidth(0), 200);
         QCOMPARE(f.view->model()->data(f.view->model()->index(2, 0)).toString(), QStringLiteral("p2"));
     }
 
@@ -68,24 +71,79 @@ private slots:
         QCOMPARE(f.countOf(QStringLiteral("PINFO")), 1);
     }
 
+    // As a user edits a cell: an integer editor, the range of the row, and
+    // one write for one Return.
+    void editingWritesOnce()
+    {
+        Fixture f;
+        f.page.show();
+        f.page.setActive(true);
+        QTRY_COMPARE(f.view->model()->rowCount(), 3);
+        QTRY_VERIFY(f.unit.requests().contains(QStringLiteral("PINFO 2")));
+        f.unit.clearRequests();
+        const QModelIndex cell = f.view->model()->index(2, 4);
+        f.view->setCurrentIndex(cell);
+        f.view->edit(cell);
+        auto* editor = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+        QVERIFY2(editor, QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        QCOMPARE(editor->value(), 2);
+        QCOMPARE(editor->minimum(), 0);
+        QCOMPARE(editor->maximum(), 100);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("21"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(f.view->model()->data(cell).toInt(), 21);
+        QTest::qWait(200);
+        QCOMPARE(f.unit.requests(), QStringList{"PAR 2, 21"});
+        // The name column takes what the others leave.
+        QCOMPARE(f.view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    }
+
+    void resetAsksFirst()
+    {
+        Fixture f;
+        f.click("resetButton");
+        QTest::qWait(100);
+        QCOMPARE(f.unit.requests(), QStringList());
+        auto* box = f.page.findChild<QMessageBox*>();
+        QVERIFY(box && box->isVisible());
+        box->button(QMessageBox::Cancel)->click();
+        QTest::qWait(100);
+        QCOMPARE(f.unit.requests(), QStringList());
+    }
+
     void resetReloadsAfterAnswer()
     {
         Fixture f;
         f.click("resetButton");
+        confirm(f.page);
         QVERIFY(f.unit.waitForRequests(1));
         QCOMPARE(f.unit.requests().first(), QStringLiteral("DEFLT"));
         QTRY_COMPARE(f.view->model()->rowCount(), 3);
         QCOMPARE(f.unit.requests().mid(0, 2), (QStringList{"DEFLT", "PINFO"}));
     }
 
-    void saveChangesNothingOnPage()
+    void saveSaysSoAndChangesNothingOnPage()
     {
         Fixture f;
+        QSignalSpy status(&f.page, &Tab::sigStatusMessage);
         f.click("saveButton");
-        QVERIFY(f.unit.waitForRequests(1));
-        QTest::qWait(100);
+        QVERIFY(status.wait(3000));
+        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
         QCOMPARE(f.unit.requests(), QStringList{"SAVE 1"});
         QCOMPARE(f.view->model()->rowCount(), 0);
+    }
+
+private:
+    // Presses the destructive button of the page's open question.
+    static void confirm(QWidget& page)
+    {
+        auto* box = page.findChild<QMessageBox*>();
+        QVERIFY(box && box->isVisible());
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
+        }
     }
 };
 

@@ -142,7 +142,7 @@ private slots:
 
         MainWindow window;
         // The link state inside the title stays English.
-        QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Konfigurator [Disconnected]"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Konfigurator [Getrennt]"));
         auto* connect = window.findChild<QPushButton*>(QStringLiteral("connectButton"));
         QVERIFY(connect);
         QCOMPARE(connect->text(), QStringLiteral("Verbinden"));

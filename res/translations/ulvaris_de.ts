@@ -4,7 +4,7 @@
 <context>
     <name>CmdAny</name>
     <message>
-        <location filename="../../src/commands/cmdany.cpp" line="+30"/>
+        <location filename="../../src/commands/cmdany.cpp" line="+32"/>
         <source>Failed to execute command &apos;%1&apos;</source>
         <translation>Befehl &apos;%1&apos; konnte nicht ausgeführt werden</translation>
     </message>
@@ -12,27 +12,52 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+63"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+65"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+0"/>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Disconnected</source>
+        <translation>Getrennt</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>The unit refused &quot;%1&quot;.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+35"/>
+        <location line="+6"/>
+        <location line="+27"/>
         <source>Login</source>
         <translation>Anmeldung</translation>
     </message>
+    <message numerus="yes">
+        <location line="-32"/>
+        <source>Wrong password. Please wait %n second(s) before the next try.</source>
+        <translation>
+            <numerusform>Falsches Passwort. Bitte %n Sekunde bis zum nächsten Versuch warten.</numerusform>
+            <numerusform>Falsches Passwort. Bitte %n Sekunden bis zum nächsten Versuch warten.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+0"/>
+        <location line="+6"/>
         <source>Password:</source>
         <translation>Passwort:</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+26"/>
+        <source>Wrong password.</source>
+        <translation>Falsches Passwort.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>Calibration</source>
         <translation>Kalibrierung</translation>
     </message>
@@ -50,6 +75,14 @@
         <location line="+1"/>
         <source>Terminal</source>
         <translation>Terminal</translation>
+    </message>
+</context>
+<context>
+    <name>ParSpinBox</name>
+    <message>
+        <location filename="../../src/controls/parspinbox.cpp" line="+113"/>
+        <source>Read from the measured distance; not yet in the unit. Press Return in the box to write it.</source>
+        <translation>Aus dem gemessenen Abstand gelesen; noch nicht im Gerät. Zum Schreiben im Feld die Eingabetaste drücken.</translation>
     </message>
 </context>
 <context>
@@ -89,9 +122,37 @@
     </message>
 </context>
 <context>
+    <name>Tab</name>
+    <message>
+        <location filename="../../src/app/tab.cpp" line="+24"/>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reset every parameter of the unit to its factory value? The values set on this unit are lost unless they were exported.</source>
+        <translation>Alle Parameter des Geräts auf die Werkswerte zurücksetzen? Die an diesem Gerät eingestellten Werte gehen verloren, sofern sie nicht exportiert wurden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Reset to Factory Values</source>
+        <translation>Auf Werkswerte zurücksetzen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The unit did not confirm the save; its settings may not be stored.</source>
+        <translation>Das Gerät hat das Speichern nicht bestätigt; die Einstellungen sind möglicherweise nicht gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The settings are stored in the unit.</source>
+        <translation>Die Einstellungen sind im Gerät gespeichert.</translation>
+    </message>
+</context>
+<context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+74"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+75"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -116,7 +177,7 @@
         <translation>Konfigurierter Sensor</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
@@ -126,13 +187,18 @@
         <translation>Zurücksetzen</translation>
     </message>
     <message>
-        <location line="+71"/>
-        <location line="+527"/>
+        <location line="+59"/>
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+564"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-523"/>
+        <location line="-560"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
@@ -142,7 +208,7 @@
         <translation>Schnittstelle</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Versions</source>
         <translation>Versionen</translation>
     </message>
@@ -157,7 +223,12 @@
         <translation>Firmware:</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
+        <source>Characteristic curve shown</source>
+        <translation>Angezeigte Kennlinie</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Copy to user</source>
         <translation>In Benutzerkennlinie kopieren</translation>
     </message>
@@ -182,39 +253,104 @@
         <translation>Import / Export</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Read</source>
         <translation>Lesen</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+1"/>
+        <source>Read the distance into: %1</source>
+        <translation>Abstand übernehmen in: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Lower output value</source>
+        <translation>Unterer Ausgangswert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Upper output value</source>
+        <translation>Oberer Ausgangswert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lower distance limit</source>
+        <translation>Untere Abstandsgrenze</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Upper distance limit</source>
+        <translation>Obere Abstandsgrenze</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Output Range</source>
         <translation>Ausgangsbereich</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Upper</source>
         <translation>Oben</translation>
     </message>
     <message>
-        <location line="-15"/>
-        <location line="+19"/>
+        <location line="-17"/>
+        <location line="+21"/>
         <source>Lower</source>
         <translation>Unten</translation>
     </message>
     <message>
-        <location line="-7"/>
+        <location line="-11"/>
+        <source>Lower switching threshold</source>
+        <translation>Untere Schaltschwelle</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Upper switching threshold</source>
+        <translation>Obere Schaltschwelle</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Digital-Output Thresholds</source>
         <translation>Schaltschwellen des Digitalausgangs</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+16"/>
+        <source>Oscillator current of the user curve</source>
+        <translation>Oszillatorstrom der Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Maximum distance of the user curve</source>
+        <translation>Größter Abstand der Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Minimum distance of the user curve</source>
+        <translation>Kleinster Abstand der Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Distance to teach</source>
+        <translation>Einzulernender Abstand</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Step of the distance to teach</source>
+        <translation>Schrittweite des einzulernenden Abstands</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Set</source>
         <translation>Setzen</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+2"/>
+        <source>Teach the distance into the user curve</source>
+        <translation>Abstand in die Benutzerkennlinie einlernen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>User Curve</source>
         <translation>Benutzerkennlinie</translation>
     </message>
@@ -239,7 +375,17 @@
         <translation>Wert</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+10"/>
+        <source>DAC output</source>
+        <translation>DAC-Ausgang</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>DAC offset</source>
+        <translation>DAC-Offset</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>DAC Adjustment</source>
         <translation>DAC-Abgleich</translation>
     </message>
@@ -250,12 +396,17 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Offset</source>
         <translation>Offset</translation>
     </message>
     <message>
-        <location line="-3"/>
+        <location line="-7"/>
+        <source>Oscillator offset</source>
+        <translation>Oszillator-Offset</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Oscillator Adjustment</source>
         <translation>Oszillatorabgleich</translation>
     </message>
@@ -275,7 +426,7 @@
         <translation>Konfiguration laden</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+116"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
@@ -299,7 +450,12 @@
 <context>
     <name>TabParameter</name>
     <message>
-        <location filename="../../src/tabs/tabparameter.cpp" line="+26"/>
+        <location filename="../../src/tabs/tabparameter.cpp" line="+24"/>
+        <source>Parameters of the unit</source>
+        <translation>Parameter des Geräts</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Reset</source>
         <translation>Zurücksetzen</translation>
     </message>
@@ -327,7 +483,17 @@
         <translation>Kabelwiderstand abgleichen</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+5"/>
+        <source>Sensor resistance</source>
+        <translation>Sensorwiderstand</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Cable resistance</source>
+        <translation>Kabelwiderstand</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Temperature Calibration</source>
         <translation>Temperaturkalibrierung</translation>
     </message>
@@ -342,7 +508,12 @@
         <translation>Kabelwiderstand:</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+8"/>
+        <source>Temperature compensation curve</source>
+        <translation>Temperaturkompensationskurve</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
@@ -413,7 +584,17 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TabTerminal</name>
     <message>
-        <location filename="../../src/tabs/tabterminal.cpp" line="+51"/>
+        <location filename="../../src/tabs/tabterminal.cpp" line="+27"/>
+        <source>Log of the serial line</source>
+        <translation>Protokoll der seriellen Leitung</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Command to send</source>
+        <translation>Zu sendender Befehl</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Command:</source>
         <translation>Befehl:</translation>
     </message>
@@ -428,7 +609,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+39"/>
         <source>The unit refused &quot;%1&quot;; the link stays open.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt; die Verbindung bleibt bestehen.</translation>
     </message>
@@ -449,19 +630,19 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>Transfer</name>
     <message>
-        <location filename="../../src/device/transfer.cpp" line="+116"/>
+        <location filename="../../src/device/transfer.cpp" line="+125"/>
         <location line="+102"/>
         <source>Export</source>
         <translation>Export</translation>
     </message>
     <message>
         <location line="-102"/>
-        <location line="+159"/>
+        <location line="+160"/>
         <source>Import</source>
         <translation>Import</translation>
     </message>
     <message>
-        <location line="-155"/>
+        <location line="-156"/>
         <source>The unit refused &quot;%1&quot;. The export was stopped; no file was written.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt. Der Export wurde beendet; es wurde keine Datei geschrieben.</translation>
     </message>
@@ -512,7 +693,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Fehler beim Schreiben der Datei %1</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+55"/>
         <source>Configuration successfully imported.</source>
         <translation>Konfiguration erfolgreich importiert.</translation>
     </message>

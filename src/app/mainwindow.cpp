@@ -2,6 +2,7 @@
 
 #include "app/passwordhash.h"
 #include "app/tab.h"
+#include "controls/notice.h"
 #include "device/device.h"
 #include "device/settingskeys.h"
 #include "tabs/tabcalibration.h"
@@ -37,6 +38,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(device, &Device::sigRefused, this, &MainWindow::sltRefused);
 
     tabCalibration = new TabCalibration(device);
+    connect(tabCalibration, &Tab::sigStatusMessage, this, &MainWindow::sltStatusMessage);
     setCentralWidget(tabCalibration);
     // Made now, so that the first notice does not shift the page.
     statusBar();
@@ -60,15 +62,18 @@ QRect MainWindow::centredGeometry(const QSize& frame, const QSize& screen)
 
 void MainWindow::sltConnectionChanged(bool connected)
 {
-    setWindowTitle(tr("Ulvaris Configurator [%1]")
-                       .arg(connected ? QStringLiteral("Connected")
-                                      : QStringLiteral("Disconnected")));
+    setWindowTitle(tr("Ulvaris Configurator [%1]").arg(connected ? tr("Connected") : tr("Disconnected")));
 }
 
 void MainWindow::sltRefused(const QString& request)
 {
     // The link stays up; the unit only turned this one line down.
-    statusBar()->showMessage(tr("The unit refused \"%1\".").arg(request), 10000);
+    sltStatusMessage(tr("The unit refused \"%1\".").arg(request));
+}
+
+void MainWindow::sltStatusMessage(const QString& text)
+{
+    statusBar()->showMessage(text, 10000);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -91,12 +96,33 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::login()
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, tr("Login"), tr("Password:"),
-                                               QLineEdit::Password, QString(), &ok);
-    if (!ok)
+    if (loginDialog && loginDialog->isVisible())
         return;
+    // Each wrong password in a row doubles the wait before the next try, so
+    // that guessing takes long.
+    const qint64 wait = failedLogins > 0 ? loginWait(failedLogins) - lastFailedLogin.elapsed() : 0;
+    if (wait > 0) {
+        const int seconds = int((wait + 999) / 1000);
+        Notice::show(this, QMessageBox::Warning, tr("Login"),
+                     tr("Wrong password. Please wait %n second(s) before the next try.", nullptr, seconds));
+        return;
+    }
+    loginDialog = new QInputDialog(this);
+    loginDialog->setAttribute(Qt::WA_DeleteOnClose);
+    loginDialog->setWindowTitle(tr("Login"));
+    loginDialog->setLabelText(tr("Password:"));
+    loginDialog->setTextEchoMode(QLineEdit::Password);
+    connect(loginDialog, &QInputDialog::textValueSelected, this, &MainWindow::sltPasswordEntered);
+    loginDialog->open();
+}
 
+qint64 MainWindow::loginWait(int failures)
+{
+    return 1000LL << qMin(failures - 1, 6);
+}
+
+void MainWindow::sltPasswordEntered(const QString& text)
+{
     QSettings settings;
     int level = 0;
     if (PasswordHash::verify(text, settings.value(SettingsKeys::servicePassword,
@@ -108,8 +134,12 @@ void MainWindow::login()
         createTabs(false);
         level = 1;
     } else {
+        ++failedLogins;
+        lastFailedLogin.start();
+        Notice::show(this, QMessageBox::Warning, tr("Login"), tr("Wrong password."));
         return;
     }
+    failedLogins = 0;
     device->setAccessLevel(level);
     tabCalibration->setServiceMode(true);
 }
@@ -124,6 +154,9 @@ void MainWindow::createTabs(bool all)
     tabParameter = new TabParameter(device);
     tabTerminal = new TabTerminal(device);
     tabTemperature = new TabTemperature(device);
+    for (Tab* page : {static_cast<Tab*>(tabParameter), static_cast<Tab*>(tabTerminal),
+                      static_cast<Tab*>(tabTemperature)})
+        connect(page, &Tab::sigStatusMessage, this, &MainWindow::sltStatusMessage);
 
     tabWidget->addTab(tabCalibration, tr("Calibration"));
     tabWidget->addTab(tabTemperature, tr("Temperature"));

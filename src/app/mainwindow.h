@@ -1,7 +1,10 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include <QElapsedTimer>
+#include <QInputDialog>
 #include <QMainWindow>
+#include <QPointer>
 
 class Device;
 class QTabWidget;
@@ -33,9 +36,13 @@ private slots:
     void sltCurrentTabChanged(int tab);
     void sltConnectionChanged(bool connected);
     void sltRefused(const QString& request);
+    void sltStatusMessage(const QString& text);
+    void sltPasswordEntered(const QString& text);
 
 private:
     void login();
+    // How long the n-th wrong password in a row locks the login.
+    static qint64 loginWait(int failures);
     void createTabs(bool all);
 
     Device* device = nullptr;
@@ -44,6 +51,9 @@ private:
     TabParameter* tabParameter = nullptr;
     TabTerminal* tabTerminal = nullptr;
     TabTemperature* tabTemperature = nullptr;
+    QPointer<QInputDialog> loginDialog;
+    int failedLogins = 0;
+    QElapsedTimer lastFailedLogin;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "app/tab.h"
 
+#include "controls/notice.h"
+
 Tab::Tab(Device* device, QWidget* parent)
     : QWidget(parent)
     , device(device)
@@ -15,4 +17,18 @@ void Tab::setActive(bool active)
 
 void Tab::refresh()
 {
+}
+
+void Tab::confirmFactoryReset(std::function<void()> reset)
+{
+    Notice::confirm(this, tr("Reset"),
+                    tr("Reset every parameter of the unit to its factory value? The values set on this "
+                       "unit are lost unless they were exported."),
+                    tr("Reset to Factory Values"), std::move(reset));
+}
+
+void Tab::reportSave(bool failed)
+{
+    emit sigStatusMessage(failed ? tr("The unit did not confirm the save; its settings may not be stored.")
+                                 : tr("The settings are stored in the unit."));
 }

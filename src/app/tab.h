@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class Device;
 
 // Base of the main window's pages.
@@ -20,7 +22,15 @@ public:
 
     bool isActive() const { return active; }
 
+signals:
+    // A short note for the window's status bar, such as a finished save.
+    void sigStatusMessage(const QString& text);
+
 protected:
+    // The questions and notes of the pages' Reset and Save buttons.
+    void confirmFactoryReset(std::function<void()> reset);
+    void reportSave(bool failed);
+
     Device* device;
     bool active = false;
 };

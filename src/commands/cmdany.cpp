@@ -19,6 +19,7 @@ bool CmdAny::matches(const QString&) const
 void CmdAny::process(const QString& line)
 {
     busy = false;
+    lastFailed = false;
     emit sigResponse(line);
 }
 
@@ -27,5 +28,6 @@ void CmdAny::fail()
     Command::fail();
     QString text = request();
     text.chop(1);
+    lastFailed = true;
     emit sigResponse(tr("Failed to execute command '%1'").arg(text));
 }

@@ -15,12 +15,19 @@ public:
     using Command::send;
     void send(const QString& text);
 
+    // Whether the last sigResponse carried the failure text rather than
+    // the unit's answer.
+    bool failed() const { return lastFailed; }
+
     bool matches(const QString& line) const override;
     void process(const QString& line) override;
     void fail() override;
 
 signals:
     void sigResponse(const QString& response);
+
+private:
+    bool lastFailed = false;
 };
 
 #endif

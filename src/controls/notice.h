@@ -3,6 +3,8 @@
 
 #include <QMessageBox>
 
+#include <functional>
+
 class QWidget;
 
 namespace Notice {
@@ -11,6 +13,11 @@ namespace Notice {
 // a nested event loop would stop the answer in progress and with it all
 // traffic on the line. The box deletes itself when closed.
 QMessageBox* show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text);
+
+// Asks before something that cannot be undone: `accepted` runs only when the
+// user presses the button named `action`; Cancel is the default.
+QMessageBox* confirm(QWidget* parent, const QString& title, const QString& text, const QString& action,
+                     std::function<void()> accepted);
 
 }
 

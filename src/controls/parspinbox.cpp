@@ -24,6 +24,7 @@ ParSpinBox::ParSpinBox(Device* device, int number, int sourceNumber, Curve* curv
     pinfoCommand = new CmdPinfo(device);
     connect(pinfoCommand, &CmdPinfo::sigPinfoRead, this, &ParSpinBox::sltPinfoRead);
     connect(this, &SpinBox::sigValueChanged, this, &ParSpinBox::sltValueChanged);
+    connect(this, &SpinBox::sigReturnPressed, this, &ParSpinBox::sltReturnPressed);
     connect(commitTimer, &QTimer::timeout, this, &ParSpinBox::sltCommit);
     commitTimer->setSingleShot(true);
     commitTimer->setInterval(interval);
@@ -75,17 +76,43 @@ void ParSpinBox::sltPinfoRead(ParameterInfo& description)
     setDecimalsSilent(info.decimals);
     setSuffix(QLatin1Char(' ') + info.unitText());
     setSingleStep(info.step);
-    if (loadValue)
+    if (loadValue) {
         setValueSilent(info.toDisplay(info.value));
+        setUnwritten(false);
+    }
 }
 
 void ParSpinBox::sltParRead(int parameter, int raw)
 {
     // The source value is only shown; the user decides whether to keep it.
-    if (parameter == sourceNumber)
+    if (parameter == sourceNumber) {
         setValueSilent(info.toDisplay(raw));
-    else
+        setUnwritten(true);
+    } else {
+        setUnwritten(false);
         emit sigParameterSet();
+    }
+}
+
+// Return on a value that is not in the unit writes it, although the value
+// did not change.
+void ParSpinBox::sltReturnPressed()
+{
+    if (unwritten && !commitTimer->isActive())
+        sltCommit();
+}
+
+void ParSpinBox::setUnwritten(bool on)
+{
+    if (unwritten == on)
+        return;
+    unwritten = on;
+    QFont shown = font();
+    shown.setItalic(on);
+    setFont(shown);
+    setToolTip(on ? tr("Read from the measured distance; not yet in the unit. "
+                       "Press Return in the box to write it.")
+                  : QString());
 }
 
 void ParSpinBox::sltValueChanged(double)

@@ -26,6 +26,9 @@ public:
     void setValueSilent(double value);
     // Whether the value in a description is shown when it arrives.
     void setLoadValue(bool load);
+    // Whether the shown value is one fetched by sltReset and not yet
+    // written to the unit.
+    bool isUnwritten() const { return unwritten; }
 
 signals:
     void sigParameterSet();
@@ -40,10 +43,14 @@ private slots:
     void sltParRead(int parameter, int raw);
     void sltValueChanged(double value);
     void sltCurveChanged();
+    void sltReturnPressed();
 
 private:
+    void setUnwritten(bool on);
+
     bool quiet = true;
     bool loadValue = true;
+    bool unwritten = false;
     Curve* curve;
     QTimer* commitTimer;
     int interval;

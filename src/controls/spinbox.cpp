@@ -1,6 +1,7 @@
 #include "controls/spinbox.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QScopedValueRollback>
 
 SpinBox::SpinBox(QWidget* parent)
@@ -10,6 +11,10 @@ SpinBox::SpinBox(QWidget* parent)
     // "-888.88 mm", must still fit beside the arrows.
     const int textWidth = fontMetrics().horizontalAdvance(QStringLiteral("-888.88 mm"));
     setFixedWidth(qMax(65, textWidth + 28));
+    // Every keystroke would otherwise be a value of its own: typing "45"
+    // would first set 4.
+    setKeyboardTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, qOverload<double>(&QDoubleSpinBox::valueChanged),
             this, &SpinBox::sltValueChanged);
 }
@@ -45,20 +50,36 @@ void SpinBox::connectLimits(SpinBox* lowerSource, SpinBox* upperSource)
 
 void SpinBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The typed text becomes the value first, so that whoever listens
+        // to Return sees what the user typed.
+        interpretText();
         emit sigReturnPressed();
+    }
     QDoubleSpinBox::keyPressEvent(event);
+}
+
+void SpinBox::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        // Left to the parent: the scroll area beneath scrolls instead.
+        event->ignore();
+        return;
+    }
+    QDoubleSpinBox::wheelEvent(event);
 }
 
 void SpinBox::sltValueChanged(double value)
 {
-    if (emitFlag)
-        emit sigValueChanged(value);
-    // Pushing a partner along runs its own handler, so a chain follows.
+    // Pushing a partner along runs its own handler, so a chain follows. It
+    // comes first, so that whoever hears of the change sees the pair in
+    // order.
     if (upperPartner && value > upperPartner->value())
         upperPartner->setValueSilent(value);
     if (lowerPartner && lowerPartner->value() > value)
         lowerPartner->setValueSilent(value);
+    if (emitFlag)
+        emit sigValueChanged(value);
 }
 
 void SpinBox::sltLowerChanged(double limit)

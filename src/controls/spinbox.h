@@ -4,10 +4,14 @@
 #include <QDoubleSpinBox>
 
 class QKeyEvent;
+class QWheelEvent;
 
 // A decimal spin box that tells the user's changes (sigValueChanged) apart
 // from the program's (the silent setters), can keep neighbouring boxes in
-// order and can take its range from two other boxes.
+// order and can take its range from two other boxes. A typed value counts
+// once it is complete (Return, leaving the box), an arrow step at once; the
+// wheel turns only a box that has the keyboard focus, so that scrolling a
+// column past it changes nothing.
 class SpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -27,6 +31,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private slots:
     void sltValueChanged(double value);

@@ -82,6 +82,9 @@ signals:
     void sigImportExportProgress(int done, int total);
     // After sigImportExportRunning(false); the matching sigMessage follows.
     void sigImportExportFinished(Device::TransferResult result);
+    // An import wrote to the unit (all of it or a part): what the pages show
+    // may be out of date. Follows the import's message.
+    void sigSettingsChanged();
     void sigConnectionChanged(bool connected);
     void sigTimeout(int queueSize);
     // The unit answered every transmission of this request line with NAK;

@@ -44,6 +44,7 @@ DevicePrivate::DevicePrivate(Device* owner)
     connect(transfer, &Transfer::sigProgress, q, &Device::sigImportExportProgress);
     connect(transfer, &Transfer::sigFinished, q, &Device::sigImportExportFinished);
     connect(transfer, &Transfer::sigMessage, q, &Device::sigMessage);
+    connect(transfer, &Transfer::sigUnitWritten, q, &Device::sigSettingsChanged);
 }
 
 DevicePrivate::~DevicePrivate()

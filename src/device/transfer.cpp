@@ -73,6 +73,7 @@ bool Transfer::start(Run kind)
     }
     run = kind;
     heldReport.reset();
+    importSent = false;
     emit sigRunning(true);
     return true;
 }
@@ -85,11 +86,20 @@ void Transfer::end()
     emit sigRunning(false);
 }
 
-void Transfer::finish(const Report& report)
+void Transfer::finish(const Report& result)
 {
     end();
-    emit sigFinished(report.result);
-    emit sigMessage(report.level, report.title, report.text);
+    report(result);
+}
+
+void Transfer::report(const Report& result)
+{
+    emit sigFinished(result.result);
+    emit sigMessage(result.level, result.title, result.text);
+    if (importSent) {
+        importSent = false;
+        emit sigUnitWritten();
+    }
 }
 
 void Transfer::halt(Device::TransferResult result, const QString& line)
@@ -104,10 +114,9 @@ void Transfer::reportHalt()
 {
     if (!heldReport)
         return;
-    const Report report = *heldReport;
+    const Report held = *heldReport;
     heldReport.reset();
-    emit sigFinished(report.result);
-    emit sigMessage(report.level, report.title, report.text);
+    report(held);
 }
 
 Transfer::Report Transfer::haltReport(Run kind, Device::TransferResult result, const QString& line) const
@@ -244,6 +253,7 @@ void Transfer::importFrom(const QString& name)
     const QDomElement parameters = root.firstChildElement(QStringLiteral("parameters"));
     planRequests(childCount(parameters) + childCount(root.firstChildElement(QStringLiteral("commands"))));
     importCursor = parameters.firstChild();
+    importSent = true;
     if (!processParameterElement(importCursor.toElement()))
         failImport();
 }

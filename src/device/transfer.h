@@ -48,6 +48,8 @@ signals:
     void sigProgress(int done, int total);
     void sigFinished(Device::TransferResult result);
     void sigMessage(Device::MessageLevel level, const QString& title, const QString& text);
+    // After the end of an import that sent at least one line.
+    void sigUnitWritten();
 
 private slots:
     void sltCmdAnyExportRead(const QString& value);
@@ -80,6 +82,7 @@ private:
     // Ends the run and tells how: sigRunning(false), sigFinished, sigMessage.
     void finish(const Report& report);
     void end();
+    void report(const Report& report);
     Report haltReport(Run kind, Device::TransferResult result, const QString& line) const;
 
     Device* device;
@@ -98,6 +101,7 @@ private:
     CmdAny* importAnyCommand = nullptr;
     CmdPinfo* exportPinfoCommand = nullptr;
     CmdPar* importParCommand = nullptr;
+    bool importSent = false;
     int requestsDone = 0;
     int requestsPlanned = 0;
     std::optional<Report> heldReport;

@@ -1,6 +1,7 @@
 #include "models/curve.h"
 
 #include "commands/cmdcurve.h"
+#include "device/logging.h"
 
 #include <cmath>
 #include <limits>
@@ -84,17 +85,27 @@ bool Curve::prepareHeaderWrite()
 
 void Curve::sltSetMin(double min)
 {
-    if (!prepareHeaderWrite())
-        return;
-    header.min = nearest(min * 10.0);
-    command->write(raw, header);
+    sltSetRange(min, max());
 }
 
 void Curve::sltSetMax(double max)
 {
+    sltSetRange(min(), max);
+}
+
+void Curve::sltSetRange(double min, double max)
+{
+    const int low = nearest(min * 10.0);
+    const int high = nearest(max * 10.0);
+    // The unit refuses such a header, and the distances would run backwards.
+    if (high < low) {
+        qCWarning(lcProtocol) << "Not writing a curve range from" << min << "down to" << max;
+        return;
+    }
     if (!prepareHeaderWrite())
         return;
-    header.max = nearest(max * 10.0);
+    header.min = low;
+    header.max = high;
     command->write(raw, header);
 }
 

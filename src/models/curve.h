@@ -41,9 +41,11 @@ public:
 
 public slots:
     // Setters of a curve without points, in display units; they write the
-    // user curve and leave the model to the unit's answer.
+    // user curve and leave the model to the unit's answer. A range whose
+    // maximum lies below its minimum is never written.
     void sltSetMin(double min);
     void sltSetMax(double max);
+    void sltSetRange(double min, double max);
     void sltSetCurrent(double current);
     void sltSetSensorResistance(int value);
     void sltSetCableResistance(int value);

@@ -64,11 +64,10 @@ QVariant ParameterModel::data(const QModelIndex& index, int role) const
     case 3:
         return info.maximum;
     case valueColumn:
-        // Shown as the integer it is: a double's display would round large
-        // values such as serial numbers to six digits.
-        if (role == Qt::DisplayRole)
-            return info.value;
-        return double(info.value);
+        // The integer it is, shown and edited: a double would round large
+        // values such as serial numbers to six digits, and edit "20" as
+        // "20.00".
+        return info.value;
     default:
         return QVariant();
     }
@@ -101,7 +100,9 @@ bool ParameterModel::setData(const QModelIndex& index, const QVariant& value, in
     if (index.column() == valueColumn && role == Qt::EditRole && index.row() >= 0
         && index.row() < rows.size()) {
         const double rounded = std::round(value.toDouble());
-        if (rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max())
+        // An editor closed without a change writes nothing.
+        if (rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max()
+            && static_cast<int>(rounded) != rows.at(index.row()).value)
             valueCommand->write(rows.at(index.row()).number, static_cast<int>(rounded));
     }
     return true;

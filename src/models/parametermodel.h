@@ -21,6 +21,10 @@ class ParameterModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    static constexpr int minimumColumn = 2;
+    static constexpr int maximumColumn = 3;
+    static constexpr int valueColumn = 4;
+
     explicit ParameterModel(Device* device);
 
     void reload();
@@ -41,7 +45,6 @@ private slots:
 
 private:
     static constexpr int columns = 5;
-    static constexpr int valueColumn = 4;
 
     int parameterCount = 0;
     bool loading = false;

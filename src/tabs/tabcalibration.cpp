@@ -54,6 +54,7 @@ TabCalibration::TabCalibration(Device* device)
     connect(device, &Device::sigTimeout, this, &TabCalibration::sltTimeout);
     connect(device, &Device::sigConnectionLost, this, &TabCalibration::sltConnectionLost);
     connect(device, &Device::sigMessage, this, &TabCalibration::sltDeviceMessage);
+    connect(device, &Device::sigSettingsChanged, this, &TabCalibration::sltSettingsChanged);
     connect(device, &Device::sigConnectionChanged, this, &TabCalibration::sltConnectionChanged);
     connect(device, &Device::sigImportExportRunning, this, &TabCalibration::sltImportExportRunning);
     connect(device, &Device::sigImportExportProgress, this, &TabCalibration::sltImportExportProgress);
@@ -106,6 +107,7 @@ TabCalibration::TabCalibration(Device* device)
     oscillatorGroup = createOscillatorGroup();
 
     saveCommand = new CmdAny(device);
+    connect(saveCommand, &CmdAny::sigResponse, this, [this] { reportSave(saveCommand->failed()); });
     saveButton = new QPushButton(tr("Save"));
     saveButton->setObjectName(QStringLiteral("saveButton"));
     connect(saveButton, &QPushButton::clicked, this, &TabCalibration::sltSave);
@@ -170,6 +172,7 @@ QGroupBox* TabCalibration::createConnectionGroup()
     portModel->refresh();
     portBox = new QComboBox;
     portBox->setObjectName(QStringLiteral("portBox"));
+    portBox->setAccessibleName(tr("Serial port"));
     portBox->setModel(portModel);
     portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     portBox->setMinimumContentsLength(10);
@@ -199,6 +202,7 @@ QGroupBox* TabCalibration::createConnectionGroup()
 QGroupBox* TabCalibration::createValueGroup(const QString& title, ValueLabel* label)
 {
     label->setFontPointSize(25);
+    label->setAccessibleName(title);
     // Room for the widest reading, so that a value never shows cut off.
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-888.88 mm")) + 8);
     auto* group = new QGroupBox(title);
@@ -229,6 +233,7 @@ QGroupBox* TabCalibration::createCurvesGroup()
 {
     curveBox = new QComboBox;
     curveBox->setObjectName(QStringLiteral("curveBox"));
+    curveBox->setAccessibleName(tr("Characteristic curve shown"));
     curveBox->setModel(sensorModel);
     connect(curveBox, qOverload<int>(&QComboBox::currentIndexChanged),
             this, &TabCalibration::sltCurveChanged);
@@ -276,9 +281,10 @@ ParSpinBox* TabCalibration::createParameterBox(int number, int source)
 
 // A box for one of the limits that the plot marks.
 ParSpinBox* TabCalibration::createLimitBox(int number, int source, const char* colour,
-                                           void (Plot::*marker)(double))
+                                           void (Plot::*marker)(double), const QString& name)
 {
     ParSpinBox* box = createParameterBox(number, source);
+    box->setAccessibleName(name);
     box->setStyleSheet(QStringLiteral("background-color: %1").arg(QLatin1String(colour)));
     connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), plot, marker);
     return box;
@@ -288,16 +294,17 @@ ParSpinBox* TabCalibration::createLimitBox(int number, int source, const char* c
 QPushButton* TabCalibration::createReadButton(ParSpinBox* box)
 {
     auto* button = new QPushButton(tr("Read"));
+    button->setAccessibleName(tr("Read the distance into: %1").arg(box->accessibleName()));
     connect(button, &QPushButton::clicked, box, &ParSpinBox::sltReset);
     return button;
 }
 
 QGroupBox* TabCalibration::createOutputRangeGroup()
 {
-    outputLowerBox = createLimitBox(25, -1, "green", &Plot::sltSetOutLowerLimit);
-    outputUpperBox = createLimitBox(26, -1, "green", &Plot::sltSetOutUpperLimit);
-    distanceLowerBox = createLimitBox(14, 24, "red", &Plot::sltSetIntLowerLimit);
-    distanceUpperBox = createLimitBox(15, 24, "red", &Plot::sltSetIntUpperLimit);
+    outputLowerBox = createLimitBox(25, -1, "green", &Plot::sltSetOutLowerLimit, tr("Lower output value"));
+    outputUpperBox = createLimitBox(26, -1, "green", &Plot::sltSetOutUpperLimit, tr("Upper output value"));
+    distanceLowerBox = createLimitBox(14, 24, "red", &Plot::sltSetIntLowerLimit, tr("Lower distance limit"));
+    distanceUpperBox = createLimitBox(15, 24, "red", &Plot::sltSetIntUpperLimit, tr("Upper distance limit"));
 
     auto* group = new QGroupBox(tr("Output Range"));
     group->setObjectName(QStringLiteral("outputRangeGroup"));
@@ -315,8 +322,10 @@ QGroupBox* TabCalibration::createOutputRangeGroup()
 
 QGroupBox* TabCalibration::createThresholdsGroup()
 {
-    lowerThresholdBox = createLimitBox(16, 24, "yellow", &Plot::sltSetSwitchLower);
-    upperThresholdBox = createLimitBox(17, 24, "yellow", &Plot::sltSetSwitchUpper);
+    lowerThresholdBox = createLimitBox(16, 24, "yellow", &Plot::sltSetSwitchLower,
+                                       tr("Lower switching threshold"));
+    upperThresholdBox = createLimitBox(17, 24, "yellow", &Plot::sltSetSwitchUpper,
+                                       tr("Upper switching threshold"));
 
     auto* group = new QGroupBox(tr("Digital-Output Thresholds"));
     group->setObjectName(QStringLiteral("thresholdsGroup"));
@@ -334,12 +343,15 @@ QGroupBox* TabCalibration::createThresholdsGroup()
 QGroupBox* TabCalibration::createUserCurveGroup()
 {
     oscillatorCurrentBox = createParameterBox(22, -1);
+    oscillatorCurrentBox->setAccessibleName(tr("Oscillator current of the user curve"));
     connect(oscillatorCurrentBox, &SpinBox::sigValueChanged, curve, &Curve::sltSetCurrent);
 
     maximumBox = new SpinBox;
     maximumBox->setObjectName(QStringLiteral("maximumBox"));
     minimumBox = new SpinBox;
     minimumBox->setObjectName(QStringLiteral("minimumBox"));
+    maximumBox->setAccessibleName(tr("Maximum distance of the user curve"));
+    minimumBox->setAccessibleName(tr("Minimum distance of the user curve"));
     for (SpinBox* box : {maximumBox, minimumBox}) {
         box->setSuffix(QStringLiteral(" mm"));
         box->setLimits(0.0, 50.0);
@@ -347,18 +359,21 @@ QGroupBox* TabCalibration::createUserCurveGroup()
     }
     maximumBox->lowerPartner = minimumBox;
     minimumBox->upperPartner = maximumBox;
-    connect(maximumBox, &SpinBox::sigValueChanged, curve, &Curve::sltSetMax);
-    connect(minimumBox, &SpinBox::sigValueChanged, curve, &Curve::sltSetMin);
+    // Both go out together, after a pushed partner has followed.
+    connect(maximumBox, &SpinBox::sigValueChanged, this, &TabCalibration::sltUserRangeChanged);
+    connect(minimumBox, &SpinBox::sigValueChanged, this, &TabCalibration::sltUserRangeChanged);
 
     valueBox = new SpinBox;
     valueBox->setObjectName(QStringLiteral("valueBox"));
+    valueBox->setAccessibleName(tr("Distance to teach"));
     valueBox->setSuffix(QStringLiteral(" mm"));
     valueBox->setSingleStep(0.1);
     valueBox->connectLimits(minimumBox, maximumBox);
     connect(valueBox, &SpinBox::sigReturnPressed, this, &TabCalibration::sltTeach);
 
-    stepBox = new QDoubleSpinBox;
+    stepBox = new SpinBox;
     stepBox->setObjectName(QStringLiteral("stepBox"));
+    stepBox->setAccessibleName(tr("Step of the distance to teach"));
     stepBox->setValue(0.1);
     stepBox->setSingleStep(0.1);
     connect(stepBox, qOverload<double>(&QDoubleSpinBox::valueChanged),
@@ -366,6 +381,7 @@ QGroupBox* TabCalibration::createUserCurveGroup()
 
     setButton = new QPushButton(tr("Set"));
     setButton->setObjectName(QStringLiteral("setButton"));
+    setButton->setAccessibleName(tr("Teach the distance into the user curve"));
     connect(setButton, &QPushButton::clicked, this, &TabCalibration::sltTeach);
 
     auto* group = new QGroupBox(tr("User Curve"));
@@ -387,10 +403,12 @@ QGroupBox* TabCalibration::createUserCurveGroup()
 QGroupBox* TabCalibration::createDacGroup()
 {
     dacOutputBox = createParameterBox(5, -1);
+    dacOutputBox->setAccessibleName(tr("DAC output"));
     dacOutputBox->setLoadValue(false);
     dacOutputBox->setValueSilent(10.0);
     dacOutputBox->installEventFilter(this);
     dacOffsetBox = createParameterBox(20, -1);
+    dacOffsetBox->setAccessibleName(tr("DAC offset"));
     dacOffsetBox->installEventFilter(this);
     debugCommand = new CmdPar(device);
     connect(debugCommand, &CmdPar::sigParRead, this, &TabCalibration::sltParDebugSet);
@@ -409,6 +427,7 @@ QGroupBox* TabCalibration::createDacGroup()
 QGroupBox* TabCalibration::createOscillatorGroup()
 {
     oscillatorOffsetBox = createParameterBox(27, -1);
+    oscillatorOffsetBox->setAccessibleName(tr("Oscillator offset"));
     oscillatorVoltageLabel = new ValueLabel(device, curve, 21, 1000);
     oscillatorVoltageLabel->setObjectName(QStringLiteral("oscillatorVoltageLabel"));
 
@@ -552,7 +571,7 @@ void TabCalibration::sltSave()
 
 void TabCalibration::sltReset()
 {
-    resetCommand->send(QStringLiteral("DEFLT\n"));
+    confirmFactoryReset([this] { resetCommand->send(QStringLiteral("DEFLT\n")); });
 }
 
 void TabCalibration::sltResetDone()
@@ -594,6 +613,16 @@ void TabCalibration::sltImportExportProgress(int done, int total)
 {
     transferProgress->setRange(0, qMax(total, 1));
     transferProgress->setValue(qMin(done, qMax(total, 1)));
+}
+
+// An import changed the unit behind the boxes' backs, even one that stopped
+// half-way: touching a box must not write an old value back.
+void TabCalibration::sltSettingsChanged()
+{
+    if (!device->isOpen())
+        return;
+    refresh();
+    curve->read(curveBox->currentIndex());
 }
 
 void TabCalibration::sltCurveChanged(int index)
@@ -642,9 +671,20 @@ void TabCalibration::sltStepSizeChanged(double value)
     valueBox->setSingleStep(value);
 }
 
+void TabCalibration::sltUserRangeChanged()
+{
+    curve->sltSetRange(minimumBox->value(), maximumBox->value());
+}
+
 void TabCalibration::sltCurveDataChanged()
 {
     updateGroups(true);
+    // Wide enough for every curve the unit holds, so that a copied curve
+    // shows its own range and the teach-in value can reach all of it.
+    const double lowest = qMin(0.0, curve->min());
+    const double highest = qMax(50.0, curve->max());
+    minimumBox->setLimits(lowest, highest);
+    maximumBox->setLimits(lowest, highest);
     minimumBox->setValueSilent(curve->min());
     maximumBox->setValueSilent(curve->max());
     oscillatorCurrentBox->setValueSilent(curve->current());

@@ -16,7 +16,6 @@ class Curve;
 class ParSpinBox;
 class Plot;
 class QComboBox;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -63,12 +62,14 @@ private slots:
     void sltResetDone();
     void sltDipSwitchChanged(int config);
     void sltCurveDataChanged();
+    void sltUserRangeChanged();
     void sltParDebugSet(int parameter, int value);
     void sltConnectionChanged(bool connected);
     void sltStepSizeChanged(double value);
     void sltTemperatureChanged(int temperature);
     void sltImportExportRunning(bool running);
     void sltImportExportProgress(int done, int total);
+    void sltSettingsChanged();
 
 private:
     QGroupBox* createConnectionGroup();
@@ -83,7 +84,7 @@ private:
     QGroupBox* createOscillatorGroup();
     ParSpinBox* createParameterBox(int number, int source);
     ParSpinBox* createLimitBox(int number, int source, const char* colour,
-                               void (Plot::*marker)(double));
+                               void (Plot::*marker)(double), const QString& name);
     QPushButton* createReadButton(ParSpinBox* box);
     // The labels that poll the unit while the page is active.
     QVector<ValueLabel*> pollingLabels() const;
@@ -130,7 +131,7 @@ private:
     SpinBox* valueBox = nullptr;
     SpinBox* maximumBox = nullptr;
     SpinBox* minimumBox = nullptr;
-    QDoubleSpinBox* stepBox = nullptr;
+    SpinBox* stepBox = nullptr;
     QPushButton* setButton = nullptr;
     QGroupBox* oscillatorGroup = nullptr;
     ParSpinBox* oscillatorOffsetBox = nullptr;

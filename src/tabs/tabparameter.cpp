@@ -1,6 +1,7 @@
 #include "tabs/tabparameter.h"
 
 #include "commands/cmdany.h"
+#include "controls/parameterdelegate.h"
 #include "models/parametermodel.h"
 
 #include <QHBoxLayout>
@@ -15,12 +16,19 @@ TabParameter::TabParameter(Device* device)
 {
     connect(resetCommand, &CmdAny::sigResponse, this, &TabParameter::sltResetDone);
     saveCommand = new CmdAny(device);
+    connect(saveCommand, &CmdAny::sigResponse, this, [this] { reportSave(saveCommand->failed()); });
 
     model = new ParameterModel(device);
     view = new QTableView;
     view->setObjectName(QStringLiteral("view"));
+    view->setAccessibleName(tr("Parameters of the unit"));
     view->setModel(model);
-    view->setColumnWidth(0, 200);
+    view->setItemDelegateForColumn(ParameterModel::valueColumn,
+                                   new ParameterDelegate(ParameterModel::minimumColumn,
+                                                         ParameterModel::maximumColumn, view));
+    // The names take the width that the numbers leave.
+    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    view->horizontalHeader()->setMinimumSectionSize(60);
     view->verticalHeader()->setDefaultSectionSize(20);
 
     auto* resetButton = new QPushButton(tr("Reset"));
@@ -60,7 +68,7 @@ void TabParameter::sltSave()
 
 void TabParameter::sltReset()
 {
-    resetCommand->send(QStringLiteral("DEFLT\n"));
+    confirmFactoryReset([this] { resetCommand->send(QStringLiteral("DEFLT\n")); });
 }
 
 void TabParameter::sltResetDone()

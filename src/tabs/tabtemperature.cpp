@@ -35,9 +35,11 @@ TabTemperature::TabTemperature(Device* device, QWidget* parent)
     connect(cableButton, &QPushButton::clicked, this, &TabTemperature::sltAdjustCableResistance);
     sensorResistanceLabel = new ValueLabel(device, nullptr, 10, 1000);
     sensorResistanceLabel->setObjectName(QStringLiteral("sensorResistanceLabel"));
+    sensorResistanceLabel->setAccessibleName(tr("Sensor resistance"));
     sensorResistanceLabel->setMinimumWidth(80);
     cableResistanceLabel = new QLabel;
     cableResistanceLabel->setObjectName(QStringLiteral("cableResistanceLabel"));
+    cableResistanceLabel->setAccessibleName(tr("Cable resistance"));
     cableResistanceLabel->setMinimumWidth(80);
     cableResistanceLabel->setAlignment(Qt::AlignCenter);
     cableResistanceLabel->setStyleSheet(QStringLiteral("background-color: midnightblue; color: white"));
@@ -56,6 +58,7 @@ TabTemperature::TabTemperature(Device* device, QWidget* parent)
     curveModel->setParent(this);
     curveView = new QTableView;
     curveView->setObjectName(QStringLiteral("curveView"));
+    curveView->setAccessibleName(tr("Temperature compensation curve"));
     curveView->setItemDelegate(new TemperatureDelegate(curveView));
     curveView->setModel(curveModel);
 

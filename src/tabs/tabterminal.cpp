@@ -24,6 +24,7 @@ TabTerminal::TabTerminal(Device* device, QWidget* parent)
 
     output = new QTextEdit;
     output->setObjectName(QStringLiteral("output"));
+    output->setAccessibleName(tr("Log of the serial line"));
     QFont font(QStringLiteral("Monospace"));
     font.setStyleHint(QFont::TypeWriter);
     output->setFont(font);
@@ -31,6 +32,7 @@ TabTerminal::TabTerminal(Device* device, QWidget* parent)
     auto* prompt = new QLabel;
     input = new HistoryLineEdit(100);
     input->setObjectName(QStringLiteral("input"));
+    input->setAccessibleName(tr("Command to send"));
     auto* sendButton = new QPushButton;
     sendButton->setObjectName(QStringLiteral("sendButton"));
     auto* clearButton = new QPushButton;
@@ -51,6 +53,14 @@ TabTerminal::TabTerminal(Device* device, QWidget* parent)
     prompt->setText(tr("Command:"));
     sendButton->setText(tr("Send"));
     clearButton->setText(tr("Clear"));
+}
+
+void TabTerminal::setActive(bool active)
+{
+    Tab::setActive(active);
+    // The page is there to type into.
+    if (active)
+        input->setFocus();
 }
 
 void TabTerminal::sltSend()

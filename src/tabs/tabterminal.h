@@ -15,6 +15,8 @@ class TabTerminal : public Tab
 public:
     explicit TabTerminal(Device* device, QWidget* parent = nullptr);
 
+    void setActive(bool active) override;
+
 private slots:
     void sltSend();
     void sltResponse(const QString& response);

@@ -21,6 +21,13 @@ ParameterUnit::ParameterUnit(FakeUnit& unit)
         }
         if (answers.contains(request))
             return FakeUnit::ok(answers.value(request));
+        static const QRegularExpression describe(QStringLiteral("^PINFO (\\d+)$"));
+        match = describe.match(request);
+        if (describeValues && match.hasMatch()) {
+            const int number = match.captured(1).toInt();
+            return FakeUnit::ok(QStringLiteral("pinfo %1,\"P%1\",\"RW\",0,65535,%2")
+                                    .arg(number).arg(values.value(number)));
+        }
         return FakeUnit::nak();
     });
 }

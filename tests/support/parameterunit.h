@@ -17,6 +17,9 @@ public:
     QMap<int, int> values;
     // Requests other than PAR go here first; an empty answer means NAK.
     QMap<QString, QString> answers;
+    // When set, "PINFO n" that has no entry in `answers` describes a
+    // writable parameter from 0 to 65535 holding values[n].
+    bool describeValues = false;
 };
 
 #endif

@@ -3,8 +3,8 @@
 #include "app/mainwindow.h"
 #include "app/passwordhash.h"
 #include "device/settingskeys.h"
-#include "dialogs.h"
 
+#include <QInputDialog>
 #include <QSettings>
 #include <QTest>
 
@@ -23,6 +23,13 @@ void installTestPasswords()
 
 void login(MainWindow& window, const QString& password, Qt::KeyboardModifiers modifiers)
 {
-    answerNextInput(password);
     QTest::keyClick(&window, Qt::Key_F12, modifiers);
+    // The question waits without a loop of its own; none comes while a wrong
+    // password still locks the login.
+    for (QInputDialog* dialog : window.findChildren<QInputDialog*>()) {
+        if (dialog->isVisible()) {
+            dialog->setTextValue(password);
+            dialog->accept();
+        }
+    }
 }

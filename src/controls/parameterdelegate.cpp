@@ -1,0 +1,20 @@
+#include "controls/parameterdelegate.h"
+
+#include <QSpinBox>
+
+ParameterDelegate::ParameterDelegate(int minimumColumn, int maximumColumn, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , minimumColumn(minimumColumn)
+    , maximumColumn(maximumColumn)
+{
+}
+
+QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                         const QModelIndex& index) const
+{
+    auto* editor = new QSpinBox(parent);
+    editor->setFrame(false);
+    editor->setRange(index.siblingAtColumn(minimumColumn).data().toInt(),
+                     index.siblingAtColumn(maximumColumn).data().toInt());
+    return editor;
+}
