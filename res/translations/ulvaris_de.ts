@@ -192,23 +192,23 @@
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <location line="+564"/>
+        <location line="+15"/>
+        <location line="+569"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-560"/>
+        <location line="-565"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+29"/>
         <source>Versions</source>
         <translation>Versionen</translation>
     </message>
@@ -426,7 +426,8 @@
         <translation>Konfiguration laden</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="-400"/>
+        <location line="+516"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>

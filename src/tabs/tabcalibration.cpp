@@ -175,7 +175,9 @@ QGroupBox* TabCalibration::createConnectionGroup()
     portBox->setAccessibleName(tr("Serial port"));
     portBox->setModel(portModel);
     portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    portBox->setMinimumContentsLength(10);
+    // Room for "/dev/ttyUSB10", so that neighbouring ports can be told apart;
+    // a longer path is in the tooltip.
+    portBox->setMinimumContentsLength(13);
     connect(portBox, &QComboBox::currentTextChanged, portBox, &QComboBox::setToolTip);
     const QString lastPort = settings.value(SettingsKeys::port, QString()).toString();
     for (int row = 0; row < portModel->rowCount(); ++row) {
@@ -191,11 +193,16 @@ QGroupBox* TabCalibration::createConnectionGroup()
 
     auto* group = new QGroupBox(tr("Connection"));
     group->setObjectName(QStringLiteral("connectionGroup"));
-    group->setFixedWidth(280);
     auto* layout = new QGridLayout(group);
     layout->addWidget(rightAligned(tr("Port")), 0, 0);
     layout->addWidget(portBox, 0, 1);
     layout->addWidget(connectButton, 0, 2);
+    // Wider than 280 pixels where the texts need it, for both of the
+    // button's texts.
+    const int buttonWidth = qMax(connectButton->sizeHint().width(),
+                                 connectButton->fontMetrics().horizontalAdvance(tr("Disconnect")) + 24);
+    connectButton->setMinimumWidth(buttonWidth);
+    group->setFixedWidth(qMax(280, group->sizeHint().width()));
     return group;
 }
 
