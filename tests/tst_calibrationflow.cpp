@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/passwordhash.h"
 #include "commands/cmdpar.h"
+#include "controls/parspinbox.h"
 #include "controls/plot.h"
 #include "controls/valuelabel.h"
 #include "device/device.h"
@@ -12,6 +13,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -73,6 +77,49 @@ private slots:
         }
         QVERIFY(characteristic);
         QTRY_VERIFY_WITH_TIMEOUT(characteristic->dataSize() >= 10, 5000);
+    }
+
+    // What the unit holds after a write in the parameter table, and after a
+    // reset to factory values, is what the calibration page shows.
+    void pageFollowsChangesMadeElsewhere()
+    {
+        SimProcess sim;
+        QVERIFY(sim.start());
+        qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
+        MainWindow window;
+        window.show();
+        login(window, testServicePassword);
+        TabCalibration* page = window.calibrationPage();
+        auto* portBox = page->findChild<QComboBox*>(QStringLiteral("portBox"));
+        portBox->setCurrentIndex(portBox->findText(sim.portName()));
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+        QVERIFY(window.linkDevice()->isOpen());
+        auto* threshold = page->findChild<ParSpinBox*>(QStringLiteral("parameter16Box"));
+        // Past the first reads, which scale the box with each curve read.
+        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QLabel*>(QStringLiteral("firmwareLabel"))->text() == "2.4", 5000);
+        QTest::qWait(1500);
+        const double factoryValue = threshold->value();
+
+        // The parameter table lives on the third page.
+        window.tabs()->setCurrentIndex(2);
+        auto* view = window.tabs()->widget(2)->findChild<QTableView*>(QStringLiteral("view"));
+        QTRY_VERIFY_WITH_TIMEOUT(view->model()->rowCount() > 16, 10000);
+        const QModelIndex cell = view->model()->index(16, 4);
+        const int raw = view->model()->data(cell).toInt();
+        view->model()->setData(cell, raw / 2);
+        QTRY_COMPARE_WITH_TIMEOUT(view->model()->data(cell).toInt(), raw / 2, 5000);
+
+        window.tabs()->setCurrentIndex(0);
+        QTRY_VERIFY_WITH_TIMEOUT(threshold->value() < factoryValue - 0.5, 5000);
+
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("resetButton")), Qt::LeftButton);
+        auto* question = page->findChild<QMessageBox*>();
+        QVERIFY(question && question->isVisible());
+        for (QAbstractButton* button : question->buttons()) {
+            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(threshold->value(), factoryValue, 5000);
     }
 };
 
