@@ -4,7 +4,11 @@
 #include "tabs/tabparameter.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -30,9 +34,11 @@ private:
         {
             parameters.answers.insert(QStringLiteral("PINFO"), QStringLiteral("pinfo 3"));
             if (answerDescriptions) {
+                const QStringList names{"Offset", "Serial Number", "Gain"};
                 for (int i = 0; i < 3; ++i)
                     parameters.answers.insert(QStringLiteral("PINFO %1").arg(i),
-                                              QStringLiteral("pinfo %1,\"p%1\",\"RW\",0,100,%1").arg(i));
+                                              QStringLiteral("pinfo %1,\"%2\",\"%3\",0,100,%1")
+                                                  .arg(i).arg(names.at(i), i == 1 ? "R" : "RW"));
             }
             parameters.answers.insert(QStringLiteral("SAVE 1"), QStringLiteral("SAVE 1"));
             parameters.answers.insert(QStringLiteral("DEFLT"), QStringLiteral("DEFLT"));
@@ -56,7 +62,7 @@ private slots:
         f.page.setActive(true);
         QTRY_COMPARE(f.view->model()->rowCount(), 3);
         QCOMPARE(f.unit.requests(), (QStringList{"PINFO", "PINFO 0", "PINFO 1", "PINFO 2"}));
-        QCOMPARE(f.view->model()->data(f.view->model()->index(2, 0)).toString(), QStringLiteral("p2"));
+        QCOMPARE(f.view->model()->data(f.view->model()->index(2, 0)).toString(), QStringLiteral("Gain"));
     }
 
     void secondActivationDuringLoadStartsNothing()
@@ -97,6 +103,38 @@ private slots:
         QCOMPARE(f.unit.requests(), QStringList{"PAR 2, 21"});
         // The name column takes what the others leave.
         QCOMPARE(f.view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    }
+
+    // Typing narrows the table to matching numbers and names; the switch
+    // hides what cannot be written; copied rows are tab-separated.
+    void searchFilterAndCopy()
+    {
+        Fixture f;
+        f.page.setActive(true);
+        QTRY_COMPARE(f.view->model()->rowCount(), 3);
+        QTRY_VERIFY(f.unit.requests().contains(QStringLiteral("PINFO 2")));
+        QAbstractItemModelTester tester(f.view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto* search = f.page.findChild<QLineEdit*>(QStringLiteral("searchField"));
+        const auto names = [&f] {
+            QStringList shown;
+            for (int row = 0; row < f.view->model()->rowCount(); ++row)
+                shown << f.view->model()->index(row, 0).data().toString();
+            return shown;
+        };
+        QTest::keyClicks(search, QStringLiteral("set"));
+        QCOMPARE(names(), QStringList{"Offset"});
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("2"));
+        QCOMPARE(names(), QStringList{"Gain"});
+        search->clear();
+        QCOMPARE(names(), (QStringList{"Offset", "Serial Number", "Gain"}));
+        f.page.findChild<QCheckBox*>(QStringLiteral("writableBox"))->setChecked(true);
+        QCOMPARE(names(), (QStringList{"Offset", "Gain"}));
+
+        f.view->selectAll();
+        QTest::mouseClick(f.page.findChild<QPushButton*>(QStringLiteral("copyButton")), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("0\tOffset\tRW\t0\t100\t0\n2\tGain\tRW\t0\t100\t2\n"));
     }
 
     void resetAsksFirst()

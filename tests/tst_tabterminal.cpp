@@ -4,8 +4,11 @@
 #include "fakeunit.h"
 #include "tabs/tabterminal.h"
 
+#include <QCheckBox>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 class TestTabTerminal : public QObject
@@ -18,7 +21,7 @@ private:
         FakeUnit unit;
         Device device;
         TabTerminal page{&device};
-        QTextEdit* output = page.findChild<QTextEdit*>(QStringLiteral("output"));
+        QPlainTextEdit* output = page.findChild<QPlainTextEdit*>(QStringLiteral("output"));
         HistoryLineEdit* input = page.findChild<HistoryLineEdit*>(QStringLiteral("input"));
         QPushButton* sendButton = page.findChild<QPushButton*>(QStringLiteral("sendButton"));
 
@@ -123,7 +126,7 @@ private slots:
         else
             QTest::mouseClick(f.sendButton, Qt::LeftButton);
         QCOMPARE(written.value(0).value(0).toString(), QStringLiteral("   \n"));
-        QCOMPARE(f.output->toPlainText(), QStringLiteral("< \n"));
+        QCOMPARE(f.output->toPlainText(), QStringLiteral("< "));
         QCOMPARE(f.history(), history);
     }
 
@@ -131,9 +134,9 @@ private slots:
     {
         Fixture f;
         QSignalSpy abandoned(&f.device, &Device::sigAbandonedMessage);
-        f.unit.send("x\x15y\r\n");
+        f.unit.send(QByteArray("x\x15y\x01z\x7f\x00!\r\n", 11));
         QVERIFY(abandoned.wait(2000));
-        QCOMPARE(f.logLines(), QStringList{QStringLiteral("> x[NAK]y")});
+        QCOMPARE(f.logLines(), QStringList{QStringLiteral("> x[NAK]y\\x01z\\x7f\\x00!")});
     }
 
     void otherComponentsTrafficIsLoggedAndRemembered()
@@ -148,6 +151,46 @@ private slots:
                                             QStringLiteral("> PAR 24, 100")}));
         QTest::keyClick(f.input, Qt::Key_Up);
         QCOMPARE(f.input->text(), QStringLiteral("PAR 24"));
+    }
+
+    // With the filter on, the other pages' polling stays out of the log;
+    // this page's own exchange is shown whole.
+    void ownTrafficOnly()
+    {
+        Fixture f;
+        f.page.findChild<QCheckBox*>(QStringLiteral("ownTrafficBox"))->setChecked(true);
+        f.unit.reply(QStringLiteral("PAR 24"), FakeUnit::ok(QStringLiteral("PAR 24, 100")));
+        f.unit.reply(QStringLiteral("VERSN"), FakeUnit::ok(QStringLiteral("VERSN \"2.1b\"")));
+        CmdPar before(&f.device);
+        CmdPar after(&f.device);
+        QSignalSpy read(&after, &CmdPar::sigParRead);
+        before.read(24);
+        QTest::keyClicks(f.input, QStringLiteral("VERSN"));
+        QTest::keyClick(f.input, Qt::Key_Return);
+        after.read(24);
+        QVERIFY(read.wait(3000));
+        QCOMPARE(f.logLines(), (QStringList{QStringLiteral("< VERSN"), QStringLiteral("> [ACK]"),
+                                            QStringLiteral("> VERSN \"2.1b\"")}));
+    }
+
+    void logIsBoundedAndSaved()
+    {
+        Fixture f;
+        f.page.findChild<QCheckBox*>(QStringLiteral("timeStampBox"))->setChecked(true);
+        for (int i = 0; i < TabTerminal::maxLogLines + 10; ++i)
+            emit f.device.sigRawDataRead(QStringLiteral("line %1").arg(i));
+        const QStringList lines = f.logLines();
+        QCOMPARE(lines.size(), TabTerminal::maxLogLines);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} > line 20009$"))
+                     .match(lines.last()).hasMatch(), qPrintable(lines.last()));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("terminal.log"));
+        QVERIFY(f.page.saveLog(file));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString::fromUtf8(saved.readAll()), f.output->toPlainText() + QLatin1Char('\n'));
+        QVERIFY(!f.page.saveLog(dir.filePath(QStringLiteral("missing/terminal.log"))));
     }
 
     void clearEmptiesLogButKeepsHistory()

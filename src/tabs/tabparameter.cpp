@@ -2,13 +2,21 @@
 
 #include "commands/cmdany.h"
 #include "controls/parameterdelegate.h"
+#include "models/parameterfiltermodel.h"
 #include "models/parametermodel.h"
 
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TabParameter::TabParameter(Device* device)
     : Tab(device)
@@ -19,10 +27,12 @@ TabParameter::TabParameter(Device* device)
     connect(saveCommand, &CmdAny::sigResponse, this, [this] { reportSave(saveCommand->failed()); });
 
     model = new ParameterModel(device);
+    filter = new ParameterFilterModel(this);
+    filter->setSourceModel(model);
     view = new QTableView;
     view->setObjectName(QStringLiteral("view"));
     view->setAccessibleName(tr("Parameters of the unit"));
-    view->setModel(model);
+    view->setModel(filter);
     view->setItemDelegateForColumn(ParameterModel::valueColumn,
                                    new ParameterDelegate(ParameterModel::minimumColumn,
                                                          ParameterModel::maximumColumn, view));
@@ -41,12 +51,32 @@ TabParameter::TabParameter(Device* device)
     saveButton->setObjectName(QStringLiteral("saveButton"));
     connect(saveButton, &QPushButton::clicked, this, &TabParameter::sltSave);
 
+    auto* searchField = new QLineEdit;
+    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField->setPlaceholderText(tr("Search by number or name"));
+    searchField->setAccessibleName(tr("Search by number or name"));
+    searchField->setClearButtonEnabled(true);
+    connect(searchField, &QLineEdit::textChanged, filter, &ParameterFilterModel::setSearchText);
+    auto* writableBox = new QCheckBox(tr("Writable only"));
+    writableBox->setObjectName(QStringLiteral("writableBox"));
+    connect(writableBox, &QCheckBox::toggled, filter, &ParameterFilterModel::setWritableOnly);
+    auto* copyButton = new QPushButton(tr("Copy Rows"));
+    copyButton->setObjectName(QStringLiteral("copyButton"));
+    connect(copyButton, &QPushButton::clicked, this, &TabParameter::sltCopyRows);
+    auto* copyShortcut = new QShortcut(QKeySequence::Copy, view, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copyShortcut, &QShortcut::activated, this, &TabParameter::sltCopyRows);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchField, 1);
+    searchRow->addWidget(writableBox);
+    searchRow->addWidget(copyButton);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(resetButton);
     buttons->addStretch();
     buttons->addWidget(reloadButton);
     buttons->addWidget(saveButton);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow);
     layout->addWidget(view);
     layout->addLayout(buttons);
 }
@@ -54,6 +84,19 @@ TabParameter::TabParameter(Device* device)
 void TabParameter::refresh()
 {
     model->reload();
+}
+
+void TabParameter::sltCopyRows()
+{
+    QList<int> rows;
+    for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    const QString text = filter->rowsAsText(rows);
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
 }
 
 void TabParameter::sltReload()

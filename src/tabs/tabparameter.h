@@ -4,6 +4,7 @@
 #include "app/tab.h"
 
 class CmdAny;
+class ParameterFilterModel;
 class ParameterModel;
 class QTableView;
 
@@ -22,11 +23,13 @@ private slots:
     void sltSave();
     void sltReset();
     void sltResetDone();
+    void sltCopyRows();
 
 private:
     CmdAny* resetCommand;
     CmdAny* saveCommand;
     ParameterModel* model;
+    ParameterFilterModel* filter;
     QTableView* view;
 };
 

@@ -1,15 +1,19 @@
 #include "tabs/tabterminal.h"
 
 #include "commands/cmdany.h"
+#include "controls/notice.h"
 #include "controls/historylineedit.h"
 #include "device/device.h"
 
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextCursor>
-#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTime>
 #include <QVBoxLayout>
 
 TabTerminal::TabTerminal(Device* device, QWidget* parent)
@@ -22,9 +26,11 @@ TabTerminal::TabTerminal(Device* device, QWidget* parent)
     connect(device, &Device::sigRawDataWritten, this, &TabTerminal::sltRawDataWrittem);
     connect(device, &Device::sigRefused, this, &TabTerminal::sltRefused);
 
-    output = new QTextEdit;
+    output = new QPlainTextEdit;
     output->setObjectName(QStringLiteral("output"));
     output->setAccessibleName(tr("Log of the serial line"));
+    output->setReadOnly(true);
+    output->setMaximumBlockCount(maxLogLines);
     QFont font(QStringLiteral("Monospace"));
     font.setStyleHint(QFont::TypeWriter);
     output->setFont(font);
@@ -39,7 +45,20 @@ TabTerminal::TabTerminal(Device* device, QWidget* parent)
     clearButton->setObjectName(QStringLiteral("clearButton"));
     connect(input, &QLineEdit::returnPressed, this, &TabTerminal::sltSend);
     connect(sendButton, &QPushButton::clicked, this, &TabTerminal::sltSend);
-    connect(clearButton, &QPushButton::clicked, output, &QTextEdit::clear);
+    connect(clearButton, &QPushButton::clicked, output, &QPlainTextEdit::clear);
+    auto* saveButton = new QPushButton(tr("Save Log..."));
+    saveButton->setObjectName(QStringLiteral("saveLogButton"));
+    connect(saveButton, &QPushButton::clicked, this, &TabTerminal::sltSaveLog);
+    timeStampBox = new QCheckBox(tr("Time stamps"));
+    timeStampBox->setObjectName(QStringLiteral("timeStampBox"));
+    ownTrafficBox = new QCheckBox(tr("Only this page's requests"));
+    ownTrafficBox->setObjectName(QStringLiteral("ownTrafficBox"));
+    ownTrafficBox->setToolTip(tr("Hides the values that the other pages poll."));
+    auto* options = new QHBoxLayout;
+    options->addWidget(timeStampBox);
+    options->addWidget(ownTrafficBox);
+    options->addStretch();
+    options->addWidget(saveButton);
 
     auto* row = new QHBoxLayout;
     row->addWidget(prompt);
@@ -47,6 +66,7 @@ TabTerminal::TabTerminal(Device* device, QWidget* parent)
     row->addWidget(sendButton);
     row->addWidget(clearButton);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(options);
     layout->addWidget(output);
     layout->addLayout(row);
 
@@ -75,18 +95,24 @@ void TabTerminal::sltSend()
 void TabTerminal::sltResponse(const QString&)
 {
     // What the unit sent is already in the log, line by line.
+    ownExchange = false;
 }
 
 void TabTerminal::sltRawDataWrittem(const QString& data)
 {
+    // One request is on the line at a time, so what is read until the
+    // answer belongs to the request just written.
+    ownExchange = command->isBusy() && data == command->request();
     const QString line = data.trimmed();
     input->addToHistory(line);
-    log(QStringLiteral("< ") + line);
+    if (ownExchange || !ownTrafficBox->isChecked())
+        log(QStringLiteral("< ") + line);
 }
 
 void TabTerminal::sltRawDataRead(const QString& data)
 {
-    log(QStringLiteral("> ") + data.trimmed());
+    if (ownExchange || !ownTrafficBox->isChecked())
+        log(QStringLiteral("> ") + data.trimmed());
 }
 
 void TabTerminal::sltRefused(const QString& request)
@@ -94,15 +120,41 @@ void TabTerminal::sltRefused(const QString& request)
     log(QStringLiteral("! ") + tr("The unit refused \"%1\"; the link stays open.").arg(request));
 }
 
+void TabTerminal::sltSaveLog()
+{
+    const QString name = QFileDialog::getSaveFileName(this, tr("Save Log"), QString(),
+                                                      QStringLiteral("Text files (*.txt *.log)"));
+    if (!name.isEmpty() && !saveLog(name))
+        Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+}
+
+bool TabTerminal::saveLog(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QByteArray text = (output->toPlainText() + QLatin1Char('\n')).toUtf8();
+    return file.write(text) == text.size() && file.commit();
+}
+
 void TabTerminal::log(QString text)
 {
-    text.replace(QChar(0x06), QStringLiteral("[ACK]"));
-    text.replace(QChar(0x15), QStringLiteral("[NAK]"));
-    text.append(QLatin1Char('\n'));
-
-    QTextCursor cursor = output->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    output->setTextCursor(cursor);
-    output->insertPlainText(text);
+    QString shown;
+    shown.reserve(text.size() + 16);
+    if (timeStampBox->isChecked())
+        shown += QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz "));
+    // Every byte is shown: the two protocol bytes by name, other control
+    // characters as escapes.
+    for (const QChar c : qAsConst(text)) {
+        if (c == QChar(0x06))
+            shown += QLatin1String("[ACK]");
+        else if (c == QChar(0x15))
+            shown += QLatin1String("[NAK]");
+        else if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    output->appendPlainText(shown);
     output->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
 }
