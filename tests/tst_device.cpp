@@ -222,6 +222,49 @@ private slots:
         }
     }
 
+    // The counters behind the status bar's view of the line.
+    void statisticsCountTheLinesTroubles()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.attach(device));
+        QCOMPARE(device.statistics().answers, 1);
+        device.setTimeoutInterval(50);
+        int naksLeft = 1;
+        unit.setHandler([&naksLeft](const QString& request) {
+            if (request == QLatin1String("PAR 1"))
+                return naksLeft-- > 0 ? FakeUnit::nak() : FakeUnit::ok(QStringLiteral("PAR 1, 5"));
+            if (request == QLatin1String("NOPE"))
+                return FakeUnit::nak();
+            return QByteArray();
+        });
+        CmdPar answered(&device);
+        CmdAny refused(&device);
+        CmdPar silent(&device);
+        QSignalSpy timeout(&device, &Device::sigTimeout);
+        answered.read(1);
+        refused.send(QStringLiteral("NOPE\n"));
+        silent.read(2);
+        QVERIFY(timeout.wait(5000));
+
+        const Device::LinkStatistics& counts = device.statistics();
+        // PAR 3 at the opening; PAR 1 twice; NOPE five times; PAR 2 five times.
+        QCOMPARE(counts.transmissions, 13);
+        QCOMPARE(counts.retransmissions, 1 + 4 + 4);
+        QCOMPARE(counts.answers, 2);
+        QCOMPARE(counts.naks, 1 + 5);
+        QCOMPARE(counts.refusals, 1);
+        QCOMPARE(counts.timeouts, 1);
+        QVERIFY(counts.lastRoundTripMs >= 0);
+        QCOMPARE(device.portName(), unit.portName());
+
+        // A new link counts afresh.
+        unit.setHandler({});
+        QVERIFY(unit.attach(device));
+        QCOMPARE(device.statistics().transmissions, 1);
+        QCOMPARE(device.statistics().timeouts, 0);
+    }
+
     void disabledSupervisionDoesNotRetransmit()
     {
         FakeUnit unit;

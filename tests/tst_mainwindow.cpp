@@ -9,6 +9,7 @@
 #include "testlogin.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -80,6 +81,21 @@ private slots:
         QCOMPARE(key.toHex(),
                  QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
                             "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+    }
+
+    void statusBarShowsTheLink()
+    {
+        FakeUnit unit;
+        MainWindow window;
+        auto* status = window.findChild<QLabel*>(QStringLiteral("linkStatusLabel"));
+        QVERIFY(status);
+        QCOMPARE(status->text(), QStringLiteral("Not connected"));
+        QVERIFY(unit.attach(*window.linkDevice()));
+        QTRY_VERIFY(status->text().startsWith(unit.portName() + QStringLiteral(": ")));
+        QVERIFY2(status->text().contains(QStringLiteral("repeated 0, NAK 0, refused 0, timed out 0")),
+                 qPrintable(status->text()));
+        window.linkDevice()->close();
+        QCOMPARE(status->text(), QStringLiteral("%1: not connected").arg(unit.portName()));
     }
 
     void titleFollowsLink()

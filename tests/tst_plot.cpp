@@ -3,7 +3,9 @@
 #include "models/curve.h"
 #include "scriptedunit.h"
 
+#include <QImage>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 #include <qwt_plot_canvas.h>
@@ -316,6 +318,47 @@ private slots:
                           pixel(curve.points().at(2)));
         QCOMPARE(selected.count(), 3);
         QCOMPARE(selected.at(2).at(0).toInt(), 2);
+    }
+
+    // What a user sends a colleague: the picture as PNG or SVG, and the
+    // curve's numbers as CSV that read back.
+    void savedPictureAndPoints()
+    {
+        ScriptedUnit unit;
+        Device device;
+        QVERIFY(unit.openDevice(device));
+        unit.setCurve(10, 60, {{0, 0}, {32768, 40000}, {65535, 65535}});
+        Curve curve(&device);
+        Plot plot(&curve);
+        plot.resize(600, 400);
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        QVERIFY(ScriptedUnit::load(curve));
+        QTemporaryDir dir;
+
+        const QString png = dir.filePath(QStringLiteral("plot.png"));
+        QVERIFY(plot.savePicture(png));
+        const QImage picture(png);
+        QCOMPARE(picture.size(), plot.size() * plot.devicePixelRatioF());
+
+        const QString svg = dir.filePath(QStringLiteral("plot.svg"));
+        QVERIFY(plot.savePicture(svg));
+        QFile drawing(svg);
+        QVERIFY(drawing.open(QIODevice::ReadOnly));
+        QVERIFY(drawing.readAll().contains("<svg"));
+
+        const QString csv = dir.filePath(QStringLiteral("points.csv"));
+        QVERIFY(plot.savePoints(csv));
+        QFile numbers(csv);
+        QVERIFY(numbers.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString::fromUtf8(numbers.readAll()),
+                 QStringLiteral("distance_mm,signal_percent\n"
+                                "1.000,0.000\n"
+                                "3.500,61.036\n"
+                                "6.000,100.000\n"));
+
+        QVERIFY(!plot.savePoints(dir.filePath(QStringLiteral("missing/points.csv"))));
+        QVERIFY(!plot.savePicture(dir.filePath(QStringLiteral("missing/plot.png"))));
     }
 };
 

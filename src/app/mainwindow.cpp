@@ -2,6 +2,7 @@
 
 #include "app/passwordhash.h"
 #include "app/tab.h"
+#include "controls/linkstatuslabel.h"
 #include "controls/notice.h"
 #include "device/device.h"
 #include "device/settingskeys.h"
@@ -41,7 +42,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(tabCalibration, &Tab::sigStatusMessage, this, &MainWindow::sltStatusMessage);
     setCentralWidget(tabCalibration);
     // Made now, so that the first notice does not shift the page.
-    statusBar();
+    statusBar()->addPermanentWidget(new LinkStatusLabel(device));
     // Room for the plot beside the controls; the layout's minimum is cramped.
     resize(sizeHint().expandedTo(QSize(1200, 780)));
 }

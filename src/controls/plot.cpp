@@ -4,12 +4,17 @@
 #include "controls/pointoverlay.h"
 #include "models/curve.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPen>
+#include <QSaveFile>
+#include <QTextStream>
 #include <QTimer>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_marker.h>
+#include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
 
 #include <cmath>
@@ -113,6 +118,34 @@ Plot::~Plot()
         delete line;
     if (!characteristic->plot())
         delete characteristic;
+}
+
+bool Plot::savePicture(const QString& fileName)
+{
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0)
+        return grab().save(fileName, "PNG");
+    QFile::remove(fileName);
+    const double millimetresPerPixel = 25.4 / logicalDpiX();
+    QwtPlotRenderer renderer;
+    renderer.renderDocument(this, fileName, QStringLiteral("svg"),
+                            QSizeF(width() * millimetresPerPixel, height() * millimetresPerPixel),
+                            logicalDpiX());
+    return QFileInfo(fileName).size() > 0;
+}
+
+bool Plot::savePoints(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    // A point as decimal separator whatever the user's language, as CSV
+    // readers expect.
+    out << "distance_mm,signal_percent\n";
+    for (const QPointF& point : curve->points())
+        out << QString::number(point.x(), 'f', 3) << ',' << QString::number(point.y(), 'f', 3) << '\n';
+    out.flush();
+    return out.status() == QTextStream::Ok && file.commit();
 }
 
 void Plot::showCharacteristic(bool on)

@@ -45,6 +45,16 @@ void Device::enqueue(Command* command)
     d->enqueue(command);
 }
 
+QString Device::portName() const
+{
+    return d->portName;
+}
+
+const Device::LinkStatistics& Device::statistics() const
+{
+    return d->statistics;
+}
+
 int Device::queueLength() const
 {
     return d->queue.size();

@@ -48,6 +48,20 @@ public:
     };
     Q_ENUM(MessageLevel)
 
+    // Counts since the link was last opened, for a view of its health.
+    struct LinkStatistics
+    {
+        qint64 transmissions = 0;
+        qint64 retransmissions = 0;
+        qint64 answers = 0;
+        qint64 naks = 0;
+        qint64 refusals = 0;
+        qint64 timeouts = 0;
+        // From the last transmission of a request to its answer; -1 before
+        // the first answer.
+        int lastRoundTripMs = -1;
+    };
+
     explicit Device(QObject* parent = nullptr);
     ~Device() override;
 
@@ -57,6 +71,9 @@ public:
     bool open(const QString& portName);
     void close();
     bool isOpen() const;
+    // The port as it was given to open(), empty before the first.
+    QString portName() const;
+    const LinkStatistics& statistics() const;
 
     void enqueue(Command* command);
     int queueLength() const;

@@ -52,16 +52,18 @@ DevicePrivate::~DevicePrivate()
     delete decoder;
 }
 
-bool DevicePrivate::open(const QString& portName)
+bool DevicePrivate::open(const QString& name)
 {
     close();
 
-    port->setPortName(portName);
+    port->setPortName(name);
     if (!port->open(QIODevice::ReadWrite)) {
-        qCWarning(lcLink) << "cannot open" << portName << port->errorString();
+        qCWarning(lcLink) << "cannot open" << name << port->errorString();
         return false;
     }
     ++openings;
+    portName = name;
+    statistics = Device::LinkStatistics();
     port->setBaudRate(QSerialPort::Baud9600);
     port->setFlowControl(QSerialPort::NoFlowControl);
     port->setParity(QSerialPort::NoParity);
@@ -176,6 +178,10 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
     const QString request = command->request();
     if (!request.isEmpty() && attempts < maxAttempts) {
         ++attempts;
+        ++statistics.transmissions;
+        if (retransmission)
+            ++statistics.retransmissions;
+        sinceTransmission.start();
         timer.start(timeoutInterval);
         const QByteArray bytes = request.toUtf8();
         if (port->write(bytes) != bytes.size())
@@ -197,6 +203,7 @@ void DevicePrivate::dropHead(bool refused)
     const bool transferLine = transfer->isRunning() && transfer->owns(head);
 
     if (!refused) {
+        ++statistics.timeouts;
         qCWarning(lcLink) << "giving up" << line;
         if (transferLine) {
             // The run ends before its command fails, so the failure text is
@@ -212,6 +219,7 @@ void DevicePrivate::dropHead(bool refused)
 
     // The unit answered every time: the link works, only this line is
     // unwelcome. The queue goes on with a fresh request.
+    ++statistics.refusals;
     qCWarning(lcLink) << "refused" << line;
     if (transferLine)
         transfer->halt(Device::TransferResult::Refused, line);
@@ -272,6 +280,7 @@ void DevicePrivate::processData(const QString& line)
             linkState = 0;
         } else if (line.startsWith(nak)) {
             qCDebug(lcLink) << "NAK";
+            ++statistics.naks;
             if (!queue.isEmpty()) {
                 ++refusals;
                 transmit(queue.first(), true);
@@ -297,6 +306,8 @@ void DevicePrivate::processData(const QString& line)
     }
 
     timer.stop();
+    ++statistics.answers;
+    statistics.lastRoundTripMs = int(sinceTransmission.elapsed());
     const quint64 before = generation;
     head->process(line);
     // The command's signals may have closed or reopened the link; the queue

@@ -3,6 +3,7 @@
 
 #include "device/device.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSerialPort>
@@ -50,6 +51,9 @@ public:
     // its attempts, the unit refused the line rather than missed it.
     int refusals = 0;
     Transfer* transfer = nullptr;
+    QString portName;
+    Device::LinkStatistics statistics;
+    QElapsedTimer sinceTransmission;
 
 private slots:
     void sltReadyRead();

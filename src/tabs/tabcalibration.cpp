@@ -14,6 +14,7 @@
 #include "models/sensormodel.h"
 #include "models/serialportmodel.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -81,6 +82,13 @@ TabCalibration::TabCalibration(Device* device)
     plot = new Plot(curve);
     plot->setObjectName(QStringLiteral("plot"));
     connect(plot, &Plot::sigPointSelected, this, &TabCalibration::sltPointClicked);
+    plot->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* savePlotAction = new QAction(tr("Save Plot as Picture..."), plot);
+    connect(savePlotAction, &QAction::triggered, this, &TabCalibration::sltSavePlot);
+    plot->addAction(savePlotAction);
+    auto* savePointsAction = new QAction(tr("Save Curve Points as CSV..."), plot);
+    connect(savePointsAction, &QAction::triggered, this, &TabCalibration::sltSavePoints);
+    plot->addAction(savePointsAction);
     connect(distanceLabel, qOverload<double>(&ValueLabel::sigValueChanged), plot, &Plot::sltSetDistance);
     connect(dacOutputLabel, qOverload<double>(&ValueLabel::sigValueChanged), plot, &Plot::sltSetOutput);
 
@@ -588,11 +596,7 @@ void TabCalibration::sltResetDone()
 
 void TabCalibration::sltExport()
 {
-    // The event loop does not serve the port while the dialog is open.
-    device->setTimeoutEnabled(false);
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save Configuration"), QString(),
-                                                      fileFilter);
-    device->setTimeoutEnabled(true);
+    const QString name = askFileName(tr("Save Configuration"), fileFilter);
     if (!name.isEmpty())
         device->exportConfiguration(name);
 }
@@ -605,6 +609,29 @@ void TabCalibration::sltImport()
     device->setTimeoutEnabled(true);
     if (!name.isEmpty())
         device->importConfiguration(name);
+}
+
+QString TabCalibration::askFileName(const QString& title, const QString& filter)
+{
+    // The event loop does not serve the port while the dialog is open.
+    device->setTimeoutEnabled(false);
+    const QString name = QFileDialog::getSaveFileName(this, title, QString(), filter);
+    device->setTimeoutEnabled(true);
+    return name;
+}
+
+void TabCalibration::sltSavePlot()
+{
+    const QString name = askFileName(tr("Save Plot"), QStringLiteral("PNG (*.png);;SVG (*.svg)"));
+    if (!name.isEmpty() && !plot->savePicture(name))
+        Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+}
+
+void TabCalibration::sltSavePoints()
+{
+    const QString name = askFileName(tr("Save Curve Points"), QStringLiteral("CSV (*.csv)"));
+    if (!name.isEmpty() && !plot->savePoints(name))
+        Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
 }
 
 void TabCalibration::sltImportExportRunning(bool running)

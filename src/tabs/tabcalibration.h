@@ -70,6 +70,8 @@ private slots:
     void sltImportExportRunning(bool running);
     void sltImportExportProgress(int done, int total);
     void sltSettingsChanged();
+    void sltSavePlot();
+    void sltSavePoints();
 
 private:
     QGroupBox* createConnectionGroup();
@@ -89,6 +91,7 @@ private:
     // The labels that poll the unit while the page is active.
     QVector<ValueLabel*> pollingLabels() const;
     void updateGroups(bool show);
+    QString askFileName(const QString& title, const QString& filter);
     void setConnected(bool connected);
     void disconnectDevice();
 

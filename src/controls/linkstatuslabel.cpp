@@ -1,0 +1,53 @@
+#include "controls/linkstatuslabel.h"
+
+#include "device/device.h"
+
+#include <QLocale>
+#include <QTimer>
+
+LinkStatusLabel::LinkStatusLabel(Device* device, QWidget* parent)
+    : QLabel(parent)
+    , device(device)
+    , timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("linkStatusLabel"));
+    setAccessibleName(tr("State of the link"));
+    timer->setInterval(500);
+    connect(timer, &QTimer::timeout, this, &LinkStatusLabel::sltUpdate);
+    connect(device, &Device::sigConnectionChanged, this, &LinkStatusLabel::sltConnectionChanged);
+    sltConnectionChanged(device->isOpen());
+}
+
+void LinkStatusLabel::sltConnectionChanged(bool connected)
+{
+    answersAtUpdate = 0;
+    sinceUpdate.start();
+    if (connected)
+        timer->start();
+    else
+        timer->stop();
+    sltUpdate();
+}
+
+void LinkStatusLabel::sltUpdate()
+{
+    if (!device->isOpen()) {
+        setText(device->portName().isEmpty() ? tr("Not connected")
+                                             : tr("%1: not connected").arg(device->portName()));
+        return;
+    }
+    const Device::LinkStatistics& counts = device->statistics();
+    const qint64 elapsed = sinceUpdate.restart();
+    const double rate = elapsed > 0 ? (counts.answers - answersAtUpdate) * 1000.0 / elapsed : 0.0;
+    answersAtUpdate = counts.answers;
+    const QString roundTrip = counts.lastRoundTripMs < 0 ? QStringLiteral("-")
+                                                         : QString::number(counts.lastRoundTripMs);
+    setText(tr("%1: %2 requests/s, %3 ms | repeated %4, NAK %5, refused %6, timed out %7")
+                .arg(device->portName())
+                .arg(locale().toString(rate, 'f', 1))
+                .arg(roundTrip)
+                .arg(counts.retransmissions)
+                .arg(counts.naks)
+                .arg(counts.refusals)
+                .arg(counts.timeouts));
+}
