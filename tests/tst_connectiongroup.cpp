@@ -5,6 +5,9 @@
 #include "tabs/tabcalibration.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -99,7 +102,12 @@ private slots:
 
     void failedOpenStoresPortAndStaysQuiet()
     {
-        const QString missing = QStringLiteral("/nonexistent/ttyGone");
+        // A path that is there but is no serial port.
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("ttyGone"));
+        QFile plain(missing);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
         Page page(missing);
         page.portBox->setCurrentIndex(page.portBox->findText(missing));
         QTest::mouseClick(page.connectButton, Qt::LeftButton);
@@ -191,6 +199,70 @@ private slots:
         QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
         QVERIFY(page.portBox->isEnabled());
         QCOMPARE(page.enabledOutsideGroup(), QStringList());
+    }
+
+    // The list follows the ports as they come and go, keeping the choice;
+    // a lost port that comes back is offered again, or taken at once when
+    // the user has said so.
+    void portsComeAndGo_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("asks") << false;
+        QTest::newRow("reconnects by itself") << true;
+    }
+
+    void portsComeAndGo()
+    {
+        QFETCH(bool, automatic);
+        QSettings().setValue(SettingsKeys::autoReconnect, automatic);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("unit"));
+        auto first = std::make_unique<FakeUnit>();
+        QVERIFY(QFile::link(first->portName(), link));
+        Page page(link);
+        page.portBox->setCurrentIndex(page.portBox->findText(link));
+        const auto openList = [&page] {
+            page.portBox->showPopup();
+            page.portBox->hidePopup();
+        };
+
+        first->replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
+        QTest::mouseClick(page.connectButton, Qt::LeftButton);
+        QVERIFY(page.device->isOpen());
+        QSignalSpy lost(page.device.get(), &Device::sigConnectionLost);
+        // The adapter is pulled out: the port goes from the list.
+        first->unplug();
+        QVERIFY(QFile::remove(link));
+        QVERIFY(lost.wait(5000));
+        for (QMessageBox* box : page.page->findChildren<QMessageBox*>())
+            box->close();
+        openList();
+        QCOMPARE(page.portBox->findText(link), -1);
+
+        // ... and plugged in again.
+        FakeUnit second;
+        second.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
+        QVERIFY(QFile::link(second.portName(), link));
+        openList();
+        QCOMPARE(page.portBox->currentText(), link);
+        if (!automatic) {
+            QMessageBox* question = nullptr;
+            for (QMessageBox* box : page.page->findChildren<QMessageBox*>()) {
+                if (box->isVisible())
+                    question = box;
+            }
+            QVERIFY(question);
+            QCOMPARE(question->text(), QStringLiteral("%1 is back. Connect to it again?").arg(link));
+            QVERIFY(!page.device->isOpen());
+            for (QAbstractButton* button : question->buttons()) {
+                if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+                    button->click();
+            }
+        }
+        QVERIFY(page.device->isOpen());
+        QVERIFY(second.waitForRequests(1));
+        QCOMPARE(second.requests().first(), QStringLiteral("PAR 3"));
+        QSettings().remove(SettingsKeys::autoReconnect);
     }
 
     void linkClosedByDeviceDisablesPage()

@@ -3,7 +3,6 @@
 #include "app/tab.h"
 #include "device/device.h"
 #include "device/settingskeys.h"
-#include "dialogs.h"
 #include "fakeunit.h"
 #include "tabs/tabcalibration.h"
 #include "testlogin.h"
@@ -198,8 +197,11 @@ private slots:
     void cancelledLoginChangesNothing()
     {
         MainWindow window;
-        cancelNextInput();
         QTest::keyClick(&window, Qt::Key_F12);
+        auto* question = window.findChild<QInputDialog*>();
+        QVERIFY(question && question->isVisible());
+        question->setTextValue(QStringLiteral("service-secret"));
+        question->reject();
         QCOMPARE(window.linkDevice()->accessLevel(), 0);
         QVERIFY(!window.tabs());
     }

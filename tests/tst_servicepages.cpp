@@ -11,7 +11,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 // The service login against the unit simulator: the parameter table fills
@@ -48,7 +48,7 @@ private slots:
 
         tabs->setCurrentIndex(3);
         auto* input = tabs->widget(3)->findChild<HistoryLineEdit*>();
-        auto* output = tabs->widget(3)->findChild<QTextEdit*>();
+        auto* output = tabs->widget(3)->findChild<QPlainTextEdit*>();
         QTest::keyClicks(input, QStringLiteral("VERSN"));
         QTest::keyClick(input, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(output->toPlainText().contains(QStringLiteral("> VERSN \"")), 5000);

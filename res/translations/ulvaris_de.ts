@@ -10,9 +10,32 @@
     </message>
 </context>
 <context>
+    <name>LinkStatusLabel</name>
+    <message>
+        <location filename="../../src/controls/linkstatuslabel.cpp" line="+14"/>
+        <source>State of the link</source>
+        <translation>Zustand der Verbindung</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: not connected</source>
+        <translation>%1: nicht verbunden</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: %2 requests/s, %3 ms | repeated %4, NAK %5, refused %6, timed out %7</source>
+        <translation>%1: %2 Anfragen/s, %3 ms | wiederholt %4, NAK %5, abgelehnt %6, Zeitüberschreitung %7</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+65"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+66"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
@@ -152,7 +175,7 @@
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+75"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+78"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -172,7 +195,17 @@
         <translation>Abstand</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+7"/>
+        <source>Save Plot as Picture...</source>
+        <translation>Diagramm als Bild speichern...</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Save Curve Points as CSV...</source>
+        <translation>Kennlinienpunkte als CSV speichern...</translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>Configured Sensor</source>
         <translation>Konfigurierter Sensor</translation>
     </message>
@@ -187,23 +220,25 @@
         <translation>Zurücksetzen</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+66"/>
         <source>Serial port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
-        <location line="+15"/>
-        <location line="+569"/>
+        <location line="+16"/>
+        <location line="+597"/>
+        <location line="+41"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-565"/>
+        <location line="-634"/>
+        <location line="+593"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-590"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
@@ -416,34 +451,57 @@
         <translation>Uosc</translation>
     </message>
     <message>
-        <location line="+147"/>
+        <location line="+145"/>
         <source>Save Configuration</source>
         <translation>Konfiguration speichern</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+8"/>
         <source>Load Configuration</source>
         <translation>Konfiguration laden</translation>
     </message>
     <message>
-        <location line="-400"/>
-        <location line="+516"/>
+        <location line="-396"/>
+        <location line="+537"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
+        <location line="-123"/>
+        <source>Save Plot</source>
+        <translation>Diagramm speichern</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+7"/>
+        <location line="+168"/>
         <location line="+8"/>
-        <location line="+6"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-183"/>
+        <location line="+7"/>
+        <source>Error while writing file %1</source>
+        <translation>Fehler beim Schreiben der Datei %1</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>Save Curve Points</source>
+        <translation>Kennlinienpunkte speichern</translation>
+    </message>
+    <message>
+        <location line="+163"/>
+        <source>%1 is back. Connect to it again?</source>
+        <translation>%1 ist wieder da. Erneut verbinden?</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Device communication timed out.</source>
         <translation>Zeitüberschreitung bei der Kommunikation mit dem Gerät.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
         <source>The connection to %1 was lost. Check the cable and connect again.</source>
         <translation>Die Verbindung zu %1 ist verloren gegangen. Bitte das Kabel prüfen und neu verbinden.</translation>
     </message>
@@ -451,7 +509,7 @@
 <context>
     <name>TabParameter</name>
     <message>
-        <location filename="../../src/tabs/tabparameter.cpp" line="+24"/>
+        <location filename="../../src/tabs/tabparameter.cpp" line="+34"/>
         <source>Parameters of the unit</source>
         <translation>Parameter des Geräts</translation>
     </message>
@@ -469,6 +527,22 @@
         <location line="+3"/>
         <source>Save</source>
         <translation>Speichern</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+1"/>
+        <source>Search by number or name</source>
+        <translation>Nach Nummer oder Name suchen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Writable only</source>
+        <translation>Nur schreibbare</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Copy Rows</source>
+        <translation>Zeilen kopieren</translation>
     </message>
 </context>
 <context>
@@ -585,17 +659,37 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TabTerminal</name>
     <message>
-        <location filename="../../src/tabs/tabterminal.cpp" line="+27"/>
+        <location filename="../../src/tabs/tabterminal.cpp" line="+31"/>
         <source>Log of the serial line</source>
         <translation>Protokoll der seriellen Leitung</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>Command to send</source>
         <translation>Zu sendender Befehl</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+8"/>
+        <source>Save Log...</source>
+        <translation>Protokoll speichern...</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Time stamps</source>
+        <translation>Zeitstempel</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Only this page&apos;s requests</source>
+        <translation>Nur Anfragen dieser Seite</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Hides the values that the other pages poll.</source>
+        <translation>Blendet die Werte aus, die die anderen Seiten abfragen.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Command:</source>
         <translation>Befehl:</translation>
     </message>
@@ -610,9 +704,24 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+45"/>
         <source>The unit refused &quot;%1&quot;; the link stays open.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt; die Verbindung bleibt bestehen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Save Log</source>
+        <translation>Protokoll speichern</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Error while writing file %1</source>
+        <translation>Fehler beim Schreiben der Datei %1</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,9 @@ namespace SettingsKeys {
 inline const QLatin1String config("ulvaris/config");
 // The serial port used last.
 inline const QLatin1String port("ulvaris/port");
+// Whether a port that was lost and comes back is connected again without
+// asking (bool, off unless set).
+inline const QLatin1String autoReconnect("ulvaris/autoReconnect");
 // Salted digests of the two login passwords (see PasswordHash).
 inline const QLatin1String servicePassword("ulvaris/servicePasswordHash");
 inline const QLatin1String calibrationPassword("ulvaris/calibrationPasswordHash");

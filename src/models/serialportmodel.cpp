@@ -1,17 +1,44 @@
 #include "models/serialportmodel.h"
 
+#include <QFileInfo>
+
 SerialPortModel::SerialPortModel(QObject* parent)
     : QAbstractListModel(parent)
 {
 }
 
-void SerialPortModel::refresh()
+bool SerialPortModel::refresh()
 {
+    const QList<QSerialPortInfo> hostPorts = QSerialPortInfo::availablePorts();
+    QStringList extra;
+    const QStringList listed = qEnvironmentVariable("ULVARIS_EXTRA_PORTS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& path : listed) {
+        if (QFileInfo::exists(path))
+            extra << path;
+    }
+    const auto locations = [](const QList<QSerialPortInfo>& infos) {
+        QStringList names;
+        for (const QSerialPortInfo& info : infos)
+            names << info.systemLocation();
+        return names;
+    };
+    if (locations(hostPorts) == locations(ports) && extra == extraPorts && initialised)
+        return false;
+    initialised = true;
     beginResetModel();
-    ports = QSerialPortInfo::availablePorts();
-    extraPorts = qEnvironmentVariable("ULVARIS_EXTRA_PORTS")
-                     .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    ports = hostPorts;
+    extraPorts = extra;
     endResetModel();
+    return true;
+}
+
+int SerialPortModel::rowOf(const QString& name) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (portName(row) == name)
+            return row;
+    }
+    return -1;
 }
 
 QSerialPortInfo SerialPortModel::portInfo(int row) const

@@ -16,7 +16,11 @@ class SerialPortModel : public QAbstractListModel
 public:
     explicit SerialPortModel(QObject* parent = nullptr);
 
-    void refresh();
+    // Reads the ports again; false, and nothing reset, when they are the
+    // same as before. Extra paths that do not exist (now) are left out.
+    bool refresh();
+    // The row of a port name, -1 when it is not listed.
+    int rowOf(const QString& name) const;
     // The host port of a row; a null description for an extra path.
     QSerialPortInfo portInfo(int row) const;
     // What Device::open(const QString&) takes for the row; empty when there
@@ -30,6 +34,7 @@ public:
 private:
     QList<QSerialPortInfo> ports;
     QStringList extraPorts;
+    bool initialised = false;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "controls/notice.h"
 #include "controls/parspinbox.h"
 #include "controls/plot.h"
+#include "controls/portcombobox.h"
 #include "controls/spinbox.h"
 #include "controls/valuelabel.h"
 #include "device/settingskeys.h"
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qwt_plot.h>
 
@@ -178,8 +180,15 @@ QGroupBox* TabCalibration::createConnectionGroup()
     QSettings settings;
     portModel = new SerialPortModel(this);
     portModel->refresh();
-    portBox = new QComboBox;
+    portBox = new PortComboBox;
     portBox->setObjectName(QStringLiteral("portBox"));
+    connect(portBox, &PortComboBox::sigAboutToShowPopup, this, &TabCalibration::sltRefreshPorts);
+    connect(portBox, qOverload<int>(&QComboBox::activated), this,
+            [this] { preferredPort = portBox->currentText(); });
+    // Adapters come and go while nothing is connected.
+    portTimer = new QTimer(this);
+    portTimer->setInterval(2000);
+    connect(portTimer, &QTimer::timeout, this, &TabCalibration::sltRefreshPorts);
     portBox->setAccessibleName(tr("Serial port"));
     portBox->setModel(portModel);
     portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -188,6 +197,7 @@ QGroupBox* TabCalibration::createConnectionGroup()
     portBox->setMinimumContentsLength(13);
     connect(portBox, &QComboBox::currentTextChanged, portBox, &QComboBox::setToolTip);
     const QString lastPort = settings.value(SettingsKeys::port, QString()).toString();
+    preferredPort = lastPort;
     for (int row = 0; row < portModel->rowCount(); ++row) {
         if (portModel->portName(row) == lastPort) {
             portBox->setCurrentIndex(row);
@@ -741,11 +751,59 @@ void TabCalibration::sltConnect()
 
     QSettings settings;
     settings.setValue(SettingsKeys::port, portBox->currentText());
+    preferredPort = portBox->currentText();
 
     if (opened) {
+        lostPort.clear();
         connectButton->setText(tr("Disconnect"));
         setConnected(true);
     }
+}
+
+void TabCalibration::sltRefreshPorts()
+{
+    if (device->isOpen())
+        return;
+    const QString shown = portBox->currentText();
+    if (portModel->refresh()) {
+        // The port the user chose stays chosen, and comes back into the box
+        // with its adapter.
+        int row = portModel->rowOf(preferredPort);
+        if (row < 0)
+            row = portModel->rowOf(shown);
+        if (row >= 0)
+            portBox->setCurrentIndex(row);
+    }
+    offerLostPort();
+}
+
+// A port lost with the link that has gone and come back: the adapter was
+// plugged in again.
+void TabCalibration::offerLostPort()
+{
+    if (lostPort.isEmpty())
+        return;
+    const int row = portModel->rowOf(lostPort);
+    if (row < 0) {
+        lostPortGone = true;
+        return;
+    }
+    if (!lostPortGone)
+        return;
+    const QString port = lostPort;
+    lostPort.clear();
+    const auto reconnect = [this, port] {
+        const int current = portModel->rowOf(port);
+        if (device->isOpen() || current < 0)
+            return;
+        portBox->setCurrentIndex(current);
+        sltConnect();
+    };
+    if (QSettings().value(SettingsKeys::autoReconnect, false).toBool())
+        reconnect();
+    else
+        Notice::confirm(this, tr("Connection"), tr("%1 is back. Connect to it again?").arg(port), tr("Connect"),
+                        reconnect);
 }
 
 void TabCalibration::sltTimeout()
@@ -756,6 +814,8 @@ void TabCalibration::sltTimeout()
 
 void TabCalibration::sltConnectionLost()
 {
+    lostPort = portBox->currentText();
+    lostPortGone = false;
     disconnectDevice();
     Notice::show(this, QMessageBox::Critical, tr("Error"),
                  tr("The connection to %1 was lost. Check the cable and connect again.")
@@ -799,4 +859,8 @@ void TabCalibration::setConnected(bool connected)
     for (QWidget* widget : groupWidgets)
         widget->setEnabled(true);
     portBox->setEnabled(!connected);
+    if (connected)
+        portTimer->stop();
+    else
+        portTimer->start();
 }

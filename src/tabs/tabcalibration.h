@@ -15,12 +15,14 @@ class ConfigLabel;
 class Curve;
 class ParSpinBox;
 class Plot;
+class PortComboBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class SensorModel;
 class SerialPortModel;
 class SpinBox;
@@ -71,6 +73,7 @@ private slots:
     void sltImportExportProgress(int done, int total);
     void sltSettingsChanged();
     void sltSavePlot();
+    void sltRefreshPorts();
     void sltSavePoints();
 
 private:
@@ -91,13 +94,21 @@ private:
     // The labels that poll the unit while the page is active.
     QVector<ValueLabel*> pollingLabels() const;
     void updateGroups(bool show);
+    void offerLostPort();
     QString askFileName(const QString& title, const QString& filter);
     void setConnected(bool connected);
     void disconnectDevice();
 
     bool serviceMode = false;
     SerialPortModel* portModel = nullptr;
-    QComboBox* portBox = nullptr;
+    PortComboBox* portBox = nullptr;
+    QTimer* portTimer = nullptr;
+    // What the user chose last, kept chosen while ports come and go.
+    QString preferredPort;
+    // The port of a link that was lost, until it has vanished from the list
+    // and come back (or the user connects otherwise).
+    QString lostPort;
+    bool lostPortGone = false;
     QPushButton* connectButton = nullptr;
     QGroupBox* connectionGroup = nullptr;
     ValueLabel* dacOutputLabel = nullptr;

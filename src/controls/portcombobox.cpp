@@ -1,0 +1,7 @@
+#include "controls/portcombobox.h"
+
+void PortComboBox::showPopup()
+{
+    emit sigAboutToShowPopup();
+    QComboBox::showPopup();
+}
