@@ -27,6 +27,15 @@ class TestCalibrationFlow : public QObject
 {
     Q_OBJECT
 
+private:
+    // Chooses the simulator's port and presses "Connect", as a user does.
+    static void connectTo(TabCalibration& page, const SimProcess& sim)
+    {
+        auto* portBox = page.findChild<QComboBox*>(QStringLiteral("portBox"));
+        portBox->setCurrentIndex(portBox->findText(sim.portName()));
+        QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -43,9 +52,7 @@ private slots:
         login(window, testServicePassword);
         TabCalibration* page = window.calibrationPage();
 
-        auto* portBox = page->findChild<QComboBox*>(QStringLiteral("portBox"));
-        portBox->setCurrentIndex(portBox->findText(sim.portName()));
-        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+        connectTo(*page, sim);
         QVERIFY(window.linkDevice()->isOpen());
 
         QTRY_COMPARE_WITH_TIMEOUT(page->findChild<QLabel*>(QStringLiteral("firmwareLabel"))->text(),
@@ -90,9 +97,7 @@ private slots:
         window.show();
         login(window, testServicePassword);
         TabCalibration* page = window.calibrationPage();
-        auto* portBox = page->findChild<QComboBox*>(QStringLiteral("portBox"));
-        portBox->setCurrentIndex(portBox->findText(sim.portName()));
-        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+        connectTo(*page, sim);
         QVERIFY(window.linkDevice()->isOpen());
         auto* threshold = page->findChild<ParSpinBox*>(QStringLiteral("parameter16Box"));
         // Past the first reads, which scale the box with each curve read.

@@ -30,6 +30,26 @@ public:
 };
 }
 
+// A plot on screen with a curve from 1.0 to 6.0 mm of three points; the
+// first lies on the lower ends of both axes, so its pixel position is exact.
+struct ShownPlot
+{
+    ScriptedUnit unit;
+    Device device;
+    Curve curve{&device};
+    Plot plot{&curve};
+
+    bool load()
+    {
+        if (!unit.openDevice(device))
+            return false;
+        unit.setCurve(10, 60, {{0, 0}, {32768, 40000}, {65535, 65535}});
+        plot.resize(600, 400);
+        plot.show();
+        return QTest::qWaitForWindowExposed(&plot) && ScriptedUnit::load(curve);
+    }
+};
+
 // The characteristic plot: operating point, output line and point picking.
 class TestPlot : public QObject
 {
@@ -258,18 +278,9 @@ private slots:
     {
         QFETCH(QPoint, offset);
         QFETCH(bool, picked);
-        ScriptedUnit unit;
-        Device device;
-        QVERIFY(unit.openDevice(device));
-        // From 1.0 to 6.0 mm; the first point lies on the lower ends of both
-        // axes, so its pixel position is exact.
-        unit.setCurve(10, 60, {{0, 0}, {32768, 40000}, {65535, 65535}});
-        Curve curve(&device);
-        Plot plot(&curve);
-        plot.resize(600, 400);
-        plot.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&plot));
-        QVERIFY(ScriptedUnit::load(curve));
+        ShownPlot shown;
+        QVERIFY(shown.load());
+        Plot& plot = shown.plot;
         QSignalSpy selected(&plot, &Plot::sigPointSelected);
 
         const QPoint first(qRound(plot.canvasMap(QwtPlot::xBottom).transform(1.0)),
@@ -286,16 +297,10 @@ private slots:
 
     void pickingRepeatsAndFollowsTheCharacteristic()
     {
-        ScriptedUnit unit;
-        Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.setCurve(10, 60, {{0, 0}, {32768, 40000}, {65535, 65535}});
-        Curve curve(&device);
-        Plot plot(&curve);
-        plot.resize(600, 400);
-        plot.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&plot));
-        QVERIFY(ScriptedUnit::load(curve));
+        ShownPlot shown;
+        QVERIFY(shown.load());
+        Plot& plot = shown.plot;
+        Curve& curve = shown.curve;
         QSignalSpy selected(&plot, &Plot::sigPointSelected);
         const auto pixel = [&](const QPointF& point) {
             return QPoint(qRound(plot.canvasMap(QwtPlot::xBottom).transform(point.x())),
@@ -324,16 +329,9 @@ private slots:
     // curve's numbers as CSV that read back.
     void savedPictureAndPoints()
     {
-        ScriptedUnit unit;
-        Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.setCurve(10, 60, {{0, 0}, {32768, 40000}, {65535, 65535}});
-        Curve curve(&device);
-        Plot plot(&curve);
-        plot.resize(600, 400);
-        plot.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&plot));
-        QVERIFY(ScriptedUnit::load(curve));
+        ShownPlot shown;
+        QVERIFY(shown.load());
+        Plot& plot = shown.plot;
         QTemporaryDir dir;
 
         const QString png = dir.filePath(QStringLiteral("plot.png"));

@@ -79,6 +79,19 @@ private:
             QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
             QVERIFY(device->isOpen());
         }
+        // The page on screen with the keyboard focus, connected, settled and
+        // with an empty request log: as a technician has it in front of him.
+        bool showConnectedInServiceMode()
+        {
+            page->setServiceMode(true);
+            page->show();
+            if (!QTest::qWaitForWindowActive(page.get()))
+                return false;
+            connectUnit();
+            settle();
+            unit->clearRequests();
+            return device->isOpen();
+        }
         // Waits until the link is quiet apart from the labels' polling.
         void settle()
         {
@@ -170,12 +183,7 @@ private slots:
     {
         Fixture f;
         f.device->setAccessLevel(2);
-        f.page->setServiceMode(true);
-        f.page->show();
-        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
-        f.connectUnit();
-        f.settle();
-        f.unit->clearRequests();
+        QVERIFY(f.showConnectedInServiceMode());
 
         auto* output = f.child<QWidget>("parameter5Box");
         auto* offset = f.child<QWidget>("parameter20Box");
@@ -288,12 +296,7 @@ private slots:
         QFETCH(QString, header);
         Fixture f;
         f.parameters.answers.insert(header, header);
-        f.page->setServiceMode(true);
-        f.page->show();
-        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
-        f.connectUnit();
-        f.settle();
-        f.unit->clearRequests();
+        QVERIFY(f.showConnectedInServiceMode());
 
         auto* edited = f.child<QDoubleSpinBox>(box.constData());
         QVERIFY(edited->isVisible());
@@ -341,12 +344,7 @@ private slots:
     void wheelTurnsOnlyTheFocusedBox()
     {
         Fixture f;
-        f.page->setServiceMode(true);
-        f.page->show();
-        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
-        f.connectUnit();
-        f.settle();
-        f.unit->clearRequests();
+        QVERIFY(f.showConnectedInServiceMode());
         auto* box = f.child<ParSpinBox>("parameter16Box");
         const double before = box->value();
         const auto turn = [box] {
