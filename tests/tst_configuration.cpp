@@ -506,6 +506,8 @@ private slots:
         const int transmissions = trouble == ScriptedUnit::Refuse || trouble == ScriptedUnit::Silent ? 5 : 1;
         QCOMPARE(fromTrouble, QStringList(QVector<QString>(transmissions, troubleAt).toList()));
         QCOMPARE(readFile(path), before);
+        // No half-written file is left beside it either.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("unit.xml")});
         // A refusal keeps the link; so does a give-up until a page closes it.
         QCOMPARE(device.isOpen(), trouble == ScriptedUnit::Refuse || trouble == ScriptedUnit::Silent);
 
