@@ -12,7 +12,10 @@ LinkStatusLabel::LinkStatusLabel(Device* device, QWidget* parent)
 {
     setObjectName(QStringLiteral("linkStatusLabel"));
     setAccessibleName(tr("State of the link"));
-    timer->setInterval(500);
+    // Once a second is enough for a person to read, and keeps the cost of
+    // repainting the status bar out of the polling figures.
+    timer->setInterval(1000);
+    setTextFormat(Qt::PlainText);
     connect(timer, &QTimer::timeout, this, &LinkStatusLabel::sltUpdate);
     connect(device, &Device::sigConnectionChanged, this, &LinkStatusLabel::sltConnectionChanged);
     sltConnectionChanged(device->isOpen());
@@ -42,12 +45,17 @@ void LinkStatusLabel::sltUpdate()
     answersAtUpdate = counts.answers;
     const QString roundTrip = counts.lastRoundTripMs < 0 ? QStringLiteral("-")
                                                          : QString::number(counts.lastRoundTripMs);
-    setText(tr("%1: %2 requests/s, %3 ms | repeated %4, NAK %5, refused %6, timed out %7")
+    const QString text = tr("%1: %2 requests/s, %3 ms | repeated %4, NAK %5, refused %6, timed out %7")
                 .arg(device->portName())
                 .arg(locale().toString(rate, 'f', 1))
                 .arg(roundTrip)
                 .arg(counts.retransmissions)
                 .arg(counts.naks)
                 .arg(counts.refusals)
-                .arg(counts.timeouts));
+                .arg(counts.timeouts);
+    if (text == this->text())
+        return;
+    // Grows only, so that changing figures do not lay out the bar anew.
+    setMinimumWidth(qMax(minimumWidth(), fontMetrics().horizontalAdvance(text) + 8));
+    setText(text);
 }

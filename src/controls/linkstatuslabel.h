@@ -9,7 +9,7 @@ class QTimer;
 
 // The health of the link at a glance, for the status bar: port, state,
 // requests per second, the last round trip and the trouble counted since
-// connecting. Updated twice a second while connected, from counters the
+// connecting. Updated once a second while connected, from counters the
 // link keeps anyway.
 class LinkStatusLabel : public QLabel
 {
