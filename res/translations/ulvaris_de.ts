@@ -17,7 +17,7 @@
         <translation>Zustand der Verbindung</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>Not connected</source>
         <translation>Nicht verbunden</translation>
     </message>
@@ -225,7 +225,7 @@
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+13"/>
         <location line="+597"/>
         <location line="+41"/>
         <source>Connect</source>

@@ -76,18 +76,20 @@ bool DevicePrivate::open(const QString& name)
 
 void DevicePrivate::close()
 {
+    closeLink(false, QString());
+}
+
+void DevicePrivate::closeLink(bool lost, const QString& reason)
+{
     if (!port->isOpen())
         return;
     transfer->halt(Device::TransferResult::CutOff);
-    shutDown();
-    emit q->sigConnectionChanged(false);
-    transfer->reportHalt();
-}
-
-void DevicePrivate::shutDown()
-{
     port->close();
     clearQueue();
+    emit q->sigConnectionChanged(false);
+    if (lost)
+        emit q->sigConnectionLost(reason);
+    transfer->reportHalt();
 }
 
 void DevicePrivate::clearQueue()
@@ -121,16 +123,18 @@ void DevicePrivate::sltPortError(QSerialPort::SerialPortError error)
 // have returned.
 void DevicePrivate::loseConnectionLater(const QString& reason)
 {
+    // A hung-up line reports its error at every pass of the event loop; one
+    // closing is enough.
+    if (lossPending)
+        return;
+    lossPending = true;
     const quint64 opening = openings;
     QTimer::singleShot(0, this, [this, opening, reason] {
+        lossPending = false;
         if (opening != openings || !port->isOpen())
             return;
         qCWarning(lcLink) << "connection lost:" << reason;
-        transfer->halt(Device::TransferResult::CutOff);
-        shutDown();
-        emit q->sigConnectionChanged(false);
-        emit q->sigConnectionLost(reason);
-        transfer->reportHalt();
+        closeLink(true, reason);
     });
 }
 

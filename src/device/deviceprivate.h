@@ -68,8 +68,9 @@ private:
     // Drops the head after its last transmission: refused by the unit (the
     // link stays and the queue goes on) or given up for lack of an answer.
     void dropHead(bool refused);
-    // Closes an open port and empties the queue; the caller announces it.
-    void shutDown();
+    // Ends a run, closes an open port, empties the queue and announces it;
+    // `lost` when the port went away rather than being closed.
+    void closeLink(bool lost, const QString& reason);
     void loseConnectionLater(const QString& reason);
 
     QTextDecoder* decoder = nullptr;
@@ -79,6 +80,7 @@ private:
     // Counts openings, so that a loss noticed on one opening never closes
     // the next.
     quint64 openings = 0;
+    bool lossPending = false;
 };
 
 #endif

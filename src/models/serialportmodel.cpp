@@ -22,9 +22,8 @@ bool SerialPortModel::refresh()
             names << info.systemLocation();
         return names;
     };
-    if (locations(hostPorts) == locations(ports) && extra == extraPorts && initialised)
+    if (locations(hostPorts) == locations(ports) && extra == extraPorts)
         return false;
-    initialised = true;
     beginResetModel();
     ports = hostPorts;
     extraPorts = extra;

@@ -34,7 +34,6 @@ public:
 private:
     QList<QSerialPortInfo> ports;
     QStringList extraPorts;
-    bool initialised = false;
 };
 
 #endif

@@ -198,12 +198,9 @@ QGroupBox* TabCalibration::createConnectionGroup()
     connect(portBox, &QComboBox::currentTextChanged, portBox, &QComboBox::setToolTip);
     const QString lastPort = settings.value(SettingsKeys::port, QString()).toString();
     preferredPort = lastPort;
-    for (int row = 0; row < portModel->rowCount(); ++row) {
-        if (portModel->portName(row) == lastPort) {
-            portBox->setCurrentIndex(row);
-            break;
-        }
-    }
+    const int lastRow = portModel->rowOf(lastPort);
+    if (lastRow >= 0)
+        portBox->setCurrentIndex(lastRow);
 
     connectButton = new QPushButton(tr("Connect"));
     connectButton->setObjectName(QStringLiteral("connectButton"));
