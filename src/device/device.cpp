@@ -70,6 +70,16 @@ void Device::importConfiguration(const QString& fileName)
     d->transfer->importFrom(fileName);
 }
 
+void Device::readConfiguration()
+{
+    d->transfer->read();
+}
+
+void Device::writeConfiguration(const Configuration& configuration)
+{
+    d->transfer->write(configuration);
+}
+
 bool Device::isTransferRunning() const
 {
     return d->transfer->isRunning();

@@ -1,6 +1,8 @@
 #ifndef DEVICE_H
 #define DEVICE_H
 
+#include "device/configuration.h"
+
 #include <QObject>
 #include <QString>
 
@@ -38,7 +40,12 @@ public:
         // The import file cannot be read or is not a whole configuration.
         InvalidFile,
         // No link was open, so nothing was sent.
-        NotConnected
+        NotConnected,
+        // Everything was answered, but reading back shows that the unit
+        // does not hold what was written.
+        Differs,
+        // The user chose not to go on; nothing was written.
+        Cancelled
     };
     Q_ENUM(TransferResult)
 
@@ -82,6 +89,11 @@ public:
     // a time.
     void exportConfiguration(const QString& fileName);
     void importConfiguration(const QString& fileName);
+    // The same runs for callers that tell the user themselves: they end with
+    // sigImportExportFinished and no sigMessage. A read also asks for the
+    // firmware version and delivers everything through sigConfigurationRead.
+    void readConfiguration();
+    void writeConfiguration(const Configuration& configuration);
     bool isTransferRunning() const;
 
     void setTimeoutEnabled(bool enabled);
@@ -99,6 +111,8 @@ signals:
     void sigImportExportProgress(int done, int total);
     // After sigImportExportRunning(false); the matching sigMessage follows.
     void sigImportExportFinished(Device::TransferResult result);
+    // Before sigImportExportFinished of a read that succeeded.
+    void sigConfigurationRead(const UnitConfiguration& unit);
     // An import wrote to the unit (all of it or a part): what the pages show
     // may be out of date. Follows the import's message.
     void sigSettingsChanged();

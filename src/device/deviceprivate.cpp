@@ -43,6 +43,7 @@ DevicePrivate::DevicePrivate(Device* owner)
     connect(transfer, &Transfer::sigRunning, q, &Device::sigImportExportRunning);
     connect(transfer, &Transfer::sigProgress, q, &Device::sigImportExportProgress);
     connect(transfer, &Transfer::sigFinished, q, &Device::sigImportExportFinished);
+    connect(transfer, &Transfer::sigRead, q, &Device::sigConfigurationRead);
     connect(transfer, &Transfer::sigMessage, q, &Device::sigMessage);
     connect(transfer, &Transfer::sigUnitWritten, q, &Device::sigSettingsChanged);
 }

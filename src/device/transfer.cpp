@@ -3,41 +3,24 @@
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
 #include "commands/cmdpinfo.h"
+#include "commands/cmdversion.h"
 #include "commands/parameterinfo.h"
 #include "device/configurationfile.h"
 #include "device/logging.h"
 
+#include <QDomDocument>
 #include <QSaveFile>
 
 namespace {
 
-// The DAC and oscillator offsets belong to the individual unit's hardware;
-// copying them to another unit would misadjust it.
-bool isUnitSpecific(int number)
-{
-    return number == 20 || number == 27;
-}
-
-// Descriptions requested by an export: 0 to 32 and then 33, whose answer
+// Descriptions requested by a reading: 0 to 32 and then 33, whose answer
 // ends the walk.
-int exportedDescriptions()
+int readDescriptions()
 {
     int count = 0;
     for (int number = 0; number <= 33; ++number)
-        count += isUnitSpecific(number) ? 0 : 1;
+        count += Configuration::isUnitSpecific(number) ? 0 : 1;
     return count;
-}
-
-int childCount(const QDomNode& node)
-{
-    return node.childNodes().count();
-}
-
-void appendTextElement(QDomDocument& document, QDomElement& parent, const QString& tag, const QString& text)
-{
-    QDomElement element = document.createElement(tag);
-    element.appendChild(document.createTextNode(text));
-    parent.appendChild(element);
 }
 
 }
@@ -54,6 +37,8 @@ Transfer::Transfer(Device* device, QObject* parent)
     connect(exportAnyCommand, &CmdAny::sigResponse, this, &Transfer::sltCmdAnyExportRead);
     importAnyCommand = new CmdAny(device);
     connect(importAnyCommand, &CmdAny::sigResponse, this, &Transfer::sltCmdAnyImportRead);
+    versionCommand = new CmdVersion(device);
+    connect(versionCommand, &CmdVersion::sigVersnRead, this, &Transfer::sltVersionRead);
 }
 
 Transfer::~Transfer() = default;
@@ -61,8 +46,8 @@ Transfer::~Transfer() = default;
 bool Transfer::owns(const Command* command) const
 {
     return command
-        && (command == exportAnyCommand || command == exportPinfoCommand
-            || command == importParCommand || command == importAnyCommand);
+        && (command == exportAnyCommand || command == exportPinfoCommand || command == importParCommand
+            || command == importAnyCommand || command == versionCommand);
 }
 
 bool Transfer::start(Run kind)
@@ -94,12 +79,14 @@ void Transfer::finish(const Report& result)
 
 void Transfer::report(const Report& result)
 {
+    // Taken first: a receiver of sigFinished may start the next run.
+    const bool written = importSent;
+    importSent = false;
     emit sigFinished(result.result);
-    emit sigMessage(result.level, result.title, result.text);
-    if (importSent) {
-        importSent = false;
+    if (!result.quiet)
+        emit sigMessage(result.level, result.title, result.text);
+    if (written)
         emit sigUnitWritten();
-    }
 }
 
 void Transfer::halt(Device::TransferResult result, const QString& line)
@@ -121,8 +108,11 @@ void Transfer::reportHalt()
 
 Transfer::Report Transfer::haltReport(Run kind, Device::TransferResult result, const QString& line) const
 {
-    const bool isExport = kind == Run::Export;
-    Report report{result, Device::MessageLevel::Critical, isExport ? tr("Export") : tr("Import"), QString()};
+    const bool isExport = kind == Run::Export || kind == Run::Read;
+    // A quiet read's caller says what it was reading for; a quiet write's
+    // failure is told like an import's.
+    Report report{result, Device::MessageLevel::Critical, isExport ? tr("Export") : tr("Import"), QString(),
+                  kind == Run::Read};
     switch (result) {
     case Device::TransferResult::Refused:
         report.text = isExport
@@ -172,26 +162,45 @@ void Transfer::exportTo(const QString& name)
                 tr("Error while opening file %1").arg(fileName)});
         return;
     }
-    planRequests(exportCommands.size() + exportedDescriptions());
+    planRequests(exportCommands.size() + readDescriptions());
+    reading = UnitConfiguration();
+    readCommands();
+}
 
-    document = QDomDocument();
-    QDomElement root = document.createElement(QStringLiteral("ulvaris"));
-    parametersElement = document.createElement(QStringLiteral("parameters"));
-    commandsElement = document.createElement(QStringLiteral("commands"));
-    root.appendChild(parametersElement);
-    root.appendChild(commandsElement);
-    document.appendChild(root);
+void Transfer::read()
+{
+    if (!start(Run::Read))
+        return;
+    if (!device->isOpen()) {
+        finish(haltReport(Run::Read, Device::TransferResult::NotConnected, QString()));
+        return;
+    }
+    planRequests(1 + exportCommands.size() + readDescriptions());
+    reading = UnitConfiguration();
+    versionCommand->read();
+}
 
+void Transfer::sltVersionRead(const QString& version)
+{
+    if (run != Run::Read)
+        return;
+    countAnswer();
+    reading.firmware = version;
+    readCommands();
+}
+
+void Transfer::readCommands()
+{
     exportIndex = 0;
     exportAnyCommand->send(exportCommands.at(exportIndex));
 }
 
 void Transfer::sltCmdAnyExportRead(const QString& value)
 {
-    if (run != Run::Export)
+    if (!isReading())
         return;
     countAnswer();
-    appendTextElement(document, commandsElement, QStringLiteral("command"), value);
+    reading.commands.append(value);
     ++exportIndex;
     if (exportIndex < exportCommands.size())
         exportAnyCommand->send(exportCommands.at(exportIndex));
@@ -201,29 +210,27 @@ void Transfer::sltCmdAnyExportRead(const QString& value)
 
 void Transfer::sltPinfoRead(ParameterInfo& info)
 {
-    if (run != Run::Export)
+    if (!isReading())
         return;
     countAnswer();
     if (!info.exportable) {
-        finishExport();
+        finishReading();
         return;
     }
-    if (info.writable) {
-        QDomElement parameter = document.createElement(QStringLiteral("parameter"));
-        appendTextElement(document, parameter, QStringLiteral("number"), QString::number(info.number));
-        appendTextElement(document, parameter, QStringLiteral("name"), info.name);
-        appendTextElement(document, parameter, QStringLiteral("value"), QString::number(info.value));
-        parametersElement.appendChild(parameter);
-    }
+    reading.descriptions.append(info);
     int next = info.number + 1;
-    if (isUnitSpecific(next))
+    if (Configuration::isUnitSpecific(next))
         ++next;
     exportPinfoCommand->read(next);
 }
 
-void Transfer::finishExport()
+void Transfer::finishReading()
 {
-    if (ConfigurationFile::save(*exportFile, document)) {
+    if (run == Run::Read) {
+        end();
+        emit sigRead(reading);
+        report({Device::TransferResult::Succeeded, Device::MessageLevel::Information, QString(), QString(), true});
+    } else if (ConfigurationFile::save(*exportFile, reading.configuration().toDocument())) {
         finish({Device::TransferResult::Succeeded, Device::MessageLevel::Information, tr("Export"),
                 tr("Configuration successfully exported.")});
     } else {
@@ -237,10 +244,10 @@ void Transfer::importFrom(const QString& name)
     if (!start(Run::Import))
         return;
     fileName = name;
-    document = QDomDocument();
     // Checked as a whole first, so that a fault late in the file cannot
     // leave the unit half old, half new.
-    if (!ConfigurationFile::read(fileName, &document) || !ConfigurationFile::isImportable(document)) {
+    const std::optional<Configuration> configuration = Configuration::fromFile(fileName);
+    if (!configuration) {
         failImport();
         return;
     }
@@ -248,65 +255,63 @@ void Transfer::importFrom(const QString& name)
         finish(haltReport(Run::Import, Device::TransferResult::NotConnected, QString()));
         return;
     }
+    pending = *configuration;
+    writeConfiguration();
+}
 
-    const QDomElement root = document.documentElement();
-    const QDomElement parameters = root.firstChildElement(QStringLiteral("parameters"));
-    planRequests(childCount(parameters) + childCount(root.firstChildElement(QStringLiteral("commands"))));
-    importCursor = parameters.firstChild();
-    importSent = true;
-    if (!processParameterElement(importCursor.toElement()))
-        failImport();
+void Transfer::write(const Configuration& configuration)
+{
+    if (!start(Run::Write))
+        return;
+    if (!device->isOpen()) {
+        finish(haltReport(Run::Write, Device::TransferResult::NotConnected, QString()));
+        return;
+    }
+    pending = configuration;
+    writeConfiguration();
+}
+
+void Transfer::writeConfiguration()
+{
+    planRequests(pending.parameters.size() + pending.commands.size());
+    writeIndex = 0;
+    writeNext();
+}
+
+void Transfer::writeNext()
+{
+    const int parameters = pending.parameters.size();
+    if (writeIndex < parameters) {
+        const Configuration::Parameter& parameter = pending.parameters.at(writeIndex++);
+        importSent = true;
+        importParCommand->write(parameter.number, parameter.value);
+    } else if (writeIndex < parameters + pending.commands.size()) {
+        importSent = true;
+        importAnyCommand->send(pending.commands.at(writeIndex++ - parameters) + QLatin1Char('\n'));
+    } else {
+        finish({Device::TransferResult::Succeeded, Device::MessageLevel::Information, tr("Import"),
+                tr("Configuration successfully imported."), run == Run::Write});
+    }
 }
 
 void Transfer::sltParRead(int, int)
 {
-    if (run != Run::Import)
+    if (!isWriting())
         return;
     countAnswer();
-    importCursor = importCursor.nextSibling();
-    bool sent = false;
-    if (importCursor.isNull()) {
-        importCursor = document.documentElement().firstChildElement(QStringLiteral("commands")).firstChild();
-        sent = processCommandElement(importCursor.toElement());
-    } else {
-        sent = processParameterElement(importCursor.toElement());
-    }
-    if (!sent)
-        failImport();
+    writeNext();
 }
 
 void Transfer::sltCmdAnyImportRead(const QString&)
 {
-    if (run != Run::Import)
+    if (!isWriting())
         return;
     countAnswer();
-    importCursor = importCursor.nextSibling();
-    if (importCursor.isNull()) {
-        finish({Device::TransferResult::Succeeded, Device::MessageLevel::Information, tr("Import"),
-                tr("Configuration successfully imported.")});
-    } else if (!processCommandElement(importCursor.toElement())) {
-        failImport();
-    }
+    writeNext();
 }
 
 void Transfer::failImport()
 {
     finish({Device::TransferResult::InvalidFile, Device::MessageLevel::Critical, tr("XML error"),
             tr("Error while processing input data.")});
-}
-
-bool Transfer::processParameterElement(const QDomElement& element)
-{
-    if (!ConfigurationFile::isParameterElement(element))
-        return false;
-    importParCommand->write(ConfigurationFile::number(element), ConfigurationFile::value(element));
-    return true;
-}
-
-bool Transfer::processCommandElement(const QDomElement& element)
-{
-    if (!ConfigurationFile::isCommandElement(element))
-        return false;
-    importAnyCommand->send(ConfigurationFile::commandText(element) + QLatin1Char('\n'));
-    return true;
 }

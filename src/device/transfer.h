@@ -1,11 +1,9 @@
 #ifndef TRANSFER_H
 #define TRANSFER_H
 
+#include "device/configuration.h"
 #include "device/device.h"
 
-#include <QDomDocument>
-#include <QDomElement>
-#include <QDomNode>
 #include <QObject>
 #include <QStringList>
 
@@ -15,13 +13,16 @@
 class CmdAny;
 class CmdPar;
 class CmdPinfo;
+class CmdVersion;
 class Command;
 class ParameterInfo;
 class QSaveFile;
 
-// Export and import of a unit's whole configuration as chains of requests:
+// Reading and writing a unit's whole configuration as chains of requests:
 // each answer triggers the next request, so the event loop keeps running.
-// One run at a time; export and import share the document and the cursor.
+// One run at a time. An export reads and writes a file; an import writes a
+// file's lines. A quiet read or write does the same for a caller that tells
+// the user itself: it ends with sigFinished alone.
 class Transfer : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
 
     void exportTo(const QString& fileName);
     void importFrom(const QString& fileName);
+    // Also asks for the firmware version, which identifies the unit.
+    void read();
+    void write(const Configuration& configuration);
     bool isRunning() const { return run != Run::None; }
     // Whether `command` carries this run's requests.
     bool owns(const Command* command) const;
@@ -46,12 +50,15 @@ public:
 signals:
     void sigRunning(bool running);
     void sigProgress(int done, int total);
+    // Before sigFinished of a read that succeeded.
+    void sigRead(const UnitConfiguration& unit);
     void sigFinished(Device::TransferResult result);
     void sigMessage(Device::MessageLevel level, const QString& title, const QString& text);
     // After the end of an import that sent at least one line.
     void sigUnitWritten();
 
 private slots:
+    void sltVersionRead(const QString& version);
     void sltCmdAnyExportRead(const QString& value);
     void sltPinfoRead(ParameterInfo& info);
     void sltParRead(int number, int value);
@@ -61,7 +68,9 @@ private:
     enum class Run {
         None,
         Export,
-        Import
+        Import,
+        Read,
+        Write
     };
 
     struct Report
@@ -70,15 +79,21 @@ private:
         Device::MessageLevel level;
         QString title;
         QString text;
+        // A quiet run's result goes out without a message.
+        bool quiet = false;
     };
 
     bool start(Run kind);
+    bool isReading() const { return run == Run::Export || run == Run::Read; }
+    bool isWriting() const { return run == Run::Import || run == Run::Write; }
     void planRequests(int total);
     void countAnswer();
-    void finishExport();
+    void readCommands();
+    void finishReading();
+    void writeConfiguration();
+    // Sends the next line of `pending`, or ends the run after the last.
+    void writeNext();
     void failImport();
-    bool processParameterElement(const QDomElement& element);
-    bool processCommandElement(const QDomElement& element);
     // Ends the run and tells how: sigRunning(false), sigFinished, sigMessage.
     void finish(const Report& report);
     void end();
@@ -91,12 +106,13 @@ private:
     // Opened when an export starts, so that an unwritable place is known
     // before the unit is read; committed only when the file is complete.
     std::unique_ptr<QSaveFile> exportFile;
-    QDomDocument document;
-    QDomElement parametersElement;
-    QDomElement commandsElement;
-    QDomNode importCursor;
+    UnitConfiguration reading;
+    Configuration pending;
+    // Lines of `pending` sent so far: its parameters, then its commands.
+    int writeIndex = 0;
     int exportIndex = 0;
     const QStringList exportCommands{QStringLiteral("DIPC 0\n"), QStringLiteral("TCS\n")};
+    CmdVersion* versionCommand = nullptr;
     CmdAny* exportAnyCommand = nullptr;
     CmdAny* importAnyCommand = nullptr;
     CmdPinfo* exportPinfoCommand = nullptr;
