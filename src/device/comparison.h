@@ -5,6 +5,7 @@
 #include "device/configuration.h"
 
 #include <QCoreApplication>
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -86,5 +87,7 @@ public:
 private:
     QVector<Row> rowList;
 };
+
+Q_DECLARE_METATYPE(Comparison)
 
 #endif

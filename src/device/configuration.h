@@ -3,6 +3,7 @@
 
 #include "commands/parameterinfo.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -56,5 +57,8 @@ struct UnitConfiguration
     // The serial number among the descriptions, empty when there is none.
     QString serialNumber() const;
 };
+
+Q_DECLARE_METATYPE(Configuration)
+Q_DECLARE_METATYPE(UnitConfiguration)
 
 #endif

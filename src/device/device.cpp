@@ -13,6 +13,7 @@ Device::Device(QObject* parent)
     qRegisterMetaType<Device::Config>("Device::Config");
     qRegisterMetaType<Device::TransferResult>("Device::TransferResult");
     qRegisterMetaType<Device::MessageLevel>("Device::MessageLevel");
+    qRegisterMetaType<UnitConfiguration>("UnitConfiguration");
 }
 
 Device::~Device()

@@ -15,6 +15,7 @@ ImportSession::ImportSession(Device* device, Snapshots* snapshots, QObject* pare
     , device(device)
     , snapshots(snapshots)
 {
+    qRegisterMetaType<Comparison>("Comparison");
     connect(device, &Device::sigConfigurationRead, this, &ImportSession::sltRead);
     connect(device, &Device::sigImportExportFinished, this, &ImportSession::sltFinished);
 }

@@ -1,0 +1,200 @@
+#include "device/comparison.h"
+#include "device/configuration.h"
+
+#include <QLocale>
+#include <QtTest>
+
+namespace {
+
+const QString userCurve = QStringLiteral("DIPC 0,\"User\",32768,120,15,5,50,2,0,0,65535,65535");
+const QString temperatureCurve = QStringLiteral("TCS 0,2,32768,5,65535,7");
+
+ParameterInfo description(int number, const char* name, bool writable, int minimum, int maximum, int value,
+                          ParameterInfo::Unit unit = ParameterInfo::None, double factor = 1.0, int decimals = 0)
+{
+    ParameterInfo info;
+    info.number = number;
+    info.name = QLatin1String(name);
+    info.writable = writable;
+    info.minimum = minimum;
+    info.maximum = maximum;
+    info.value = value;
+    info.unit = unit;
+    info.factor = factor;
+    info.decimals = decimals;
+    return info;
+}
+
+UnitConfiguration unit()
+{
+    UnitConfiguration u;
+    u.descriptions = {
+        description(0, "Serial Number", false, 0, 2147483647, 24011731),
+        description(1, "Bus Address", true, 1, 247, 1),
+        description(5, "DAC Output", true, 0, 65535, 1234),
+        description(8, "Filter Time", true, 0, 1000, 20),
+        description(9, "Averaging", true, 1, 64, 4),
+        description(14, "Output Lower Distance", true, 0, 65535, 6554, ParameterInfo::Millimetre, 1.0, 2),
+        description(21, "Oscillator Voltage", false, 0, 65535, 0),
+        description(22, "Oscillator Current", true, 0, 65535, 30000, ParameterInfo::Percent, 100.0 / 65535.0),
+    };
+    u.commands = QStringList{userCurve, temperatureCurve};
+    return u;
+}
+
+// The file that the unit above would export.
+Configuration same()
+{
+    return unit().configuration();
+}
+
+Configuration with(int number, int value)
+{
+    Configuration c = same();
+    bool found = false;
+    for (Configuration::Parameter& p : c.parameters) {
+        if (p.number == number) {
+            p.value = value;
+            found = true;
+        }
+    }
+    if (!found)
+        c.parameters.append({number, QStringLiteral("P%1").arg(number), value});
+    return c;
+}
+
+Configuration withCommands(const QStringList& commands)
+{
+    Configuration c = same();
+    c.commands = commands;
+    return c;
+}
+
+// A row as "<subject>|<fit>|<unit side>|<file side>".
+QString describe(const Comparison::Row& row)
+{
+    static const char* fits[] = {"fits", "unknown", "unit-specific", "read-only", "out of range", "not comparable"};
+    return QStringLiteral("%1|%2|%3|%4").arg(row.subject(), QLatin1String(fits[int(row.fit)]), row.unitText(),
+                                             row.wantedText());
+}
+
+}
+
+class TestComparison : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void rows_data()
+    {
+        QTest::addColumn<Configuration>("wanted");
+        QTest::addColumn<QStringList>("expected");
+
+        Configuration three = with(1, 7);
+        three.parameters[2].value = 100;
+        three.parameters[3].value = 8;
+        QTest::newRow("the unit's own values") << same() << QStringList();
+        QTest::newRow("three changes, in the file's order")
+            << three
+            << QStringList{QStringLiteral("Bus Address|fits|1|7"), QStringLiteral("Filter Time|fits|20|100"),
+                   QStringLiteral("Averaging|fits|4|8")};
+        // The DAC output follows the measurement; it always seems to differ.
+        QTest::newRow("DAC output") << with(5, 99) << QStringList();
+        QTest::newRow("read-only, same value") << with(0, 24011731) << QStringList();
+        QTest::newRow("read-only, other value")
+            << with(0, 1) << QStringList{QStringLiteral("Serial Number|read-only|24011731|1")};
+        QTest::newRow("beyond the unit's range")
+            << with(9, 65) << QStringList{QStringLiteral("Averaging|out of range|4|65")};
+        QTest::newRow("below the unit's range")
+            << with(1, 0) << QStringList{QStringLiteral("Bus Address|out of range|1|0")};
+        QTest::newRow("a parameter the unit does not have")
+            << with(40, 3) << QStringList{QStringLiteral("P40|unknown||3")};
+        QTest::newRow("the unit's own adjustment")
+            << with(20, 3) << QStringList{QStringLiteral("P20|unit-specific||3")};
+        QTest::newRow("a unit beside the raw value")
+            << with(22, 65535) << QStringList{QStringLiteral("Oscillator Current|fits|46 % (30000)|100 % (65535)")};
+        // Millimetres need the sensor's curve, which is not at hand here.
+        QTest::newRow("millimetres without a curve")
+            << with(14, 7000) << QStringList{QStringLiteral("Output Lower Distance|fits|6554|7000")};
+        QTest::newRow("curve lines as the unit writes them")
+            << withCommands({QStringLiteral("DIPC 0,\"User\",32768,120,15,5,50,2, 0,0, 65535,65535,"),
+                   QStringLiteral("TCS 0, 2,32768, 5,65535, 7")})
+            << QStringList();
+        QTest::newRow("a longer user curve")
+            << withCommands({QStringLiteral("DIPC 0,\"User\",32768,120,15,5,50,3,0,0,100,30000,65535,65535"),
+                   temperatureCurve})
+            << QStringList{QStringLiteral("User curve|fits|2 points|3 points")};
+        QTest::newRow("other temperature values")
+            << withCommands({userCurve, QStringLiteral("TCS 0,2,32768,6,65535,7")})
+            << QStringList{QStringLiteral("Temperature curve|fits|3 pairs, other values|3 pairs, other values")};
+        QTest::newRow("an empty user curve")
+            << withCommands({QStringLiteral("DIPC 0,\"User\",32768,120,15,5,50,0"), temperatureCurve})
+            << QStringList{QStringLiteral("User curve|fits|2 points|0 points")};
+        QTest::newRow("a line that cannot be read back")
+            << withCommands({userCurve, temperatureCurve, QStringLiteral("CAL 3")})
+            << QStringList{QStringLiteral("Command|not comparable||CAL 3")};
+    }
+
+    void rows()
+    {
+        QFETCH(Configuration, wanted);
+        QFETCH(QStringList, expected);
+
+        const Comparison comparison = Comparison::between(unit(), wanted);
+
+        QStringList actual;
+        for (const Comparison::Row& row : comparison.rows())
+            actual.append(describe(row));
+        QCOMPARE(actual, expected);
+        // Only rows that fit are chosen at first.
+        for (int i = 0; i < comparison.rows().size(); ++i) {
+            const Comparison::Fit fit = comparison.rows().at(i).fit;
+            QCOMPARE(comparison.defaultChoice().at(i),
+                fit == Comparison::Fit::Fits || fit == Comparison::Fit::NotComparable);
+        }
+    }
+
+    // The chosen rows go out in the file's order, each as the file has it.
+    void selectionKeepsTheFilesOrder()
+    {
+        Configuration wanted = with(9, 8);
+        wanted.parameters[0].value = 9;
+        wanted.parameters[2].value = 100;
+        wanted.commands = QStringList{QStringLiteral("TCS 0,0"), QStringLiteral("CAL 3"), userCurve};
+        const Comparison comparison = Comparison::between(unit(), wanted);
+        QCOMPARE(comparison.rows().size(), 5);
+
+        QVector<bool> chosen = comparison.defaultChoice();
+        chosen[1] = false;
+        const Configuration selected = comparison.selection(wanted, chosen);
+
+        QCOMPARE(selected.parameters.size(), 2);
+        QCOMPARE(selected.parameters.at(0).number, 1);
+        QCOMPARE(selected.parameters.at(0).value, 9);
+        QCOMPARE(selected.parameters.at(1).number, 9);
+        QCOMPARE(selected.commands, (QStringList{QStringLiteral("TCS 0,0"), QStringLiteral("CAL 3")}));
+
+        const Configuration none = comparison.selection(wanted, QVector<bool>(comparison.rows().size(), false));
+        QVERIFY(none.isEmpty());
+    }
+
+    // What a history counts: values that differ, not lines that cannot be
+    // checked or adjustments that stay with the unit.
+    void differenceCount()
+    {
+        Configuration wanted = with(20, 5);
+        wanted.parameters[0].value = 9;
+        wanted.commands.append(QStringLiteral("CAL 3"));
+        const Comparison comparison = Comparison::between(unit(), wanted);
+        QCOMPARE(comparison.rows().size(), 3);
+        QCOMPARE(comparison.differenceCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestComparison)
+#include "tst_comparison.moc"

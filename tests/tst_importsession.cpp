@@ -1,0 +1,367 @@
+#include "device/configurationfile.h"
+#include "device/device.h"
+#include "device/importsession.h"
+#include "device/snapshots.h"
+#include "simprocess.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+// Importing and restoring against the unit simulator: review, snapshot,
+// the chosen writes, and the read-back.
+namespace {
+
+// The simulator's factory values of the parameters the tests change.
+constexpr int busAddress = 1;
+constexpr int filterTime = 8;
+constexpr int averaging = 9;
+constexpr int averagingMaximum = 64;
+
+struct Bench
+{
+    explicit Bench(const QString& storeRoot)
+        : snapshots(&device, SnapshotStore(storeRoot))
+        , session(&device, &snapshots)
+    {
+        QObject::connect(&session, &ImportSession::sigMessage,
+            [this](Device::MessageLevel, const QString&, const QString& text) { messages.append(text); });
+        QObject::connect(&snapshots, &Snapshots::sigMessage,
+            [this](Device::MessageLevel, const QString&, const QString& text) { messages.append(text); });
+        QObject::connect(&device, &Device::sigRawDataWritten, [this](const QString& request) {
+            if (request.startsWith(QLatin1String("PAR ")) && request.contains(QLatin1Char(',')))
+                writes.append(request.trimmed());
+        });
+    }
+
+    bool start()
+    {
+        QSignalSpy configured(&device, &Device::sigConfigurationChanged);
+        return simulator.start() && device.open(simulator.portName()) && configured.wait(5000);
+    }
+
+    std::optional<UnitConfiguration> read()
+    {
+        std::optional<UnitConfiguration> result;
+        QMetaObject::Connection c = QObject::connect(&device, &Device::sigConfigurationRead,
+            [&result](const UnitConfiguration& unit) { result = unit; });
+        QSignalSpy finished(&device, &Device::sigImportExportFinished);
+        device.readConfiguration();
+        finished.wait(20000);
+        QObject::disconnect(c);
+        return result;
+    }
+
+    // Runs a session up to its review (returned) or its end.
+    std::optional<Comparison> startSession(const QString& path, SnapshotStore::Reason reason)
+    {
+        finished.reset();
+        QSignalSpy review(&session, &ImportSession::sigReview);
+        QMetaObject::Connection c = QObject::connect(&session, &ImportSession::sigFinished,
+            [this](Device::TransferResult result) { finished = result; });
+        if (!session.start(path, reason))
+            return std::nullopt;
+        const bool ended = QTest::qWaitFor([&] { return !review.isEmpty() || finished.has_value(); }, 20000);
+        QObject::disconnect(c);
+        if (!ended)
+            qWarning("the session neither asked for a review nor ended");
+        if (review.isEmpty())
+            return std::nullopt;
+        return session.comparison();
+    }
+
+    Device::TransferResult apply(const QVector<bool>& chosen)
+    {
+        QSignalSpy done(&session, &ImportSession::sigFinished);
+        session.apply(chosen);
+        if (done.isEmpty() && !done.wait(30000))
+            return Device::TransferResult::CutOff;
+        return done.first().at(0).value<Device::TransferResult>();
+    }
+
+    SimProcess simulator;
+    Device device;
+    Snapshots snapshots;
+    ImportSession session;
+    QStringList messages;
+    QStringList writes;
+    std::optional<Device::TransferResult> finished;
+};
+
+bool writeConfiguration(const QString& path, const Configuration& configuration)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Text) && ConfigurationFile::save(file, configuration.toDocument());
+}
+
+void setValue(Configuration* configuration, int number, int value)
+{
+    for (Configuration::Parameter& parameter : configuration->parameters) {
+        if (parameter.number == number)
+            parameter.value = value;
+    }
+}
+
+int valueOf(const UnitConfiguration& unit, int number)
+{
+    const ParameterInfo* info = unit.description(number);
+    return info ? info->value : -1;
+}
+
+QList<int> rowNumbers(const Comparison& comparison)
+{
+    QList<int> numbers;
+    for (const Comparison::Row& row : comparison.rows())
+        numbers.append(row.kind == Comparison::Kind::Parameter ? row.number : -1);
+    return numbers;
+}
+
+// The DAC output follows the simulated measurement, so it is left out where
+// two readings are compared.
+QList<QPair<int, int>> settled(const Configuration& configuration)
+{
+    QList<QPair<int, int>> values;
+    for (const Configuration::Parameter& parameter : configuration.parameters) {
+        if (!Comparison::followsMeasurement(parameter.number))
+            values.append({parameter.number, parameter.value});
+    }
+    return values;
+}
+
+}
+
+class TestImportSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(QFileInfo(SimProcess::program()).isExecutable(), qPrintable(SimProcess::program()));
+    }
+
+    // A store of its own for each test: every simulator is the same unit.
+    void init()
+    {
+        storeDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(storeDir->isValid());
+        QVERIFY(files.isValid());
+    }
+
+    void reviewListsTheChangesAndWritesTheChosen()
+    {
+        Bench bench(storeDir->path());
+        QVERIFY(bench.start());
+        const std::optional<UnitConfiguration> before = bench.read();
+        QVERIFY(before);
+        Configuration file = before->configuration();
+        setValue(&file, busAddress, 17);
+        setValue(&file, filterTime, 250);
+        setValue(&file, averaging, 16);
+        const QString path = files.filePath(QStringLiteral("three.xml"));
+        QVERIFY(writeConfiguration(path, file));
+
+        const std::optional<Comparison> review = bench.startSession(path, SnapshotStore::Reason::Import);
+        QVERIFY(review);
+        QCOMPARE(rowNumbers(*review), (QList<int>{busAddress, filterTime, averaging}));
+        QVERIFY(bench.writes.isEmpty());
+
+        QVector<bool> chosen = review->defaultChoice();
+        QCOMPARE(chosen, QVector<bool>(3, true));
+        chosen[1] = false;
+        QCOMPARE(bench.apply(chosen), Device::TransferResult::Succeeded);
+
+        QCOMPARE(bench.writes, (QStringList{QStringLiteral("PAR 1, 17"), QStringLiteral("PAR 9, 16")}));
+        QCOMPARE(bench.messages.size(), 1);
+        QVERIFY2(bench.messages.first().contains(QLatin1String("holds every value")), qPrintable(bench.messages.first()));
+        const std::optional<UnitConfiguration> after = bench.read();
+        QVERIFY(after);
+        QCOMPARE(valueOf(*after, busAddress), 17);
+        QCOMPARE(valueOf(*after, filterTime), valueOf(*before, filterTime));
+        QCOMPARE(valueOf(*after, averaging), 16);
+
+        // The unit as it was before the import is in the store.
+        const QVector<SnapshotStore::Entry> snapshots
+            = bench.snapshots.store().list(SnapshotStore::unitKey(*before));
+        QCOMPARE(snapshots.size(), 1);
+        QCOMPARE(snapshots.first().reason, SnapshotStore::Reason::Import);
+        QVERIFY(snapshots.first().configuration);
+        QCOMPARE(settled(*snapshots.first().configuration), settled(before->configuration()));
+        QCOMPARE(snapshots.first().configuration->commands, before->commands);
+    }
+
+    // The unit clamps what is beyond its range; the read-back shows it.
+    void verifyCatchesAClampedValue()
+    {
+        Bench bench(storeDir->path());
+        QVERIFY(bench.start());
+        const std::optional<UnitConfiguration> before = bench.read();
+        QVERIFY(before);
+        Configuration file = before->configuration();
+        setValue(&file, averaging, averagingMaximum + 36);
+        const QString path = files.filePath(QStringLiteral("beyond.xml"));
+        QVERIFY(writeConfiguration(path, file));
+
+        const std::optional<Comparison> review = bench.startSession(path, SnapshotStore::Reason::Import);
+        QVERIFY(review);
+        QCOMPARE(review->rows().size(), 1);
+        QCOMPARE(review->rows().first().fit, Comparison::Fit::OutOfRange);
+        QCOMPARE(review->defaultChoice(), QVector<bool>{false});
+
+        // The user insists.
+        QCOMPARE(bench.apply({true}), Device::TransferResult::Differs);
+        QCOMPARE(bench.writes, QStringList{QStringLiteral("PAR 9, 100")});
+        const Comparison& mismatches = bench.session.mismatches();
+        QCOMPARE(mismatches.rows().size(), 1);
+        QCOMPARE(mismatches.rows().first().number, averaging);
+        QCOMPARE(mismatches.rows().first().unitValue, averagingMaximum);
+        QCOMPARE(bench.messages.size(), 1);
+        QVERIFY2(bench.messages.first().contains(QLatin1String("Averaging: the unit holds 64 instead of 100")),
+            qPrintable(bench.messages.first()));
+    }
+
+    void nothingToChangeWritesNothing()
+    {
+        Bench bench(storeDir->path());
+        QVERIFY(bench.start());
+        const std::optional<UnitConfiguration> before = bench.read();
+        QVERIFY(before);
+        const QString path = files.filePath(QStringLiteral("same.xml"));
+        QVERIFY(writeConfiguration(path, before->configuration()));
+
+        QVERIFY(!bench.startSession(path, SnapshotStore::Reason::Import));
+        QCOMPARE(bench.finished, Device::TransferResult::Succeeded);
+        QCOMPARE(bench.messages,
+            QStringList{QStringLiteral("The unit already holds this configuration. Nothing was written.")});
+        QVERIFY(bench.writes.isEmpty());
+        QVERIFY(bench.snapshots.store().list(SnapshotStore::unitKey(*before)).isEmpty());
+    }
+
+    void cancelWritesNothing()
+    {
+        Bench bench(storeDir->path());
+        QVERIFY(bench.start());
+        const std::optional<UnitConfiguration> before = bench.read();
+        QVERIFY(before);
+        Configuration file = before->configuration();
+        setValue(&file, busAddress, 99);
+        const QString path = files.filePath(QStringLiteral("one.xml"));
+        QVERIFY(writeConfiguration(path, file));
+        QVERIFY(bench.startSession(path, SnapshotStore::Reason::Import));
+
+        QSignalSpy done(&bench.session, &ImportSession::sigFinished);
+        bench.session.cancel();
+
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().at(0).value<Device::TransferResult>(), Device::TransferResult::Cancelled);
+        QTest::qWait(200);
+        QVERIFY(bench.writes.isEmpty());
+        QVERIFY(bench.messages.isEmpty());
+        QVERIFY(bench.snapshots.store().list(SnapshotStore::unitKey(*before)).isEmpty());
+    }
+
+    // A snapshot taken before a change brings the unit back, curves
+    // included: what the unit holds afterwards equals the snapshot.
+    void restoreBringsTheUnitBack()
+    {
+        Bench bench(storeDir->path());
+        QVERIFY(bench.start());
+        QSignalSpy taken(&bench.snapshots, &Snapshots::sigTaken);
+        bench.snapshots.take(SnapshotStore::Reason::Save);
+        QVERIFY(taken.wait(20000));
+        QCOMPARE(taken.first().at(0).toBool(), true);
+        const std::optional<UnitConfiguration> original = bench.read();
+        QVERIFY(original);
+        const QVector<SnapshotStore::Entry> saved = bench.snapshots.store().list(SnapshotStore::unitKey(*original));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().reason, SnapshotStore::Reason::Save);
+
+        Configuration changed = original->configuration();
+        setValue(&changed, busAddress, 33);
+        setValue(&changed, averaging, 2);
+        changed.commands = QStringList{QStringLiteral("DIPC 0,\"Mine\",30000,100,10,0,80,2,0,0,65535,65535"),
+                                       QStringLiteral("TCS 0,4,65535,9")};
+        const QString path = files.filePath(QStringLiteral("changed.xml"));
+        QVERIFY(writeConfiguration(path, changed));
+        std::optional<Comparison> review = bench.startSession(path, SnapshotStore::Reason::Import);
+        QVERIFY(review);
+        QCOMPARE(review->rows().size(), 4);
+        QCOMPARE(bench.apply(review->defaultChoice()), Device::TransferResult::Succeeded);
+
+        review = bench.startSession(saved.first().path, SnapshotStore::Reason::Restore);
+        QVERIFY(review);
+        QCOMPARE(review->rows().size(), 4);
+        QCOMPARE(bench.apply(review->defaultChoice()), Device::TransferResult::Succeeded);
+        QVERIFY2(bench.messages.last().startsWith(QLatin1String("Snapshot restored.")), qPrintable(bench.messages.last()));
+
+        const std::optional<UnitConfiguration> restored = bench.read();
+        QVERIFY(restored);
+        QCOMPARE(settled(restored->configuration()), settled(*saved.first().configuration));
+        QCOMPARE(restored->commands, saved.first().configuration->commands);
+        // The restore kept the state it replaced, too.
+        const QVector<SnapshotStore::Entry> all = bench.snapshots.store().list(SnapshotStore::unitKey(*original));
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all.first().reason, SnapshotStore::Reason::Restore);
+    }
+
+    // A snapshot that cannot be kept stops the import before any write.
+    void unkeptSnapshotWritesNothing()
+    {
+        const QString blocker = files.filePath(QStringLiteral("blocker"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Bench bench(blocker);
+        QVERIFY(bench.start());
+        const std::optional<UnitConfiguration> before = bench.read();
+        QVERIFY(before);
+        Configuration changed = before->configuration();
+        setValue(&changed, busAddress, 40);
+        const QString path = files.filePath(QStringLiteral("blocked.xml"));
+        QVERIFY(writeConfiguration(path, changed));
+        const std::optional<Comparison> review = bench.startSession(path, SnapshotStore::Reason::Import);
+        QVERIFY(review);
+
+        QCOMPARE(bench.apply(review->defaultChoice()), Device::TransferResult::FileError);
+
+        QTest::qWait(200);
+        QVERIFY(bench.writes.isEmpty());
+        QCOMPARE(bench.messages.size(), 1);
+        QVERIFY(bench.messages.first().contains(QLatin1String("nothing was changed")));
+    }
+
+    // The file is checked before the unit is read.
+    void unusableFileReadsNothing()
+    {
+        Bench bench(storeDir->path());
+        QVERIFY(bench.start());
+        QSignalSpy written(&bench.device, &Device::sigRawDataWritten);
+        const QString path = files.filePath(QStringLiteral("broken.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<ulvaris><parameters><parameter><number>x</number><value>1</value></parameter></parameters>"
+                   "<commands><command>TCS 0,0</command></commands></ulvaris>");
+        file.close();
+
+        QVERIFY(!bench.startSession(path, SnapshotStore::Reason::Import));
+        QCOMPARE(bench.finished, Device::TransferResult::InvalidFile);
+        QCOMPARE(bench.messages, QStringList{QStringLiteral("Error while processing input data.")});
+        QVERIFY(!bench.device.isTransferRunning());
+        QTest::qWait(100);
+        QCOMPARE(written.count(), 0);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> storeDir;
+    QTemporaryDir files;
+};
+
+QTEST_MAIN(TestImportSession)
+#include "tst_importsession.moc"
