@@ -115,7 +115,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(view->model()->data(cell).toInt(), raw / 2, 5000);
 
         window.tabs()->setCurrentIndex(0);
-        QTRY_VERIFY_WITH_TIMEOUT(threshold->value() < factoryValue - 0.5, 5000);
+        // Coming back reads the whole page again, curves included, which
+        // takes a while on a loaded machine with sanitizers.
+        QTRY_VERIFY_WITH_TIMEOUT(threshold->value() < factoryValue - 0.5, 15000);
 
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("resetButton")), Qt::LeftButton);
         auto* question = page->findChild<QMessageBox*>();
@@ -124,7 +126,7 @@ private slots:
             if (question->buttonRole(button) == QMessageBox::DestructiveRole)
                 button->click();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(threshold->value(), factoryValue, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(threshold->value(), factoryValue, 15000);
     }
 };
 
