@@ -7,6 +7,7 @@
 #include "fakeunit.h"
 #include "models/curve.h"
 #include "parameterunit.h"
+#include "storedsnapshots.h"
 #include "tabs/tabcalibration.h"
 
 #include <QApplication>
@@ -65,6 +66,9 @@ private:
             parameters.answers.insert(QStringLiteral("SAVE 1"), QStringLiteral("SAVE 1"));
             parameters.answers.insert(QStringLiteral("DEFLT"), QStringLiteral("DEFLT"));
             parameters.answers.insert(QStringLiteral("DIPINS 32768"), QStringLiteral("DIPINS 0,5000,32768"));
+            // Read with the rest of the unit for a snapshot.
+            parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
+            StoredSnapshots::clear();
             page = std::make_unique<TabCalibration>(device.get());
         }
         ~Fixture()
@@ -466,9 +470,32 @@ private slots:
         // The unit answers a curve write with the curve it now holds.
         f.parameters.answers.insert(copy, copy);
         QTest::mouseClick(f.child<QPushButton>("copyButton"), Qt::LeftButton);
-        QVERIFY(f.unit->waitForRequests(1));
-        QCOMPARE(f.unit->requests().first(), copy);
+        // The user curve it replaces is kept first.
+        QTRY_VERIFY(f.unit->requests().contains(copy));
+        QVERIFY(f.requested({"VERSN", "DIPC 0", "TCS", "PINFO 33", copy}));
+        QCOMPARE(f.unit->requests().count(copy), 1);
+        QCOMPARE(StoredSnapshots::reasons(), QList<SnapshotStore::Reason>{SnapshotStore::Reason::CopyToUser});
         QCOMPARE(f.child<QComboBox>("curveBox")->currentIndex(), 0);
+    }
+
+    // Without a snapshot nothing changes in the unit, and the user is told.
+    void unreadableUnitIsNotChanged()
+    {
+        Fixture f;
+        f.parameters.answers.remove(QStringLiteral("TCS"));
+        f.connectUnit();
+        f.settle();
+        f.device->setTimeoutInterval(100);
+        f.unit->clearRequests();
+        QTest::mouseClick(f.child<QPushButton>("saveButton"), Qt::LeftButton);
+        QTRY_VERIFY(f.page->findChild<QMessageBox*>());
+        const QMessageBox* box = f.page->findChild<QMessageBox*>();
+        QVERIFY(box->text().contains(QLatin1String("nothing was changed")));
+        QTest::qWait(200);
+        QVERIFY(f.unit->requests().contains(QStringLiteral("TCS")));
+        QVERIFY(!f.unit->requests().contains(QStringLiteral("SAVE 1")));
+        QVERIFY(StoredSnapshots::reasons().isEmpty());
+        QVERIFY(f.device->isOpen());
     }
 
     void saveAndResetFromPage()
@@ -479,8 +506,10 @@ private slots:
         f.unit->clearRequests();
         QSignalSpy status(f.page.get(), &Tab::sigStatusMessage);
         QTest::mouseClick(f.child<QPushButton>("saveButton"), Qt::LeftButton);
-        QVERIFY(status.wait(3000));
-        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
+        QTRY_COMPARE_WITH_TIMEOUT(status.size(), 2, 5000);
+        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Keeping a snapshot of the unit's settings..."));
+        QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
+        QVERIFY(f.requested({"VERSN", "PINFO 33", "SAVE 1"}));
         QTest::mouseClick(f.child<QPushButton>("resetButton"), Qt::LeftButton);
         // Nothing before the user agrees.
         QTest::qWait(100);
@@ -491,7 +520,9 @@ private slots:
             if (question->buttonRole(button) == QMessageBox::DestructiveRole)
                 button->click();
         }
-        QTRY_VERIFY(f.requested({"SAVE 1", "DEFLT", "VERSN", "CINFO", "PINFO 14"}));
+        QTRY_VERIFY(f.requested({"SAVE 1", "VERSN", "PINFO 33", "DEFLT", "VERSN", "CINFO", "PINFO 14"}));
+        QCOMPARE(StoredSnapshots::reasons(),
+                 (QList<SnapshotStore::Reason>{SnapshotStore::Reason::FactoryReset, SnapshotStore::Reason::Save}));
     }
 
     void exportStartedFromPage()

@@ -1,6 +1,7 @@
 #include "device/device.h"
 #include "fakeunit.h"
 #include "parameterunit.h"
+#include "storedsnapshots.h"
 #include "tabs/tabparameter.h"
 
 #include <QAbstractItemModel>
@@ -42,6 +43,12 @@ private:
             }
             parameters.answers.insert(QStringLiteral("SAVE 1"), QStringLiteral("SAVE 1"));
             parameters.answers.insert(QStringLiteral("DEFLT"), QStringLiteral("DEFLT"));
+            // The rest of what a snapshot reads before Save and Reset.
+            parameters.describeValues = answerDescriptions;
+            parameters.answers.insert(QStringLiteral("VERSN"), QStringLiteral("VERSN \"3.2\""));
+            parameters.answers.insert(QStringLiteral("DIPC 0"), QStringLiteral("DIPC 0,\"User\",32768,120,15,10,310,0"));
+            parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
+            StoredSnapshots::clear();
             device.open(unit.portName());
             QTRY_COMPARE(device.queueLength(), 0);
             unit.clearRequests();
@@ -155,10 +162,15 @@ private slots:
         Fixture f;
         f.click("resetButton");
         confirm(f.page);
-        QVERIFY(f.unit.waitForRequests(1));
-        QCOMPARE(f.unit.requests().first(), QStringLiteral("DEFLT"));
+        QTRY_VERIFY(f.unit.requests().contains(QStringLiteral("DEFLT")));
         QTRY_COMPARE(f.view->model()->rowCount(), 3);
-        QCOMPARE(f.unit.requests().mid(0, 2), (QStringList{"DEFLT", "PINFO"}));
+        // The snapshot's reading, ending with the description past the
+        // last, then the reset and the table's reload.
+        const QStringList requests = f.unit.requests();
+        QCOMPARE(requests.first(), QStringLiteral("VERSN"));
+        const int reset = requests.indexOf(QStringLiteral("DEFLT"));
+        QCOMPARE(requests.mid(reset - 1, 3), (QStringList{"PINFO 33", "DEFLT", "PINFO"}));
+        QCOMPARE(StoredSnapshots::reasons(), QList<SnapshotStore::Reason>{SnapshotStore::Reason::FactoryReset});
     }
 
     void saveSaysSoAndChangesNothingOnPage()
@@ -166,9 +178,11 @@ private slots:
         Fixture f;
         QSignalSpy status(&f.page, &Tab::sigStatusMessage);
         f.click("saveButton");
-        QVERIFY(status.wait(3000));
-        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
-        QCOMPARE(f.unit.requests(), QStringList{"SAVE 1"});
+        QTRY_COMPARE_WITH_TIMEOUT(status.size(), 2, 5000);
+        QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
+        QCOMPARE(f.unit.requests().last(), QStringLiteral("SAVE 1"));
+        QCOMPARE(f.unit.requests().count(QStringLiteral("SAVE 1")), 1);
+        QCOMPARE(StoredSnapshots::reasons(), QList<SnapshotStore::Reason>{SnapshotStore::Reason::Save});
         QCOMPARE(f.view->model()->rowCount(), 0);
     }
 

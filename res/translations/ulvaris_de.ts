@@ -10,6 +10,315 @@
     </message>
 </context>
 <context>
+    <name>CompareDialog</name>
+    <message>
+        <location filename="../../src/tabs/comparedialog.cpp" line="+31"/>
+        <source>These values differ between the unit and the file.</source>
+        <translation>Diese Werte unterscheiden sich zwischen Gerät und Datei.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>These values differ between the unit and the snapshot.</source>
+        <translation>Diese Werte unterscheiden sich zwischen Gerät und Sicherungsstand.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Only the checked rows are written; rows that do not fit the unit are unchecked.</source>
+        <translation>Nur die angehakten Zeilen werden geschrieben; Zeilen, die nicht zum Gerät passen, sind nicht angehakt.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Differences</source>
+        <translation>Unterschiede</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No.</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Unit</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Snapshot</source>
+        <translation>Sicherungsstand</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Note</source>
+        <translation>Hinweis</translation>
+    </message>
+</context>
+<context>
+    <name>Comparison</name>
+    <message>
+        <location filename="../../src/device/comparison.cpp" line="+64"/>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>1 point</source>
+        <translation>1 Punkt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 points</source>
+        <translation>%1 Punkte</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>1 pair</source>
+        <translation>1 Paar</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 pairs</source>
+        <translation>%1 Paare</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, other values</source>
+        <translation>%1, andere Werte</translation>
+    </message>
+    <message>
+        <location line="+120"/>
+        <source>Parameter %1</source>
+        <translation>Parameter %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>User curve</source>
+        <translation>Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Temperature curve</source>
+        <translation>Temperaturkennlinie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Command</source>
+        <translation>Befehl</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The unit has no parameter %1.</source>
+        <translation>Das Gerät hat keinen Parameter %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Belongs to the unit&apos;s own hardware; not carried over.</source>
+        <translation>Gehört zur Hardware des Geräts; wird nicht übertragen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Read-only in the unit.</source>
+        <translation>Im Gerät nur lesbar.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Outside the unit&apos;s range %1 to %2.</source>
+        <translation>Außerhalb des Gerätebereichs %1 bis %2.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sent as it stands; the unit cannot be read back for it.</source>
+        <translation>Wird unverändert gesendet; das Gerät kann dafür nicht zurückgelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <location filename="../../src/tabs/historydialog.cpp" line="+24"/>
+        <source>Configuration History</source>
+        <translation>Konfigurationsverlauf</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Snapshots</source>
+        <translation>Sicherungsstände</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Reason</source>
+        <translation>Anlass</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Differences from the unit</source>
+        <translation>Unterschiede zum Gerät</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+108"/>
+        <location line="+4"/>
+        <source>Compare</source>
+        <translation>Vergleichen</translation>
+    </message>
+    <message>
+        <location line="-110"/>
+        <source>Restore...</source>
+        <translation>Wiederherstellen...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save As...</source>
+        <translation>Speichern unter...</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>No unit is connected.</source>
+        <translation>Kein Gerät verbunden.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another transfer is running; open the history again when it has ended.</source>
+        <translation>Eine andere Übertragung läuft; öffnen Sie den Verlauf erneut, wenn sie beendet ist.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Reading the unit...</source>
+        <translation>Gerät wird gelesen...</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The unit could not be read.</source>
+        <translation>Das Gerät konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>There are no snapshots of this unit (%1) yet.</source>
+        <translation>Von diesem Gerät (%1) gibt es noch keine Sicherungsstände.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Snapshots of this unit (%1), newest first, in %2.</source>
+        <translation>Sicherungsstände dieses Geräts (%1), neueste zuerst, in %2.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>unreadable</source>
+        <translation>unlesbar</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>The unit holds what this snapshot holds.</source>
+        <translation>Das Gerät enthält, was dieser Sicherungsstand enthält.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Save Snapshot As</source>
+        <translation>Sicherungsstand speichern unter</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Error while writing file %1</source>
+        <translation>Fehler beim Schreiben der Datei %1</translation>
+    </message>
+</context>
+<context>
+    <name>ImportSession</name>
+    <message>
+        <location filename="../../src/device/importsession.cpp" line="+34"/>
+        <source>XML error</source>
+        <translation>XML-Fehler</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Error while processing input data.</source>
+        <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No unit is connected. Nothing was sent.</source>
+        <translation>Kein Gerät verbunden. Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The unit already holds this configuration. Nothing was written.</source>
+        <translation>Das Gerät enthält diese Konfiguration bereits. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>The unit could not be read. Nothing was written.</source>
+        <translation>Das Gerät konnte nicht gelesen werden. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Snapshot restored.</source>
+        <translation>Sicherungsstand wiederhergestellt.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Configuration successfully imported.</source>
+        <translation>Konfiguration erfolgreich importiert.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Everything was written, but the unit could not be read back to check it.</source>
+        <translation>Alles wurde geschrieben, aber das Gerät konnte zur Prüfung nicht zurückgelesen werden.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Snapshot restored. Reading back shows that the unit holds every value written.</source>
+        <translation>Sicherungsstand wiederhergestellt. Das Zurücklesen zeigt, dass das Gerät jeden geschriebenen Wert enthält.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Configuration successfully imported. Reading back shows that the unit holds every value written.</source>
+        <translation>Konfiguration erfolgreich importiert. Das Zurücklesen zeigt, dass das Gerät jeden geschriebenen Wert enthält.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The unit does not hold everything that was written:</source>
+        <translation>Das Gerät enthält nicht alles, was geschrieben wurde:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: the unit holds %2 instead of %3</source>
+        <translation>%1: Das Gerät enthält %2 statt %3</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+</context>
+<context>
     <name>LinkStatusLabel</name>
     <message>
         <location filename="../../src/controls/linkstatuslabel.cpp" line="+14"/>
@@ -145,16 +454,91 @@
     </message>
 </context>
 <context>
+    <name>SnapshotStore</name>
+    <message>
+        <location filename="../../src/device/snapshotstore.cpp" line="+100"/>
+        <source>Cannot create the folder %1.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>Before import</source>
+        <translation>Vor dem Import</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Before restore</source>
+        <translation>Vor dem Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Before save</source>
+        <translation>Vor dem Speichern</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Before factory reset</source>
+        <translation>Vor dem Zurücksetzen auf Werkswerte</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Before copy to user curve</source>
+        <translation>Vor dem Kopieren in die Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+</context>
+<context>
+    <name>Snapshots</name>
+    <message>
+        <location filename="../../src/device/snapshots.cpp" line="+17"/>
+        <source>No unit is connected.</source>
+        <translation>Kein Gerät verbunden.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another transfer is running.</source>
+        <translation>Eine andere Übertragung läuft.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+27"/>
+        <source>Snapshot</source>
+        <translation>Sicherungsstand</translation>
+    </message>
+    <message>
+        <location line="-26"/>
+        <location line="+27"/>
+        <source>The unit&apos;s settings could not be kept as a snapshot, so nothing was changed.
+%1</source>
+        <translation>Die Einstellungen des Geräts konnten nicht als Sicherungsstand aufbewahrt werden, daher wurde nichts geändert.
+%1</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>The unit could not be read.</source>
+        <translation>Das Gerät konnte nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
     <name>Tab</name>
     <message>
-        <location filename="../../src/app/tab.cpp" line="+24"/>
+        <location filename="../../src/app/tab.cpp" line="+25"/>
         <source>Reset</source>
         <translation>Zurücksetzen</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Reset every parameter of the unit to its factory value? The values set on this unit are lost unless they were exported.</source>
-        <translation>Alle Parameter des Geräts auf die Werkswerte zurücksetzen? Die an diesem Gerät eingestellten Werte gehen verloren, sofern sie nicht exportiert wurden.</translation>
+        <source>Reset every parameter of the unit to its factory value? The values set on this unit are kept as a snapshot first, which the configuration history can restore.</source>
+        <translation>Alle Parameter des Geräts auf ihre Werkswerte zurücksetzen? Die eingestellten Werte werden vorher als Sicherungsstand aufbewahrt, den der Konfigurationsverlauf wiederherstellen kann.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -171,11 +555,16 @@
         <source>The settings are stored in the unit.</source>
         <translation>Die Einstellungen sind im Gerät gespeichert.</translation>
     </message>
+    <message>
+        <location line="+22"/>
+        <source>Keeping a snapshot of the unit&apos;s settings...</source>
+        <translation>Die Einstellungen des Geräts werden als Sicherungsstand aufbewahrt...</translation>
+    </message>
 </context>
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+78"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+82"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -226,19 +615,19 @@
     </message>
     <message>
         <location line="+13"/>
-        <location line="+597"/>
+        <location line="+640"/>
         <location line="+41"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-634"/>
-        <location line="+593"/>
+        <location line="-677"/>
+        <location line="+636"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-590"/>
+        <location line="-633"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
@@ -279,16 +668,27 @@
     </message>
     <message>
         <location line="+3"/>
+        <location line="+360"/>
         <source>Import</source>
         <translation>Importieren</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-357"/>
+        <source>History...</source>
+        <translation>Verlauf...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Snapshots kept before each import, restore, save, reset and copy to the user curve</source>
+        <translation>Sicherungsstände vor jedem Import, Wiederherstellen, Speichern, Zurücksetzen und Kopieren in die Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Import / Export</source>
         <translation>Import / Export</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Read</source>
         <translation>Lesen</translation>
     </message>
@@ -451,7 +851,7 @@
         <translation>Uosc</translation>
     </message>
     <message>
-        <location line="+145"/>
+        <location line="+148"/>
         <source>Save Configuration</source>
         <translation>Konfiguration speichern</translation>
     </message>
@@ -461,26 +861,31 @@
         <translation>Konfiguration laden</translation>
     </message>
     <message>
-        <location line="-396"/>
-        <location line="+537"/>
+        <location line="-409"/>
+        <location line="+580"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-123"/>
+        <location line="-159"/>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+28"/>
         <source>Save Plot</source>
         <translation>Diagramm speichern</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+7"/>
-        <location line="+168"/>
+        <location line="+176"/>
         <location line="+8"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-183"/>
+        <location line="-191"/>
         <location line="+7"/>
         <source>Error while writing file %1</source>
         <translation>Fehler beim Schreiben der Datei %1</translation>
@@ -491,7 +896,7 @@
         <translation>Kennlinienpunkte speichern</translation>
     </message>
     <message>
-        <location line="+163"/>
+        <location line="+171"/>
         <source>%1 is back. Connect to it again?</source>
         <translation>%1 ist wieder da. Erneut verbinden?</translation>
     </message>
@@ -740,19 +1145,19 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>Transfer</name>
     <message>
-        <location filename="../../src/device/transfer.cpp" line="+125"/>
-        <location line="+102"/>
+        <location filename="../../src/device/transfer.cpp" line="+114"/>
+        <location line="+120"/>
         <source>Export</source>
         <translation>Export</translation>
     </message>
     <message>
-        <location line="-102"/>
-        <location line="+160"/>
+        <location line="-120"/>
+        <location line="+178"/>
         <source>Import</source>
         <translation>Import</translation>
     </message>
     <message>
-        <location line="-156"/>
+        <location line="-173"/>
         <source>The unit refused &quot;%1&quot;. The export was stopped; no file was written.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt. Der Export wurde beendet; es wurde keine Datei geschrieben.</translation>
     </message>
@@ -783,17 +1188,17 @@ Der Widerstand kann nicht negativ sein.</translation>
     </message>
     <message>
         <location line="+32"/>
-        <location line="+59"/>
+        <location line="+76"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-58"/>
+        <location line="-75"/>
         <source>Error while opening file %1</source>
         <translation>Fehler beim Öffnen der Datei %1</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+73"/>
         <source>Configuration successfully exported.</source>
         <translation>Konfiguration erfolgreich exportiert.</translation>
     </message>
@@ -808,7 +1213,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Konfiguration erfolgreich importiert.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+22"/>
         <source>XML error</source>
         <translation>XML-Fehler</translation>
     </message>

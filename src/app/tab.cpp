@@ -1,6 +1,7 @@
 #include "app/tab.h"
 
 #include "controls/notice.h"
+#include "device/snapshots.h"
 
 Tab::Tab(Device* device, QWidget* parent)
     : QWidget(parent)
@@ -23,7 +24,7 @@ void Tab::confirmFactoryReset(std::function<void()> reset)
 {
     Notice::confirm(this, tr("Reset"),
                     tr("Reset every parameter of the unit to its factory value? The values set on this "
-                       "unit are lost unless they were exported."),
+                       "unit are kept as a snapshot first, which the configuration history can restore."),
                     tr("Reset to Factory Values"), std::move(reset));
 }
 
@@ -31,4 +32,27 @@ void Tab::reportSave(bool failed)
 {
     emit sigStatusMessage(failed ? tr("The unit did not confirm the save; its settings may not be stored.")
                                  : tr("The settings are stored in the unit."));
+}
+
+void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> action)
+{
+    if (!snapshots) {
+        snapshots = new Snapshots(device, SnapshotStore(), this);
+        connect(snapshots, &Snapshots::sigMessage, this,
+            [this](Device::MessageLevel, const QString& title, const QString& text) {
+                Notice::show(this, QMessageBox::Critical, title, text);
+            });
+        connect(snapshots, &Snapshots::sigTaken, this, [this](bool ok) {
+            const std::function<void()> action = std::move(actionAfterSnapshot);
+            actionAfterSnapshot = nullptr;
+            if (ok && action)
+                action();
+        });
+    }
+    // A second press while the unit is being read does nothing more.
+    if (snapshots->isTaking())
+        return;
+    actionAfterSnapshot = std::move(action);
+    emit sigStatusMessage(tr("Keeping a snapshot of the unit's settings..."));
+    snapshots->take(reason);
 }

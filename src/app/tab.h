@@ -1,11 +1,14 @@
 #ifndef TAB_H
 #define TAB_H
 
+#include "device/snapshotstore.h"
+
 #include <QWidget>
 
 #include <functional>
 
 class Device;
+class Snapshots;
 
 // Base of the main window's pages.
 class Tab : public QWidget
@@ -30,9 +33,16 @@ protected:
     // The questions and notes of the pages' Reset and Save buttons.
     void confirmFactoryReset(std::function<void()> reset);
     void reportSave(bool failed);
+    // Keeps the unit's settings as a snapshot, then runs `action`; when the
+    // snapshot cannot be taken the user is told and `action` never runs.
+    void afterSnapshot(SnapshotStore::Reason reason, std::function<void()> action);
 
     Device* device;
     bool active = false;
+
+private:
+    Snapshots* snapshots = nullptr;
+    std::function<void()> actionAfterSnapshot;
 };
 
 #endif

@@ -10,10 +10,14 @@
 #include "controls/portcombobox.h"
 #include "controls/spinbox.h"
 #include "controls/valuelabel.h"
+#include "device/importsession.h"
 #include "device/settingskeys.h"
+#include "device/snapshots.h"
 #include "models/curve.h"
 #include "models/sensormodel.h"
 #include "models/serialportmodel.h"
+#include "tabs/comparedialog.h"
+#include "tabs/historydialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -279,6 +283,15 @@ QGroupBox* TabCalibration::createImportExportGroup()
     importButton = new QPushButton(tr("Import"));
     importButton->setObjectName(QStringLiteral("importButton"));
     connect(importButton, &QPushButton::clicked, this, &TabCalibration::sltImport);
+    historyButton = new QPushButton(tr("History..."));
+    historyButton->setObjectName(QStringLiteral("historyButton"));
+    historyButton->setToolTip(tr("Snapshots kept before each import, restore, save, reset and copy to the user curve"));
+    connect(historyButton, &QPushButton::clicked, this, &TabCalibration::sltHistory);
+    auto* snapshots = new Snapshots(device, SnapshotStore(), this);
+    connect(snapshots, &Snapshots::sigMessage, this, &TabCalibration::sltDeviceMessage);
+    importSession = new ImportSession(device, snapshots, this);
+    connect(importSession, &ImportSession::sigReview, this, &TabCalibration::sltReview);
+    connect(importSession, &ImportSession::sigMessage, this, &TabCalibration::sltDeviceMessage);
     transferProgress = new QProgressBar;
     transferProgress->setObjectName(QStringLiteral("transferProgress"));
     transferProgress->setTextVisible(true);
@@ -289,6 +302,7 @@ QGroupBox* TabCalibration::createImportExportGroup()
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
     buttons->addWidget(importButton);
+    buttons->addWidget(historyButton);
     layout->addLayout(buttons);
     layout->addWidget(transferProgress);
     return group;
@@ -588,12 +602,15 @@ void TabCalibration::sltTemperatureChanged(int temperature)
 
 void TabCalibration::sltSave()
 {
-    saveCommand->send(QStringLiteral("SAVE 1\n"));
+    afterSnapshot(SnapshotStore::Reason::Save, [this] { saveCommand->send(QStringLiteral("SAVE 1\n")); });
 }
 
 void TabCalibration::sltReset()
 {
-    confirmFactoryReset([this] { resetCommand->send(QStringLiteral("DEFLT\n")); });
+    confirmFactoryReset([this] {
+        afterSnapshot(SnapshotStore::Reason::FactoryReset,
+                      [this] { resetCommand->send(QStringLiteral("DEFLT\n")); });
+    });
 }
 
 void TabCalibration::sltResetDone()
@@ -615,7 +632,29 @@ void TabCalibration::sltImport()
                                                       fileFilter);
     device->setTimeoutEnabled(true);
     if (!name.isEmpty())
-        device->importConfiguration(name);
+        importSession->start(name);
+}
+
+void TabCalibration::sltReview(const Comparison& comparison)
+{
+    const bool restoring = importSession->reason() == SnapshotStore::Reason::Restore;
+    auto* dialog = new CompareDialog(comparison, CompareDialog::Mode::Choose,
+                                     restoring ? CompareDialog::Source::Snapshot : CompareDialog::Source::File,
+                                     restoring ? tr("Restore") : tr("Import"), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { importSession->apply(dialog->choice()); });
+    connect(dialog, &QDialog::rejected, importSession, &ImportSession::cancel);
+    dialog->open();
+}
+
+void TabCalibration::sltHistory()
+{
+    auto* dialog = new HistoryDialog(device, SnapshotStore(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &HistoryDialog::sigRestore, this,
+            [this](const QString& path) { importSession->start(path, SnapshotStore::Reason::Restore); });
+    dialog->open();
+    dialog->reload();
 }
 
 QString TabCalibration::askFileName(const QString& title, const QString& filter)
@@ -645,6 +684,7 @@ void TabCalibration::sltImportExportRunning(bool running)
 {
     exportButton->setEnabled(!running);
     importButton->setEnabled(!running);
+    historyButton->setEnabled(!running);
     transferProgress->setVisible(running);
     if (running)
         transferProgress->setValue(0);
@@ -675,8 +715,15 @@ void TabCalibration::sltCurveChanged(int index)
 
 void TabCalibration::sltCopyToUser()
 {
-    curve->copyToUser();
-    curveBox->setCurrentIndex(0);
+    const int index = curveBox->currentIndex();
+    afterSnapshot(SnapshotStore::Reason::CopyToUser, [this, index] {
+        // Another curve chosen while the unit was read is not what the
+        // user asked to copy.
+        if (curveBox->currentIndex() != index)
+            return;
+        curve->copyToUser();
+        curveBox->setCurrentIndex(0);
+    });
 }
 
 void TabCalibration::sltDipSwitchChanged(int config)

@@ -11,8 +11,10 @@
 class CmdAny;
 class CmdPar;
 class CmdVersion;
+class Comparison;
 class ConfigLabel;
 class Curve;
+class ImportSession;
 class ParSpinBox;
 class Plot;
 class PortComboBox;
@@ -56,6 +58,8 @@ private slots:
     void sltCurveChanged(int index);
     void sltExport();
     void sltImport();
+    void sltHistory();
+    void sltReview(const Comparison& comparison);
     void sltPointClicked(int index);
     void sltTeach();
     void sltCopyToUser();
@@ -130,7 +134,9 @@ private:
     QGroupBox* importExportGroup = nullptr;
     QPushButton* exportButton = nullptr;
     QPushButton* importButton = nullptr;
+    QPushButton* historyButton = nullptr;
     QProgressBar* transferProgress = nullptr;
+    ImportSession* importSession = nullptr;
     QGroupBox* thresholdsGroup = nullptr;
     QGroupBox* userCurveGroup = nullptr;
     QGroupBox* dacGroup = nullptr;

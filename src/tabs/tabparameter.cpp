@@ -106,12 +106,15 @@ void TabParameter::sltReload()
 
 void TabParameter::sltSave()
 {
-    saveCommand->send(QStringLiteral("SAVE 1\n"));
+    afterSnapshot(SnapshotStore::Reason::Save, [this] { saveCommand->send(QStringLiteral("SAVE 1\n")); });
 }
 
 void TabParameter::sltReset()
 {
-    confirmFactoryReset([this] { resetCommand->send(QStringLiteral("DEFLT\n")); });
+    confirmFactoryReset([this] {
+        afterSnapshot(SnapshotStore::Reason::FactoryReset,
+                      [this] { resetCommand->send(QStringLiteral("DEFLT\n")); });
+    });
 }
 
 void TabParameter::sltResetDone()

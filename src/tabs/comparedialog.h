@@ -1,0 +1,45 @@
+#ifndef COMPAREDIALOG_H
+#define COMPAREDIALOG_H
+
+#include "device/comparison.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTreeWidget;
+
+// Lists what differs between the unit and a file or snapshot. To choose,
+// each row has a check box and the action button writes the checked rows;
+// to view, there is only Close.
+class CompareDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Mode {
+        Choose,
+        View
+    };
+
+    // What the unit is compared with.
+    enum class Source {
+        File,
+        Snapshot
+    };
+
+    // `action` is the window title and the text of the button that writes.
+    CompareDialog(const Comparison& comparison, Mode mode, Source source, const QString& action,
+                  QWidget* parent = nullptr);
+
+    // One flag per row of the comparison.
+    QVector<bool> choice() const;
+
+private:
+    void updateActionButton();
+
+    Comparison comparison;
+    QTreeWidget* list = nullptr;
+    QPushButton* actionButton = nullptr;
+};
+
+#endif

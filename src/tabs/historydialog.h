@@ -1,0 +1,55 @@
+#ifndef HISTORYDIALOG_H
+#define HISTORYDIALOG_H
+
+#include "device/configuration.h"
+#include "device/device.h"
+#include "device/snapshotstore.h"
+
+#include <QDialog>
+#include <QVector>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+// The snapshots of the connected unit: when each was taken and why, and how
+// many values differ from the unit now. A snapshot can be compared with the
+// unit, restored (the caller runs the restore) or saved elsewhere.
+class HistoryDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    HistoryDialog(Device* device, const SnapshotStore& store, QWidget* parent = nullptr);
+
+    // Reads the unit and lists its snapshots.
+    void reload();
+
+signals:
+    void sigRestore(const QString& path);
+
+private:
+    void sltRead(const UnitConfiguration& unit);
+    void sltFinished(Device::TransferResult result);
+    void fill();
+    void updateButtons();
+    const SnapshotStore::Entry* selected() const;
+    void compareSelected();
+    void restoreSelected();
+    void saveSelected();
+
+    Device* device;
+    SnapshotStore store;
+    std::optional<UnitConfiguration> unit;
+    QVector<SnapshotStore::Entry> entries;
+    bool reading = false;
+    QLabel* status = nullptr;
+    QTreeWidget* list = nullptr;
+    QPushButton* compareButton = nullptr;
+    QPushButton* restoreButton = nullptr;
+    QPushButton* saveButton = nullptr;
+};
+
+#endif
