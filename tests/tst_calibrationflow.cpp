@@ -5,14 +5,24 @@
 #include "controls/plot.h"
 #include "controls/valuelabel.h"
 #include "device/device.h"
+#include "device/configurationfile.h"
 #include "device/settingskeys.h"
+#include "device/snapshotstore.h"
 #include "dialogs.h"
 #include "simprocess.h"
+#include "storedsnapshots.h"
+#include "tabs/comparedialog.h"
+#include "tabs/historydialog.h"
 #include "tabs/tabcalibration.h"
 #include "testlogin.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDomDocument>
 #include <QLabel>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTabWidget>
@@ -34,6 +44,40 @@ private:
         auto* portBox = page.findChild<QComboBox*>(QStringLiteral("portBox"));
         portBox->setCurrentIndex(portBox->findText(sim.portName()));
         QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+    }
+
+    // The dialog of this page that is open now, once it is.
+    template <typename T> static T* openDialog(TabCalibration& page)
+    {
+        T* found = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (T* dialog : page.findChildren<T*>()) {
+                if (dialog->isVisible())
+                    found = dialog;
+            }
+            return found != nullptr;
+        }, 15000);
+        return shown ? found : nullptr;
+    }
+
+    static QString closeMessage(TabCalibration& page)
+    {
+        QMessageBox* box = openDialog<QMessageBox>(page);
+        if (!box)
+            return QString();
+        const QString text = box->text();
+        box->accept();
+        return text;
+    }
+
+    static QStringList parameterWrites(const QStringList& written)
+    {
+        QStringList writes;
+        for (const QString& request : written) {
+            if (request.startsWith(QLatin1String("PAR ")) && request.contains(QLatin1Char(',')))
+                writes.append(request.trimmed());
+        }
+        return writes;
     }
 
 private slots:
@@ -127,6 +171,85 @@ private slots:
                 button->click();
         }
         QTRY_COMPARE_WITH_TIMEOUT(threshold->value(), factoryValue, 15000);
+    }
+
+    // Import as a technician does it: the file shows what it changes, an
+    // unchecked row stays as it is, and the history brings the unit back.
+    void importReviewedAndRestoredFromTheHistory()
+    {
+        StoredSnapshots::clear();
+        SimProcess sim;
+        QVERIFY(sim.start());
+        qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
+        MainWindow window;
+        window.show();
+        TabCalibration* page = window.calibrationPage();
+        connectTo(*page, sim);
+        QVERIFY(window.linkDevice()->isOpen());
+        QStringList written;
+        connect(window.linkDevice(), &Device::sigRawDataWritten, this,
+                [&written](const QString& request) { written.append(request); });
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bench.xml"));
+        {
+            QSaveFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+            file.write("<ulvaris><parameters>"
+                       "<parameter><number>1</number><value>17</value></parameter>"
+                       "<parameter><number>8</number><value>250</value></parameter>"
+                       "<parameter><number>9</number><value>16</value></parameter>"
+                       "</parameters><commands><command>TCS 0,2,16384,3,32768,5,49152,6,65535,7</command></commands></ulvaris>");
+            QVERIFY(file.commit());
+        }
+        answerNextFileDialog(path);
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+
+        CompareDialog* review = openDialog<CompareDialog>(*page);
+        QVERIFY(review);
+        auto* rows = review->findChild<QTreeWidget*>(QStringLiteral("differences"));
+        QCOMPARE(rows->topLevelItemCount(), 3);
+        QCOMPARE(rows->topLevelItem(1)->text(1), QStringLiteral("Filter Time"));
+        QVERIFY(parameterWrites(written).isEmpty());
+        rows->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        review->findChild<QPushButton*>(QStringLiteral("actionButton"))->click();
+
+        QVERIFY(closeMessage(*page).contains(QLatin1String("holds every value")));
+        QCOMPARE(parameterWrites(written), (QStringList{QStringLiteral("PAR 1, 17"), QStringLiteral("PAR 9, 16")}));
+        QCOMPARE(StoredSnapshots::reasons(), QList<SnapshotStore::Reason>{SnapshotStore::Reason::Import});
+
+        // A damaged file in the store is listed, and breaks nothing.
+        const SnapshotStore store;
+        const QStringList units = QDir(store.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(units.size(), 1);
+        {
+            QFile damaged(store.folder(units.first()) + QStringLiteral("/20200101-000000-000_save.xml"));
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write("<ulvaris><param");
+        }
+
+        written.clear();
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("historyButton")), Qt::LeftButton);
+        HistoryDialog* history = openDialog<HistoryDialog>(*page);
+        QVERIFY(history);
+        auto* snapshots = history->findChild<QTreeWidget*>(QStringLiteral("snapshots"));
+        QTRY_COMPARE_WITH_TIMEOUT(snapshots->topLevelItemCount(), 2, 15000);
+        QCOMPARE(snapshots->topLevelItem(0)->text(1), QStringLiteral("Before import"));
+        // Bus address and averaging differ from the unit now.
+        QCOMPARE(snapshots->topLevelItem(0)->text(2), QStringLiteral("2"));
+        QCOMPARE(snapshots->topLevelItem(1)->text(2), QStringLiteral("unreadable"));
+        snapshots->setCurrentItem(snapshots->topLevelItem(1));
+        QVERIFY(!history->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled());
+        snapshots->setCurrentItem(snapshots->topLevelItem(0));
+        history->findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
+
+        review = openDialog<CompareDialog>(*page);
+        QVERIFY(review);
+        QCOMPARE(review->findChild<QTreeWidget*>(QStringLiteral("differences"))->topLevelItemCount(), 2);
+        review->findChild<QPushButton*>(QStringLiteral("actionButton"))->click();
+        QVERIFY(closeMessage(*page).startsWith(QLatin1String("Snapshot restored.")));
+        QCOMPARE(parameterWrites(written), (QStringList{QStringLiteral("PAR 1, 1"), QStringLiteral("PAR 9, 4")}));
+        QCOMPARE(StoredSnapshots::reasons().first(), SnapshotStore::Reason::Restore);
     }
 };
 

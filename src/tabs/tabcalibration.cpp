@@ -302,8 +302,8 @@ QGroupBox* TabCalibration::createImportExportGroup()
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
     buttons->addWidget(importButton);
-    buttons->addWidget(historyButton);
     layout->addLayout(buttons);
+    layout->addWidget(historyButton);
     layout->addWidget(transferProgress);
     return group;
 }
