@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "app/passwordhash.h"
+#include "device/passwordhash.h"
 #include "commands/cmdpar.h"
 #include "controls/parspinbox.h"
 #include "controls/plot.h"

@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "app/passwordhash.h"
+#include "device/passwordhash.h"
 #include "controls/historylineedit.h"
 #include "device/device.h"
 #include "device/settingskeys.h"

@@ -6,7 +6,7 @@
 // and put the printed line under ulvaris/servicePasswordHash or
 // ulvaris/calibrationPasswordHash.
 
-#include "app/passwordhash.h"
+#include "device/passwordhash.h"
 
 #include <QRandomGenerator>
 #include <QTextStream>

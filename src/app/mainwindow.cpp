@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/passwordhash.h"
+#include "device/passwordhash.h"
 #include "app/tab.h"
 #include "controls/linkstatuslabel.h"
 #include "controls/notice.h"
@@ -15,17 +15,8 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
-
-namespace {
-// Digests of the factory passwords; a site may replace them in the settings.
-const char defaultServiceHash[] =
-    "pbkdf2-sha256$20000$dWx2YXJpcy1zZXJ2aWNlMQ==$yrVFCTw9mtDTe6GgtXEOe74ihpprW3j9I/vqybpkZ7M=";
-const char defaultCalibrationHash[] =
-    "pbkdf2-sha256$20000$dWx2YXJpcy1jYWxpYi0wMQ==$1kQWB9iuoC6/FC+K+3ZyM2pZ1iDh14N4Zr7l3IviR0g=";
-}
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -124,16 +115,11 @@ qint64 MainWindow::loginWait(int failures)
 
 void MainWindow::sltPasswordEntered(const QString& text)
 {
-    QSettings settings;
-    int level = 0;
-    if (PasswordHash::verify(text, settings.value(SettingsKeys::servicePassword,
-                                                  QString::fromLatin1(defaultServiceHash)).toString())) {
+    const int level = PasswordHash::accessLevel(text);
+    if (level == 2) {
         createTabs(true);
-        level = 2;
-    } else if (PasswordHash::verify(text, settings.value(SettingsKeys::calibrationPassword,
-                                                         QString::fromLatin1(defaultCalibrationHash)).toString())) {
+    } else if (level == 1) {
         createTabs(false);
-        level = 1;
     } else {
         ++failedLogins;
         lastFailedLogin.start();

@@ -1,7 +1,7 @@
 #include "testlogin.h"
 
 #include "app/mainwindow.h"
-#include "app/passwordhash.h"
+#include "device/passwordhash.h"
 #include "device/settingskeys.h"
 
 #include <QInputDialog>

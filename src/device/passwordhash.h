@@ -14,6 +14,10 @@ bool verify(const QString& password, const QString& stored);
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt,
                         int iterations, int length);
 
+// The access level a password opens, checked against the digests in the
+// settings (or the factory ones): 2 service, 1 calibration, 0 none.
+int accessLevel(const QString& password);
+
 }
 
 #endif

@@ -1,8 +1,19 @@
-#include "app/passwordhash.h"
+#include "device/passwordhash.h"
+
+#include "device/settingskeys.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QSettings>
 #include <QStringList>
+
+namespace {
+// Digests of the factory passwords; a site may replace them in the settings.
+const char defaultServiceHash[] =
+    "pbkdf2-sha256$20000$dWx2YXJpcy1zZXJ2aWNlMQ==$yrVFCTw9mtDTe6GgtXEOe74ihpprW3j9I/vqybpkZ7M=";
+const char defaultCalibrationHash[] =
+    "pbkdf2-sha256$20000$dWx2YXJpcy1jYWxpYi0wMQ==$1kQWB9iuoC6/FC+K+3ZyM2pZ1iDh14N4Zr7l3IviR0g=";
+}
 
 namespace PasswordHash {
 
@@ -61,6 +72,17 @@ bool verify(const QString& password, const QString& stored)
     for (int i = 0; i < expected.size(); ++i)
         difference |= static_cast<unsigned char>(actual.at(i) ^ expected.at(i));
     return difference == 0;
+}
+
+int accessLevel(const QString& password)
+{
+    const QSettings settings;
+    if (verify(password, settings.value(SettingsKeys::servicePassword, QString::fromLatin1(defaultServiceHash)).toString()))
+        return 2;
+    if (verify(password,
+               settings.value(SettingsKeys::calibrationPassword, QString::fromLatin1(defaultCalibrationHash)).toString()))
+        return 1;
+    return 0;
 }
 
 }
