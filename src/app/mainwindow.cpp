@@ -5,7 +5,6 @@
 #include "controls/linkstatuslabel.h"
 #include "controls/notice.h"
 #include "device/device.h"
-#include "device/settingskeys.h"
 #include "tabs/tabcalibration.h"
 #include "tabs/tabparameter.h"
 #include "tabs/tabtemperature.h"
