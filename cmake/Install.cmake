@@ -1,4 +1,4 @@
-# Installation in the standard places: the program and the simulator with
+# Installation in the standard places: the programs and the simulator with
 # their manual pages, the menu entry with its icon in the hicolor sizes, the
 # AppStream metadata, and the package's copyright and changelog.
 include(GNUInstallDirs)
@@ -22,7 +22,7 @@ add_custom_target(icons ALL DEPENDS ${icons})
 # Manual pages and the changelog are installed compressed, as Debian wants.
 set(doc_folder ${CMAKE_CURRENT_BINARY_DIR}/doc)
 set(manuals "")
-foreach(program ulvaris-configurator ulvaris-sim)
+foreach(program ulvaris-configurator ulvaris-sim ulvaris-cli)
     configure_file(res/man/${program}.1.in ${doc_folder}/${program}.1 @ONLY)
     add_custom_command(OUTPUT ${doc_folder}/${program}.1.gz
         COMMAND gzip -9nkf ${program}.1
@@ -39,7 +39,7 @@ add_custom_command(OUTPUT ${doc_folder}/changelog.gz
     VERBATIM)
 add_custom_target(documentation ALL DEPENDS ${manuals} ${doc_folder}/changelog.gz)
 
-install(TARGETS ulvaris-configurator ulvaris-sim
+install(TARGETS ulvaris-configurator ulvaris-sim ulvaris-cli
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(size ${ULVARIS_ICON_SIZES})
     install(FILES ${icon_folder}/${size}x${size}/apps/${ULVARIS_APP_ID}.png

@@ -35,12 +35,14 @@ actual=$(mktemp)
 tree=$(mktemp -d)
 trap 'rm -rf "$expected" "$actual" "$tree"' EXIT
 {
+    echo ./usr/bin/ulvaris-cli
     echo ./usr/bin/ulvaris-configurator
     echo ./usr/bin/ulvaris-sim
     echo ./usr/share/applications/$id.desktop
     echo ./usr/share/metainfo/$id.metainfo.xml
     echo ./usr/share/doc/ulvaris-configurator/copyright
     echo ./usr/share/doc/ulvaris-configurator/changelog.gz
+    echo ./usr/share/man/man1/ulvaris-cli.1.gz
     echo ./usr/share/man/man1/ulvaris-configurator.1.gz
     echo ./usr/share/man/man1/ulvaris-sim.1.gz
     for size in $sizes; do
@@ -58,7 +60,7 @@ grep -q "<release version=\"$version\"" "$tree/usr/share/metainfo/$id.metainfo.x
     || fail "AppStream metadata have no release $version"
 grep -qx "Exec=ulvaris-configurator" "$tree/usr/share/applications/$id.desktop" || fail "Exec line"
 grep -qx "Icon=$id" "$tree/usr/share/applications/$id.desktop" || fail "Icon line"
-for program in ulvaris-configurator ulvaris-sim; do
+for program in ulvaris-configurator ulvaris-sim ulvaris-cli; do
     zcat "$tree/usr/share/man/man1/$program.1.gz" | grep -q "^\.TH .*\"Ulvaris Configurator $version\"" \
         || fail "manual page of $program is not for version $version"
 done
@@ -70,13 +72,20 @@ for size in $sizes; do
 done
 
 # The programs: stripped, every library found, and the window comes up.
-for program in ulvaris-configurator ulvaris-sim; do
+for program in ulvaris-configurator ulvaris-sim ulvaris-cli; do
     file "$tree/usr/bin/$program" | grep -q ", stripped" || fail "$program is not stripped"
     if ldd "$tree/usr/bin/$program" | grep -q "not found"; then
         fail "$program misses libraries: $(ldd "$tree/usr/bin/$program" | grep 'not found')"
     fi
 done
 "$tree/usr/bin/ulvaris-sim" --help >/dev/null || fail "ulvaris-sim --help"
+# The production program runs without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY "$tree/usr/bin/ulvaris-cli" --help >/dev/null || fail "ulvaris-cli --help"
+env -u DISPLAY -u WAYLAND_DISPLAY "$tree/usr/bin/ulvaris-cli" --version | grep -qx "ulvaris-cli $version" \
+    || fail "ulvaris-cli --version"
+if ldd "$tree/usr/bin/ulvaris-cli" | grep -q "libQt5Widgets\|libQt5Gui"; then
+    fail "ulvaris-cli links widgets or the GUI"
+fi
 config=$(mktemp -d)
 status=0
 XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=offscreen timeout 3 "$tree/usr/bin/ulvaris-configurator" \

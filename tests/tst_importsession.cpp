@@ -197,6 +197,29 @@ private slots:
         QCOMPARE(snapshots.first().configuration->commands, before->commands);
     }
 
+    // A program without a window answers the review inside the signal.
+    void reviewAnsweredAtOnce()
+    {
+        Bench bench(storeDir->path());
+        QVERIFY(bench.start());
+        const std::optional<UnitConfiguration> before = bench.read();
+        QVERIFY(before);
+        Configuration file = before->configuration();
+        setValue(&file, filterTime, 300);
+        const QString path = files.filePath(QStringLiteral("at-once.xml"));
+        QVERIFY(writeConfiguration(path, file));
+        connect(&bench.session, &ImportSession::sigReview, this,
+                [&bench](const Comparison& comparison) { bench.session.apply(comparison.defaultChoice()); });
+        QSignalSpy done(&bench.session, &ImportSession::sigFinished);
+
+        QVERIFY(bench.session.start(path));
+
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().at(0).value<Device::TransferResult>(), Device::TransferResult::Succeeded);
+        QCOMPARE(bench.writes, QStringList{QStringLiteral("PAR 8, 300")});
+        QVERIFY2(bench.messages.last().contains(QLatin1String("holds every value")), qPrintable(bench.messages.last()));
+    }
+
     // The unit clamps what is beyond its range; the read-back shows it.
     void verifyCatchesAClampedValue()
     {

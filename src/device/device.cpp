@@ -51,6 +51,11 @@ QString Device::portName() const
     return d->portName;
 }
 
+QString Device::errorString() const
+{
+    return d->port->errorString();
+}
+
 const Device::LinkStatistics& Device::statistics() const
 {
     return d->statistics;

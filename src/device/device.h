@@ -80,6 +80,8 @@ public:
     bool isOpen() const;
     // The port as it was given to open(), empty before the first.
     QString portName() const;
+    // Why the last open() failed, in the system's words.
+    QString errorString() const;
     const LinkStatistics& statistics() const;
 
     void enqueue(Command* command);

@@ -2,6 +2,8 @@
 
 #include "device/snapshots.h"
 
+#include <utility>
+
 namespace {
 
 // A message box has room for this many lines of differences; the rest is
@@ -25,6 +27,7 @@ bool ImportSession::start(const QString& fileName, SnapshotStore::Reason reason)
     if (currentStage != Stage::Idle || device->isTransferRunning())
         return false;
     currentReason = reason;
+    lastReading.reset();
     review = Comparison();
     verification = Comparison();
     // The whole file is checked before the unit is even read.
@@ -45,12 +48,12 @@ bool ImportSession::start(const QString& fileName, SnapshotStore::Reason reason)
     return true;
 }
 
+// Kept until the read has ended: a caller that answers the review at once
+// starts the next run, which the one still ending would refuse.
 void ImportSession::sltRead(const UnitConfiguration& unit)
 {
-    if (currentStage == Stage::Comparing)
-        compared(unit);
-    else if (currentStage == Stage::Verifying)
-        verified(unit);
+    if (currentStage == Stage::Comparing || currentStage == Stage::Verifying)
+        lastReading = unit;
 }
 
 void ImportSession::compared(const UnitConfiguration& unit)
@@ -97,7 +100,9 @@ void ImportSession::sltFinished(Device::TransferResult result)
 {
     switch (currentStage) {
     case Stage::Comparing:
-        if (result != Device::TransferResult::Succeeded)
+        if (result == Device::TransferResult::Succeeded && lastReading)
+            compared(*std::exchange(lastReading, std::nullopt));
+        else
             finish(result, Device::MessageLevel::Critical, tr("The unit could not be read. Nothing was written."));
         break;
     case Stage::Writing:
@@ -115,7 +120,9 @@ void ImportSession::sltFinished(Device::TransferResult result)
         }
         break;
     case Stage::Verifying:
-        if (result != Device::TransferResult::Succeeded) {
+        if (result == Device::TransferResult::Succeeded && lastReading) {
+            verified(*std::exchange(lastReading, std::nullopt));
+        } else {
             finish(result, Device::MessageLevel::Critical,
                 tr("Everything was written, but the unit could not be read back to check it."));
         }

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class Snapshots;
 
 // Puts a configuration file (or a snapshot) into the unit so that nothing
@@ -71,6 +73,7 @@ private:
     Configuration wanted;
     Configuration written;
     UnitConfiguration before;
+    std::optional<UnitConfiguration> lastReading;
     Comparison review;
     Comparison verification;
 };

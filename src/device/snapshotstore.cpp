@@ -25,6 +25,7 @@ const struct {
     {SnapshotStore::Reason::Save, "save"},
     {SnapshotStore::Reason::FactoryReset, "factory-reset"},
     {SnapshotStore::Reason::CopyToUser, "copy-to-user"},
+    {SnapshotStore::Reason::ParameterWrite, "parameter-write"},
 };
 
 QString reasonKey(SnapshotStore::Reason reason)
@@ -165,6 +166,8 @@ QString SnapshotStore::reasonText(Reason reason)
         return tr("Before factory reset");
     case Reason::CopyToUser:
         return tr("Before copy to user curve");
+    case Reason::ParameterWrite:
+        return tr("Before parameter write");
     case Reason::Unknown:
         break;
     }

@@ -25,6 +25,8 @@ public:
         Save,
         FactoryReset,
         CopyToUser,
+        // Raw parameter values written by number.
+        ParameterWrite,
         // A file in the store that this program did not name.
         Unknown
     };

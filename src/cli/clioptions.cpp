@@ -1,0 +1,211 @@
+#include "cli/clioptions.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace {
+
+const struct {
+    CliOptions::Command command;
+    const char* name;
+    int minimumArguments;
+    int maximumArguments;
+} commands[] = {
+    {CliOptions::Command::Ports, "ports", 0, 0},
+    {CliOptions::Command::Info, "info", 0, 0},
+    {CliOptions::Command::Export, "export", 1, 1},
+    {CliOptions::Command::Import, "import", 1, 1},
+    {CliOptions::Command::Verify, "verify", 1, 1},
+    {CliOptions::Command::Get, "get", 1, 1000},
+    {CliOptions::Command::Set, "set", 1, 1000},
+    {CliOptions::Command::Save, "save", 0, 0},
+    {CliOptions::Command::Defaults, "defaults", 0, 0},
+};
+
+bool toNumber(const QString& text, int* number)
+{
+    bool ok = false;
+    *number = text.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+// A port name as part of a file name: no folders, nothing hidden.
+QString portForFileName(const QString& port)
+{
+    QString name = QFileInfo(port).fileName();
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    }
+    return name.isEmpty() ? QStringLiteral("port") : name;
+}
+
+}
+
+CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* options, QString* message)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Configures, verifies and reports Ulvaris units on serial ports, several at once.\n\n"
+        "Commands:\n"
+        "  ports              list the serial ports\n"
+        "  info               firmware, configured sensor, output and identity of each unit\n"
+        "  export FILE        save each unit's configuration ({unit} or {port} in FILE for several)\n"
+        "  import FILE        write what differs from FILE, then read back and verify\n"
+        "  verify FILE        compare each unit with FILE\n"
+        "  get N...           raw parameter values\n"
+        "  set N=V...         write raw parameter values (needs the service password)\n"
+        "  save               store the settings in the unit\n"
+        "  defaults           reset the settings to factory values"));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("A unit's serial port (repeatable)."),
+                                  QStringLiteral("PORT"));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Append one record per unit to FILE (.jsonl or .csv)."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
+                                          QStringLiteral("Read the service password from the first line of FILE."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption noSnapshot(QStringLiteral("no-snapshot"),
+                                        QStringLiteral("Keep no snapshot of a unit before writing to it."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print only what went wrong."));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("import: print the differences and write nothing."));
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"), QStringLiteral("import: do not read back."));
+    const QCommandLineOption save(QStringLiteral("save"),
+                                  QStringLiteral("import: store the settings in the unit afterwards."));
+    parser.addOptions({port, report, passwordFile, noSnapshot, quiet, dryRun, noVerify, save});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
+                                 QStringLiteral("COMMAND [ARGUMENTS]"));
+
+    if (!parser.parse(arguments)) {
+        *message = parser.errorText();
+        return Parse::Error;
+    }
+    if (parser.isSet(help)) {
+        *message = parser.helpText();
+        return Parse::Shown;
+    }
+    if (parser.isSet(version)) {
+        *message = QStringLiteral("ulvaris-cli %1\n").arg(QStringLiteral(ULVARIS_VERSION));
+        return Parse::Shown;
+    }
+
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        *message = QStringLiteral("no command given; see --help");
+        return Parse::Error;
+    }
+    CliOptions result;
+    result.commandName = positional.takeFirst();
+    bool known = false;
+    for (const auto& entry : commands) {
+        if (result.commandName != QLatin1String(entry.name))
+            continue;
+        known = true;
+        result.command = entry.command;
+        if (positional.size() < entry.minimumArguments || positional.size() > entry.maximumArguments) {
+            *message = QStringLiteral("wrong number of arguments for %1; see --help").arg(result.commandName);
+            return Parse::Error;
+        }
+    }
+    if (!known) {
+        *message = QStringLiteral("unknown command \"%1\"; see --help").arg(result.commandName);
+        return Parse::Error;
+    }
+
+    result.ports = parser.values(port);
+    result.reportFile = parser.value(report);
+    result.passwordFile = parser.value(passwordFile);
+    result.snapshots = !parser.isSet(noSnapshot);
+    result.quiet = parser.isSet(quiet);
+    result.dryRun = parser.isSet(dryRun);
+    result.verify = !parser.isSet(noVerify);
+    result.save = parser.isSet(save);
+
+    if ((result.dryRun || !result.verify || result.save) && result.command != Command::Import) {
+        *message = QStringLiteral("--dry-run, --no-verify and --save go with import only");
+        return Parse::Error;
+    }
+    if (result.dryRun && result.save) {
+        *message = QStringLiteral("--dry-run writes nothing, so it cannot --save");
+        return Parse::Error;
+    }
+    if (result.ports.removeDuplicates() > 0) {
+        *message = QStringLiteral("a port is given twice");
+        return Parse::Error;
+    }
+    if (result.needsUnits() && result.ports.isEmpty()) {
+        *message = QStringLiteral("%1 needs at least one --port").arg(result.commandName);
+        return Parse::Error;
+    }
+    if (!result.reportFile.isEmpty() && !result.reportFile.endsWith(QLatin1String(".jsonl"))
+        && !result.reportFile.endsWith(QLatin1String(".csv"))) {
+        *message = QStringLiteral("--report takes a .jsonl or .csv file");
+        return Parse::Error;
+    }
+
+    switch (result.command) {
+    case Command::Export:
+        result.file = positional.first();
+        if (result.ports.size() > 1 && !result.file.contains(QLatin1String("{unit}"))
+            && !result.file.contains(QLatin1String("{port}"))) {
+            *message = QStringLiteral("with several ports the export file needs {unit} or {port}");
+            return Parse::Error;
+        }
+        break;
+    case Command::Import:
+    case Command::Verify:
+        result.file = positional.first();
+        break;
+    case Command::Get:
+        for (const QString& text : qAsConst(positional)) {
+            int number = 0;
+            if (!toNumber(text, &number) || number < 0) {
+                *message = QStringLiteral("\"%1\" is no parameter number").arg(text);
+                return Parse::Error;
+            }
+            result.numbers.append(number);
+        }
+        break;
+    case Command::Set:
+        for (const QString& text : qAsConst(positional)) {
+            const QStringList parts = text.split(QLatin1Char('='));
+            int number = 0;
+            int value = 0;
+            if (parts.size() != 2 || !toNumber(parts.at(0), &number) || number < 0 || !toNumber(parts.at(1), &value)) {
+                *message = QStringLiteral("\"%1\" is not NUMBER=VALUE").arg(text);
+                return Parse::Error;
+            }
+            result.values.append({number, value});
+        }
+        break;
+    default:
+        break;
+    }
+    *options = result;
+    return Parse::Ok;
+}
+
+bool CliOptions::writes() const
+{
+    switch (command) {
+    case Command::Import:
+        return !dryRun;
+    case Command::Set:
+    case Command::Save:
+    case Command::Defaults:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString CliOptions::exportFileFor(const QString& unitKey, const QString& port) const
+{
+    QString name = file;
+    name.replace(QLatin1String("{unit}"), unitKey);
+    name.replace(QLatin1String("{port}"), portForFileName(port));
+    return name;
+}

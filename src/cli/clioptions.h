@@ -1,0 +1,58 @@
+#ifndef CLIOPTIONS_H
+#define CLIOPTIONS_H
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// What one run of the production program is to do, from its command line.
+struct CliOptions
+{
+    enum class Command {
+        Ports,
+        Info,
+        Export,
+        Import,
+        Verify,
+        Get,
+        Set,
+        Save,
+        Defaults
+    };
+
+    enum class Parse {
+        Ok,
+        // Help or version was asked for; the text is in `message`.
+        Shown,
+        // A usage error, described in `message`.
+        Error
+    };
+
+    Command command = Command::Ports;
+    QString commandName;
+    QStringList ports;
+    // The configuration file of export, import and verify.
+    QString file;
+    QString reportFile;
+    QString passwordFile;
+    bool snapshots = true;
+    bool quiet = false;
+    bool dryRun = false;
+    bool verify = true;
+    bool save = false;
+    QVector<int> numbers;
+    QVector<QPair<int, int>> values;
+
+    static Parse parse(const QStringList& arguments, CliOptions* options, QString* message);
+
+    bool needsUnits() const { return command != Command::Ports; }
+    // Whether the command writes to the unit at all (dry runs do not).
+    bool writes() const;
+    // Whether the command needs the service password.
+    bool needsServiceAccess() const { return command == Command::Set; }
+    // The export file for one unit: {unit} and {port} replaced.
+    QString exportFileFor(const QString& unitKey, const QString& port) const;
+};
+
+#endif

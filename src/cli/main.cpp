@@ -1,0 +1,174 @@
+#include "cli/clioptions.h"
+#include "cli/progressview.h"
+#include "cli/reportwriter.h"
+#include "cli/unitjob.h"
+#include "device/configuration.h"
+#include "device/passwordhash.h"
+#include "models/serialportmodel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+enum ExitCode {
+    Success = 0,
+    UnitFailed = 1,
+    UsageError = 2,
+    FileError = 3
+};
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "ulvaris-cli: %s\n", qPrintable(text));
+}
+
+// The service password from the file's first line, or typed on the
+// terminal without echo; never from the command line or the environment.
+bool readPassword(const CliOptions& options, QString* password, QString* error)
+{
+    if (!options.passwordFile.isEmpty()) {
+        QFile file(options.passwordFile);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            *error = QStringLiteral("cannot read %1: %2").arg(options.passwordFile, file.errorString());
+            return false;
+        }
+        *password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        return true;
+    }
+    QFile terminal(QStringLiteral("/dev/tty"));
+    if (!terminal.open(QIODevice::ReadWrite)) {
+        *error = QStringLiteral("%1 needs the service password: give --password-file or run it on a terminal")
+                     .arg(options.commandName);
+        return false;
+    }
+    const int fd = terminal.handle();
+    termios saved {};
+    const bool echoOff = tcgetattr(fd, &saved) == 0;
+    if (echoOff) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(fd, TCSAFLUSH, &quiet);
+    }
+    terminal.write("Service password: ");
+    terminal.flush();
+    QByteArray line;
+    char c = 0;
+    while (::read(fd, &c, 1) == 1 && c != '\n')
+        line.append(c);
+    if (echoOff)
+        tcsetattr(fd, TCSAFLUSH, &saved);
+    terminal.write("\n");
+    *password = QString::fromUtf8(line).remove(QLatin1Char('\r'));
+    return true;
+}
+
+int listPorts()
+{
+    SerialPortModel ports;
+    ports.refresh();
+    QTextStream out(stdout);
+    for (int row = 0; row < ports.rowCount(); ++row)
+        out << ports.portLocation(row) << '\n';
+    return Success;
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The same settings and data folders as the window's.
+    QCoreApplication::setOrganizationName(QStringLiteral("Kavendra GmbH"));
+    QCoreApplication::setApplicationName(QStringLiteral("Ulvaris Configurator"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ULVARIS_VERSION));
+
+    // Each unit's trouble is told once, in its own line; the library's log
+    // stays quiet unless asked for with QT_LOGGING_RULES.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("ulvaris.*=false"));
+
+    CliOptions options;
+    QString message;
+    switch (CliOptions::parse(app.arguments(), &options, &message)) {
+    case CliOptions::Parse::Shown:
+        std::fputs(qPrintable(message), stdout);
+        return Success;
+    case CliOptions::Parse::Error:
+        printError(message);
+        return UsageError;
+    case CliOptions::Parse::Ok:
+        break;
+    }
+    if (options.command == CliOptions::Command::Ports)
+        return listPorts();
+
+    // Everything that can be checked is checked before any port is opened.
+    std::optional<Configuration> file;
+    if (options.command == CliOptions::Command::Import || options.command == CliOptions::Command::Verify) {
+        file = Configuration::fromFile(options.file);
+        if (!file) {
+            printError(QStringLiteral("%1 cannot be read or is not a valid configuration; no unit was touched")
+                           .arg(options.file));
+            return FileError;
+        }
+    }
+    if (!options.reportFile.isEmpty()) {
+        QFile report(options.reportFile);
+        if (!report.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            printError(QStringLiteral("cannot write the report %1: %2").arg(options.reportFile, report.errorString()));
+            return FileError;
+        }
+    }
+    if (options.needsServiceAccess()) {
+        QString password;
+        QString error;
+        if (!readPassword(options, &password, &error)) {
+            printError(error + QStringLiteral("; nothing was written"));
+            return UnitFailed;
+        }
+        if (PasswordHash::accessLevel(password) < 2) {
+            printError(QStringLiteral("%1 needs the service password, and this is not it; nothing was written")
+                           .arg(options.commandName));
+            return UnitFailed;
+        }
+    }
+
+    QVector<UnitJob*> jobs;
+    for (const QString& port : qAsConst(options.ports))
+        jobs.append(new UnitJob(options, port, file, &app));
+    ProgressView view(jobs, stdout, isatty(STDOUT_FILENO) == 1, options.quiet);
+    int running = jobs.size();
+    for (UnitJob* job : qAsConst(jobs)) {
+        QObject::connect(job, &UnitJob::sigFinished, &app, [&running] {
+            if (--running == 0)
+                QCoreApplication::quit();
+        });
+    }
+    for (UnitJob* job : qAsConst(jobs))
+        job->start();
+    if (running > 0)
+        app.exec();
+    view.showResults();
+
+    QVector<JobRecord> records;
+    bool allOk = true;
+    for (const UnitJob* job : qAsConst(jobs)) {
+        records.append(job->record());
+        allOk = allOk && job->record().result == JobRecord::Result::Ok;
+    }
+    if (!options.reportFile.isEmpty()) {
+        QString error;
+        if (!ReportWriter::append(options.reportFile, records, &error)) {
+            printError(QStringLiteral("cannot write the report %1: %2").arg(options.reportFile, error));
+            return UnitFailed;
+        }
+    }
+    return allOk ? Success : UnitFailed;
+}
