@@ -1,0 +1,338 @@
+#include "cli/jobrecord.h"
+#include "cli/reportwriter.h"
+#include "device/passwordhash.h"
+#include "fakeunit.h"
+#include "simprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+// The production program against simulators and scripted units started by
+// the test, run as a technician runs it from a shell.
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+const QString bench = QStringLiteral("bench-password");
+
+}
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir home;
+
+    static QString program() { return qEnvironmentVariable("ULVARIS_CLI"); }
+
+    // Its own settings and data folders, so that it meets neither the
+    // user's snapshots nor the user's passwords.
+    Run cli(const QStringList& arguments, int timeoutMs = 60000)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        process.setProcessEnvironment(environment);
+        process.setStandardInputFile(QProcess::nullDevice());
+        QSignalSpy finished(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
+        process.start(program(), arguments);
+        Run run;
+        // The event loop runs meanwhile, so scripted units answer.
+        if (!process.waitForStarted(5000) || !finished.wait(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            run.err = QStringLiteral("did not end");
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QString snapshotsFolder() const
+    {
+        return home.filePath(QStringLiteral("data/Kavendra GmbH/Ulvaris Configurator/snapshots"));
+    }
+
+    int snapshotCount() const
+    {
+        int count = 0;
+        const QDir root(snapshotsFolder());
+        for (const QString& unit : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            count += QDir(root.filePath(unit)).entryList(QDir::Files).size();
+        return count;
+    }
+
+    // The simulator's own configuration with two settings changed.
+    QString changedConfiguration(const QString& port)
+    {
+        const QString path = home.filePath(QStringLiteral("bench.xml"));
+        const Run exported = cli({QStringLiteral("--port"), port, QStringLiteral("export"), path});
+        if (exported.exitCode != 0)
+            return QString();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        QByteArray content = file.readAll();
+        file.close();
+        content.replace("<number>8</number>\n   <name>Filter Time</name>\n   <value>20</value>",
+                        "<number>8</number>\n   <name>Filter Time</name>\n   <value>250</value>");
+        content.replace("<number>9</number>\n   <name>Averaging</name>\n   <value>4</value>",
+                        "<number>9</number>\n   <name>Averaging</name>\n   <value>16</value>");
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+            return QString();
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(home.isValid());
+        QVERIFY2(QFileInfo(program()).isExecutable(), qPrintable(program()));
+        QVERIFY2(QFileInfo(SimProcess::program()).isExecutable(), qPrintable(SimProcess::program()));
+    }
+
+    void init()
+    {
+        QDir(snapshotsFolder()).removeRecursively();
+    }
+
+    // Four units at once: one silent, one that refuses and drops requests
+    // now and then. The silent one fails alone; the others are configured,
+    // verified and saved, and the report holds a record for each.
+    void fourUnitsAtOnce()
+    {
+        std::vector<std::unique_ptr<SimProcess>> units;
+        const QList<QStringList> faults{
+            {},
+            {QStringLiteral("--drop-rate"), QStringLiteral("1")},
+            // With this seed the unit refuses some of the requests and drops
+            // others, which the link sends again.
+            {QStringLiteral("--nak-rate"), QStringLiteral("0.1"), QStringLiteral("--drop-rate"), QStringLiteral("0.05"),
+             QStringLiteral("--seed"), QStringLiteral("3")},
+            {},
+        };
+        QStringList arguments;
+        for (const QStringList& fault : faults) {
+            units.push_back(std::make_unique<SimProcess>());
+            QVERIFY(units.back()->start(fault));
+            arguments << QStringLiteral("--port") << units.back()->portName();
+        }
+        const QString file = changedConfiguration(units.front()->portName());
+        QVERIFY(!file.isEmpty());
+        const QString report = home.filePath(QStringLiteral("line4.jsonl"));
+        QFile::remove(report);
+
+        const Run run = cli(arguments + QStringList{QStringLiteral("--report"), report, QStringLiteral("import"),
+                                                    QStringLiteral("--save"), file});
+
+        QCOMPARE(run.exitCode, 1);
+        QFile records(report);
+        QVERIFY(records.open(QIODevice::ReadOnly));
+        QStringList results;
+        QStringList ports;
+        for (const QByteArray& line : records.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QJsonObject record = QJsonDocument::fromJson(line).object();
+            results << record.value(QStringLiteral("result")).toString();
+            ports << record.value(QStringLiteral("port")).toString();
+            QCOMPARE(record.value(QStringLiteral("command")).toString(), QStringLiteral("import"));
+            if (record.value(QStringLiteral("result")).toString() == QLatin1String("ok")) {
+                QCOMPARE(record.value(QStringLiteral("unit")).toString(), QStringLiteral("sn-24011731_fw-2.4"));
+                QCOMPARE(record.value(QStringLiteral("firmware")).toString(), QStringLiteral("2.4"));
+                QCOMPARE(record.value(QStringLiteral("details")).toArray().size(), 2);
+            } else {
+                QCOMPARE(record.value(QStringLiteral("details")).toArray().first().toString(),
+                         QStringLiteral("the unit does not answer"));
+            }
+        }
+        QCOMPARE(results, (QStringList{QStringLiteral("ok"), QStringLiteral("failed"), QStringLiteral("ok"),
+                                       QStringLiteral("ok")}));
+        QCOMPARE(ports, arguments.filter(QStringLiteral("/")));
+        // One line per unit names the port and what became of it.
+        QVERIFY2(run.out.contains(units.at(1)->portName() + QStringLiteral(": failed")), qPrintable(run.out));
+        // A snapshot of each unit that was written to, none of the silent one.
+        QCOMPARE(snapshotCount(), 3);
+
+        // The three that took the file now match it; the silent one fails.
+        const Run verify = cli({QStringLiteral("--port"), units.at(0)->portName(), QStringLiteral("--port"),
+                                units.at(3)->portName(), QStringLiteral("verify"), file});
+        QCOMPARE(verify.exitCode, 0);
+    }
+
+    void verifyTellsTheDifference()
+    {
+        SimProcess unit;
+        QVERIFY(unit.start());
+        const QString file = changedConfiguration(unit.portName());
+        QVERIFY(!file.isEmpty());
+
+        const Run differs = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), file});
+        QCOMPARE(differs.exitCode, 1);
+        QVERIFY2(differs.out.contains(QStringLiteral("Filter Time (8): unit 20, file 250")), qPrintable(differs.out));
+        QVERIFY2(differs.out.contains(QStringLiteral("Averaging (9): unit 4, file 16")), qPrintable(differs.out));
+
+        // A dry run shows the same and writes nothing.
+        const Run dry = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("import"),
+                             QStringLiteral("--dry-run"), file});
+        QCOMPARE(dry.exitCode, 1);
+        QVERIFY(dry.out.contains(QStringLiteral("Filter Time (8): unit 20, file 250")));
+        QCOMPARE(snapshotCount(), 0);
+
+        const QString same = home.filePath(QStringLiteral("same.xml"));
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("export"), same}).exitCode, 0);
+        const Run matches = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), same});
+        QCOMPARE(matches.exitCode, 0);
+        QVERIFY2(matches.out.contains(unit.portName() + QStringLiteral(": ok")), qPrintable(matches.out));
+    }
+
+    // Checked before any port is opened: nothing reaches the unit.
+    void unusableFileOpensNoPort()
+    {
+        FakeUnit unit;
+        QVERIFY(unit.isValid());
+        const QString file = home.filePath(QStringLiteral("broken.xml"));
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<ulvaris><parameters><parameter><number>1</number></parameter>");
+        broken.close();
+
+        const Run run = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("import"), file});
+
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains(QStringLiteral("not a valid configuration")), qPrintable(run.err));
+        QTest::qWait(100);
+        QCOMPARE(unit.requests(), QStringList());
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/null"),
+                                                        QStringLiteral("flash")};
+        QTest::newRow("no port") << QStringList{QStringLiteral("info")};
+        QTest::newRow("one export file for two units")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--port"),
+                           QStringLiteral("/dev/b"), QStringLiteral("export"), QStringLiteral("unit.xml")};
+        QTest::newRow("not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"),
+                                                     QStringLiteral("get"), QStringLiteral("x")};
+        QTest::newRow("not number=value") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"),
+                                                         QStringLiteral("set"), QStringLiteral("1:3")};
+        QTest::newRow("save with verify") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"),
+                                                         QStringLiteral("--save"), QStringLiteral("verify"),
+                                                         QStringLiteral("f.xml")};
+        QTest::newRow("report of another kind")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--report"),
+                           QStringLiteral("r.txt"), QStringLiteral("info")};
+        QTest::newRow("a port twice") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"),
+                                                     QStringLiteral("--port"), QStringLiteral("/dev/a"),
+                                                     QStringLiteral("info")};
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.startsWith(QStringLiteral("ulvaris-cli: ")));
+    }
+
+    // Raw writes need the service password, from a file, checked against
+    // the settings the window uses; without it nothing reaches the unit.
+    void setNeedsTheServicePassword()
+    {
+        QDir().mkpath(home.filePath(QStringLiteral("config/Kavendra GmbH")));
+        QSettings settings(home.filePath(QStringLiteral("config/Kavendra GmbH/Ulvaris Configurator.conf")),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ulvaris/servicePasswordHash"),
+                          PasswordHash::make(bench, QByteArrayLiteral("cli-test-salt")));
+        settings.sync();
+        const QString wrong = home.filePath(QStringLiteral("wrong"));
+        const QString right = home.filePath(QStringLiteral("right"));
+        for (const auto& [path, text] : {std::pair{wrong, QStringLiteral("guess")}, std::pair{right, bench}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8() + "\n");
+        }
+        SimProcess unit;
+        QVERIFY(unit.start());
+        const QStringList set{QStringLiteral("--port"), unit.portName(), QStringLiteral("set"),
+                              QStringLiteral("8=123"), QStringLiteral("9=70")};
+
+        const Run none = cli(set);
+        QCOMPARE(none.exitCode, 1);
+        QVERIFY2(none.err.contains(QStringLiteral("service password")), qPrintable(none.err));
+        const Run guessed = cli(QStringList{QStringLiteral("--password-file"), wrong} + set);
+        QCOMPARE(guessed.exitCode, 1);
+        QCOMPARE(snapshotCount(), 0);
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8")}).out
+                     .contains(QStringLiteral("8=20")),
+                 true);
+
+        // The unit clamps 70 to its maximum of 64, and the record says so.
+        const Run allowed = cli(QStringList{QStringLiteral("--password-file"), right} + set);
+        QCOMPARE(allowed.exitCode, 1);
+        QVERIFY2(allowed.out.contains(QStringLiteral("parameter 9: wrote 70, the unit holds 64")), qPrintable(allowed.out));
+        QCOMPARE(snapshotCount(), 1);
+        const Run after = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8"),
+                               QStringLiteral("9")});
+        QCOMPARE(after.exitCode, 0);
+        QVERIFY2(after.out.contains(QStringLiteral("8=123")) && after.out.contains(QStringLiteral("9=64")),
+                 qPrintable(after.out));
+    }
+
+    void reportRecords()
+    {
+        JobRecord record;
+        record.port = QStringLiteral("/dev/ttyUSB0");
+        record.unit = QStringLiteral("sn-7_fw-2.4");
+        record.firmware = QStringLiteral("2.4");
+        record.command = QStringLiteral("verify");
+        record.result = JobRecord::Result::Differs;
+        record.details = QStringList{QStringLiteral("Name \"A, B\": unit 1, file 2"), QStringLiteral("second")};
+        record.durationMs = 2150;
+        record.started = QDateTime(QDate(2026, 12, 13), QTime(7, 0), Qt::UTC);
+
+        QCOMPARE(ReportWriter::csvLine(record),
+                 QByteArray("/dev/ttyUSB0,sn-7_fw-2.4,2.4,verify,differs,\"Name \"\"A, B\"\": unit 1, file 2; second\","
+                            "2150,2026-12-13T07:00:00.000Z\n"));
+        const QJsonObject json = QJsonDocument::fromJson(ReportWriter::jsonLine(record)).object();
+        QCOMPARE(json.value(QStringLiteral("result")).toString(), QStringLiteral("differs"));
+        QCOMPARE(json.value(QStringLiteral("details")).toArray().at(0).toString(), record.details.first());
+        QCOMPARE(json.value(QStringLiteral("duration_ms")).toInt(), 2150);
+
+        // A new CSV file starts with its header; later runs only append.
+        const QString path = home.filePath(QStringLiteral("report.csv"));
+        QString error;
+        QVERIFY(ReportWriter::append(path, {record}, &error));
+        QVERIFY(ReportWriter::append(path, {record}, &error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), ReportWriter::csvHeader() + ReportWriter::csvLine(record) + ReportWriter::csvLine(record));
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"
