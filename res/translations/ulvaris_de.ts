@@ -243,7 +243,7 @@
 <context>
     <name>ImportSession</name>
     <message>
-        <location filename="../../src/device/importsession.cpp" line="+34"/>
+        <location filename="../../src/device/importsession.cpp" line="+37"/>
         <source>XML error</source>
         <translation>XML-Fehler</translation>
     </message>
@@ -263,7 +263,7 @@
         <translation>Das Gerät enthält diese Konfiguration bereits. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+41"/>
         <source>The unit could not be read. Nothing was written.</source>
         <translation>Das Gerät konnte nicht gelesen werden. Es wurde nichts geschrieben.</translation>
     </message>
@@ -278,7 +278,7 @@
         <translation>Konfiguration erfolgreich importiert.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>Everything was written, but the unit could not be read back to check it.</source>
         <translation>Alles wurde geschrieben, aber das Gerät konnte zur Prüfung nicht zurückgelesen werden.</translation>
     </message>
@@ -344,7 +344,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+66"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+56"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
@@ -366,12 +366,12 @@
     <message>
         <location line="+35"/>
         <location line="+6"/>
-        <location line="+27"/>
+        <location line="+22"/>
         <source>Login</source>
         <translation>Anmeldung</translation>
     </message>
     <message numerus="yes">
-        <location line="-32"/>
+        <location line="-27"/>
         <source>Wrong password. Please wait %n second(s) before the next try.</source>
         <translation>
             <numerusform>Falsches Passwort. Bitte %n Sekunde bis zum nächsten Versuch warten.</numerusform>
@@ -384,7 +384,7 @@
         <translation>Passwort:</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+21"/>
         <source>Wrong password.</source>
         <translation>Falsches Passwort.</translation>
     </message>
@@ -456,7 +456,7 @@
 <context>
     <name>SnapshotStore</name>
     <message>
-        <location filename="../../src/device/snapshotstore.cpp" line="+100"/>
+        <location filename="../../src/device/snapshotstore.cpp" line="+101"/>
         <source>Cannot create the folder %1.</source>
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
@@ -489,6 +489,11 @@
         <location line="+2"/>
         <source>Before copy to user curve</source>
         <translation>Vor dem Kopieren in die Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Before parameter write</source>
+        <translation>Vor dem Schreiben von Parametern</translation>
     </message>
     <message>
         <location line="+4"/>
