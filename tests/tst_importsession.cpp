@@ -24,6 +24,12 @@ constexpr int filterTime = 8;
 constexpr int averaging = 9;
 constexpr int averagingMaximum = 64;
 
+bool writeConfiguration(const QString& path, const Configuration& configuration)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Text) && ConfigurationFile::save(file, configuration.toDocument());
+}
+
 struct Bench
 {
     explicit Bench(const QString& storeRoot)
@@ -44,6 +50,25 @@ struct Bench
     {
         QSignalSpy configured(&device, &Device::sigConfigurationChanged);
         return simulator.start() && device.open(simulator.portName()) && configured.wait(5000);
+    }
+
+    // Starts the unit, reads it into `before` and writes it to `path` with
+    // the given parameters changed; false when any of that failed.
+    bool startWithFile(const QString& path, const QList<QPair<int, int>>& changes)
+    {
+        if (!start())
+            return false;
+        before = read();
+        if (!before)
+            return false;
+        Configuration file = before->configuration();
+        for (const auto& change : changes) {
+            for (Configuration::Parameter& parameter : file.parameters) {
+                if (parameter.number == change.first)
+                    parameter.value = change.second;
+            }
+        }
+        return writeConfiguration(path, file);
     }
 
     std::optional<UnitConfiguration> read()
@@ -92,13 +117,8 @@ struct Bench
     QStringList messages;
     QStringList writes;
     std::optional<Device::TransferResult> finished;
+    std::optional<UnitConfiguration> before;
 };
-
-bool writeConfiguration(const QString& path, const Configuration& configuration)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Text) && ConfigurationFile::save(file, configuration.toDocument());
-}
 
 void setValue(Configuration* configuration, int number, int value)
 {
@@ -158,15 +178,9 @@ private slots:
     void reviewListsTheChangesAndWritesTheChosen()
     {
         Bench bench(storeDir->path());
-        QVERIFY(bench.start());
-        const std::optional<UnitConfiguration> before = bench.read();
-        QVERIFY(before);
-        Configuration file = before->configuration();
-        setValue(&file, busAddress, 17);
-        setValue(&file, filterTime, 250);
-        setValue(&file, averaging, 16);
         const QString path = files.filePath(QStringLiteral("three.xml"));
-        QVERIFY(writeConfiguration(path, file));
+        QVERIFY(bench.startWithFile(path, {{busAddress, 17}, {filterTime, 250}, {averaging, 16}}));
+        const std::optional<UnitConfiguration>& before = bench.before;
 
         const std::optional<Comparison> review = bench.startSession(path, SnapshotStore::Reason::Import);
         QVERIFY(review);
@@ -201,13 +215,8 @@ private slots:
     void reviewAnsweredAtOnce()
     {
         Bench bench(storeDir->path());
-        QVERIFY(bench.start());
-        const std::optional<UnitConfiguration> before = bench.read();
-        QVERIFY(before);
-        Configuration file = before->configuration();
-        setValue(&file, filterTime, 300);
         const QString path = files.filePath(QStringLiteral("at-once.xml"));
-        QVERIFY(writeConfiguration(path, file));
+        QVERIFY(bench.startWithFile(path, {{filterTime, 300}}));
         connect(&bench.session, &ImportSession::sigReview, this,
                 [&bench](const Comparison& comparison) { bench.session.apply(comparison.defaultChoice()); });
         QSignalSpy done(&bench.session, &ImportSession::sigFinished);
@@ -224,13 +233,8 @@ private slots:
     void verifyCatchesAClampedValue()
     {
         Bench bench(storeDir->path());
-        QVERIFY(bench.start());
-        const std::optional<UnitConfiguration> before = bench.read();
-        QVERIFY(before);
-        Configuration file = before->configuration();
-        setValue(&file, averaging, averagingMaximum + 36);
         const QString path = files.filePath(QStringLiteral("beyond.xml"));
-        QVERIFY(writeConfiguration(path, file));
+        QVERIFY(bench.startWithFile(path, {{averaging, averagingMaximum + 36}}));
 
         const std::optional<Comparison> review = bench.startSession(path, SnapshotStore::Reason::Import);
         QVERIFY(review);
@@ -270,13 +274,9 @@ private slots:
     void cancelWritesNothing()
     {
         Bench bench(storeDir->path());
-        QVERIFY(bench.start());
-        const std::optional<UnitConfiguration> before = bench.read();
-        QVERIFY(before);
-        Configuration file = before->configuration();
-        setValue(&file, busAddress, 99);
         const QString path = files.filePath(QStringLiteral("one.xml"));
-        QVERIFY(writeConfiguration(path, file));
+        QVERIFY(bench.startWithFile(path, {{busAddress, 99}}));
+        const std::optional<UnitConfiguration>& before = bench.before;
         QVERIFY(bench.startSession(path, SnapshotStore::Reason::Import));
 
         QSignalSpy done(&bench.session, &ImportSession::sigFinished);
@@ -342,13 +342,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         Bench bench(blocker);
-        QVERIFY(bench.start());
-        const std::optional<UnitConfiguration> before = bench.read();
-        QVERIFY(before);
-        Configuration changed = before->configuration();
-        setValue(&changed, busAddress, 40);
         const QString path = files.filePath(QStringLiteral("blocked.xml"));
-        QVERIFY(writeConfiguration(path, changed));
+        QVERIFY(bench.startWithFile(path, {{busAddress, 40}}));
         const std::optional<Comparison> review = bench.startSession(path, SnapshotStore::Reason::Import);
         QVERIFY(review);
 
