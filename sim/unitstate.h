@@ -1,6 +1,7 @@
 #ifndef UNITSTATE_H
 #define UNITSTATE_H
 
+#include "device/parameternumbers.h"
 #include "simcurve.h"
 
 #include <QPair>
@@ -17,37 +18,6 @@ struct SimParameter
 
     int clamped(int v) const { return v < minimum ? minimum : (v > maximum ? maximum : v); }
 };
-
-// Numbers of the parameters whose meaning the program relies on.
-namespace Par {
-enum : int {
-    ConfiguredSensor = 2,
-    OutputConfig = 3,
-    DacOutput = 5,
-    BoardTemperature = 6,
-    SensorTemperature = 7,
-    SensorResistance = 10,
-    SwitchState = 11,
-    OperatingHours = 12,
-    LowerLimit = 14,
-    UpperLimit = 15,
-    LowerThreshold = 16,
-    UpperThreshold = 17,
-    NormTemperature = 18,
-    NormResistance = 19,
-    DacOffset = 20,
-    Uosc = 21,
-    Iosc = 22,
-    Distance = 24,
-    OutputAtLower = 25,
-    OutputAtUpper = 26,
-    OscillatorOffset = 27,
-    DacTest = 28,
-    OutputValue = 29,
-    CableResistance = 30,
-    SupplyVoltage = 37
-};
-}
 
 // Everything the unit remembers: numbered parameters, stored characteristic
 // curves (curve 0 is the user's) and the temperature compensation pairs

@@ -5,6 +5,7 @@
 #include "device/comparison.h"
 #include "device/configurationfile.h"
 #include "device/importsession.h"
+#include "device/parameternumbers.h"
 #include "device/snapshots.h"
 
 #include <QDomDocument>
@@ -145,8 +146,8 @@ void UnitJob::afterReading()
     const UnitConfiguration& unit = *reading;
     switch (options.command) {
     case CliOptions::Command::Info: {
-        const ParameterInfo* sensor = unit.description(2);
-        const ParameterInfo* output = unit.description(3);
+        const ParameterInfo* sensor = unit.description(Par::ConfiguredSensor);
+        const ParameterInfo* output = unit.description(Par::OutputConfig);
         jobRecord.details = QStringList{
             QStringLiteral("firmware %1").arg(unit.firmware),
             QStringLiteral("configured sensor %1").arg(sensor ? QString::number(sensor->value) : QStringLiteral("-")),

@@ -2,6 +2,43 @@
 
 #include "commands/parameterinfo.h"
 #include "device/device.h"
+#include "device/parameternumbers.h"
+
+namespace {
+
+// How the program shows the parameters it knows; every other one is shown
+// as a plain number.
+struct Display
+{
+    int number;
+    ParameterInfo::Unit unit;
+    // Volts or milliamperes, scaled by the output configuration.
+    bool output;
+    double factor;
+    int decimals;
+    double step;
+};
+
+const Display displays[] = {
+    {Par::DacOutput, ParameterInfo::None, true, 1.0, 2, 1.0},
+    {Par::BoardTemperature, ParameterInfo::DegreeCelsius, false, 1.0, 0, 1.0},
+    {Par::SensorTemperature, ParameterInfo::DegreeCelsius, false, 1.0, 0, 1.0},
+    {Par::NormTemperature, ParameterInfo::DegreeCelsius, false, 1.0, 0, 1.0},
+    {Par::SensorResistance, ParameterInfo::Milliohm, false, 1.0, 0, 1.0},
+    {Par::LowerLimit, ParameterInfo::Millimetre, false, 1.0, 2, 0.1},
+    {Par::UpperLimit, ParameterInfo::Millimetre, false, 1.0, 2, 0.1},
+    {Par::LowerThreshold, ParameterInfo::Millimetre, false, 1.0, 2, 0.1},
+    {Par::UpperThreshold, ParameterInfo::Millimetre, false, 1.0, 2, 0.1},
+    {Par::Distance, ParameterInfo::Millimetre, false, 1.0, 2, 0.1},
+    {Par::DacOffset, ParameterInfo::None, false, 1.0, 0, 10.0},
+    {Par::Uosc, ParameterInfo::Percent, false, 100.0 / 65535.0, 3, 1.0},
+    {Par::Iosc, ParameterInfo::Percent, false, 100.0 / 65535.0, 0, 1.0},
+    {Par::OutputAtLower, ParameterInfo::None, true, 1.0, 1, 1.0},
+    {Par::OutputAtUpper, ParameterInfo::None, true, 1.0, 1, 1.0},
+    {Par::OutputValue, ParameterInfo::None, true, 1.0, 1, 1.0},
+};
+
+}
 
 CmdPinfo::CmdPinfo(Device* device)
     : Command(QStringLiteral("pinfo"), device)
@@ -24,56 +61,21 @@ void CmdPinfo::processCaptures(const QStringList& captures)
     info.minimum = toInt(captures.value(4));
     info.maximum = toInt(captures.value(5));
     info.value = toInt(captures.value(6));
-    info.exportable = info.number < 33;
+    info.exportable = info.number < Par::EndOfExport;
 
-    // How a value is shown depends on the output configuration in force now.
-    const ParameterInfo::Unit outputUnit = device->config() == Device::Current20
-        ? ParameterInfo::Milliampere
-        : ParameterInfo::Volt;
-    switch (info.number) {
-    case 5:
-        info.unit = outputUnit;
-        info.factor = device->outputFactor();
-        info.decimals = 2;
-        break;
-    case 6:
-    case 7:
-    case 18:
-        info.unit = ParameterInfo::DegreeCelsius;
-        break;
-    case 10:
-        info.unit = ParameterInfo::Milliohm;
-        break;
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 24:
-        info.unit = ParameterInfo::Millimetre;
-        info.decimals = 2;
-        info.step = 0.1;
-        break;
-    case 20:
-        info.step = 10.0;
-        break;
-    case 21:
-        info.unit = ParameterInfo::Percent;
-        info.factor = 100.0 / 65535.0;
-        info.decimals = 3;
-        break;
-    case 22:
-        info.unit = ParameterInfo::Percent;
-        info.factor = 100.0 / 65535.0;
-        break;
-    case 25:
-    case 26:
-    case 29:
-        info.unit = outputUnit;
-        info.factor = device->outputFactor();
-        info.decimals = 1;
-        break;
-    default:
-        break;
+    for (const Display& display : displays) {
+        if (display.number != info.number)
+            continue;
+        info.unit = display.unit;
+        info.factor = display.factor;
+        // Output values are shown in the unit and scale of the output
+        // configuration in force now.
+        if (display.output) {
+            info.unit = device->config() == Device::Current20 ? ParameterInfo::Milliampere : ParameterInfo::Volt;
+            info.factor = device->outputFactor();
+        }
+        info.decimals = display.decimals;
+        info.step = display.step;
     }
     emit sigPinfoRead(info);
 }

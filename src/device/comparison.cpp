@@ -1,5 +1,7 @@
 #include "device/comparison.h"
 
+#include "device/parameternumbers.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -96,7 +98,7 @@ bool Comparison::followsMeasurement(int number)
 {
     // The DAC output follows the measured distance unless the unit is in its
     // DAC test mode, and a write outside that mode is ignored.
-    return number == 5;
+    return number == Par::DacOutput;
 }
 
 Comparison Comparison::between(const UnitConfiguration& unit, const Configuration& wanted)

@@ -2,6 +2,7 @@
 #define CONFIGURATION_H
 
 #include "commands/parameterinfo.h"
+#include "device/parameternumbers.h"
 
 #include <QMetaType>
 #include <QString>
@@ -38,7 +39,7 @@ struct Configuration
     // The DAC and oscillator offsets belong to the individual unit's
     // hardware; copying them to another unit would misadjust it, so they are
     // neither exported nor compared.
-    static bool isUnitSpecific(int number) { return number == 20 || number == 27; }
+    static bool isUnitSpecific(int number) { return number == Par::DacOffset || number == Par::OscillatorOffset; }
 };
 
 // A whole reading of a unit: every description the export requests, with

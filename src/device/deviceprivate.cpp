@@ -3,6 +3,7 @@
 #include "commands/cmdpar.h"
 #include "commands/command.h"
 #include "device/logging.h"
+#include "device/parameternumbers.h"
 #include "device/settingskeys.h"
 #include "device/transfer.h"
 
@@ -70,7 +71,7 @@ bool DevicePrivate::open(const QString& name)
     port->setParity(QSerialPort::NoParity);
     port->setDataBits(QSerialPort::Data8);
 
-    outputModeCommand->read(3);
+    outputModeCommand->read(Par::OutputConfig);
     emit q->sigConnectionChanged(true);
     return true;
 }

@@ -7,18 +7,19 @@
 #include "commands/parameterinfo.h"
 #include "device/configurationfile.h"
 #include "device/logging.h"
+#include "device/parameternumbers.h"
 
 #include <QDomDocument>
 #include <QSaveFile>
 
 namespace {
 
-// Descriptions requested by a reading: 0 to 32 and then 33, whose answer
+// Descriptions requested by a reading: from 0 up to the one whose answer
 // ends the walk.
 int readDescriptions()
 {
     int count = 0;
-    for (int number = 0; number <= 33; ++number)
+    for (int number = 0; number <= Par::EndOfExport; ++number)
         count += Configuration::isUnitSpecific(number) ? 0 : 1;
     return count;
 }

@@ -11,6 +11,7 @@
 #include "controls/spinbox.h"
 #include "controls/valuelabel.h"
 #include "device/importsession.h"
+#include "device/parameternumbers.h"
 #include "device/settingskeys.h"
 #include "device/snapshots.h"
 #include "models/curve.h"
@@ -73,12 +74,12 @@ TabCalibration::TabCalibration(Device* device)
     connectionGroup = createConnectionGroup();
     connect(device, &Device::sigConfigurationChanged, this, &TabCalibration::sltConfigurationChanged);
 
-    boardTemperatureLabel = new ValueLabel(device, curve, 6, 1000);
-    sensorTemperatureLabel = new ValueLabel(device, curve, 7, 1000);
+    boardTemperatureLabel = new ValueLabel(device, curve, Par::BoardTemperature, 1000);
+    sensorTemperatureLabel = new ValueLabel(device, curve, Par::SensorTemperature, 1000);
     connect(sensorTemperatureLabel, qOverload<int>(&ValueLabel::sigValueChanged),
             this, &TabCalibration::sltTemperatureChanged);
-    dacOutputLabel = new ValueLabel(device, curve, 5, 500);
-    distanceLabel = new ValueLabel(device, curve, 24, 500);
+    dacOutputLabel = new ValueLabel(device, curve, Par::DacOutput, 500);
+    distanceLabel = new ValueLabel(device, curve, Par::Distance, 500);
     QGroupBox* boardGroup = createValueGroup(tr("Board Temperature"), boardTemperatureLabel);
     QGroupBox* sensorGroup = createValueGroup(tr("Sensor Temperature"), sensorTemperatureLabel);
     QGroupBox* dacOutputGroup = createValueGroup(tr("DAC Output"), dacOutputLabel);
@@ -102,7 +103,7 @@ TabCalibration::TabCalibration(Device* device)
     connect(versionCommand, &CmdVersion::sigVersnRead, this, &TabCalibration::sltVersionRead);
     QGroupBox* versionsGroup = createVersionsGroup();
 
-    configuredSensorLabel = new ConfigLabel(device, curve, 2, 1000);
+    configuredSensorLabel = new ConfigLabel(device, curve, Par::ConfiguredSensor, 1000);
     configuredSensorLabel->setObjectName(QStringLiteral("configuredSensorLabel"));
     connect(configuredSensorLabel, qOverload<int>(&ValueLabel::sigValueChanged),
             this, &TabCalibration::sltDipSwitchChanged);
@@ -337,10 +338,10 @@ QPushButton* TabCalibration::createReadButton(ParSpinBox* box)
 
 QGroupBox* TabCalibration::createOutputRangeGroup()
 {
-    outputLowerBox = createLimitBox(25, -1, "green", &Plot::sltSetOutLowerLimit, tr("Lower output value"));
-    outputUpperBox = createLimitBox(26, -1, "green", &Plot::sltSetOutUpperLimit, tr("Upper output value"));
-    distanceLowerBox = createLimitBox(14, 24, "red", &Plot::sltSetIntLowerLimit, tr("Lower distance limit"));
-    distanceUpperBox = createLimitBox(15, 24, "red", &Plot::sltSetIntUpperLimit, tr("Upper distance limit"));
+    outputLowerBox = createLimitBox(Par::OutputAtLower, -1, "green", &Plot::sltSetOutLowerLimit, tr("Lower output value"));
+    outputUpperBox = createLimitBox(Par::OutputAtUpper, -1, "green", &Plot::sltSetOutUpperLimit, tr("Upper output value"));
+    distanceLowerBox = createLimitBox(Par::LowerLimit, Par::Distance, "red", &Plot::sltSetIntLowerLimit, tr("Lower distance limit"));
+    distanceUpperBox = createLimitBox(Par::UpperLimit, Par::Distance, "red", &Plot::sltSetIntUpperLimit, tr("Upper distance limit"));
 
     auto* group = new QGroupBox(tr("Output Range"));
     group->setObjectName(QStringLiteral("outputRangeGroup"));
@@ -358,9 +359,9 @@ QGroupBox* TabCalibration::createOutputRangeGroup()
 
 QGroupBox* TabCalibration::createThresholdsGroup()
 {
-    lowerThresholdBox = createLimitBox(16, 24, "yellow", &Plot::sltSetSwitchLower,
+    lowerThresholdBox = createLimitBox(Par::LowerThreshold, Par::Distance, "yellow", &Plot::sltSetSwitchLower,
                                        tr("Lower switching threshold"));
-    upperThresholdBox = createLimitBox(17, 24, "yellow", &Plot::sltSetSwitchUpper,
+    upperThresholdBox = createLimitBox(Par::UpperThreshold, Par::Distance, "yellow", &Plot::sltSetSwitchUpper,
                                        tr("Upper switching threshold"));
 
     auto* group = new QGroupBox(tr("Digital-Output Thresholds"));
@@ -378,7 +379,7 @@ QGroupBox* TabCalibration::createThresholdsGroup()
 
 QGroupBox* TabCalibration::createUserCurveGroup()
 {
-    oscillatorCurrentBox = createParameterBox(22, -1);
+    oscillatorCurrentBox = createParameterBox(Par::Iosc, -1);
     oscillatorCurrentBox->setAccessibleName(tr("Oscillator current of the user curve"));
     connect(oscillatorCurrentBox, &SpinBox::sigValueChanged, curve, &Curve::sltSetCurrent);
 
@@ -438,12 +439,12 @@ QGroupBox* TabCalibration::createUserCurveGroup()
 
 QGroupBox* TabCalibration::createDacGroup()
 {
-    dacOutputBox = createParameterBox(5, -1);
+    dacOutputBox = createParameterBox(Par::DacOutput, -1);
     dacOutputBox->setAccessibleName(tr("DAC output"));
     dacOutputBox->setLoadValue(false);
     dacOutputBox->setValueSilent(10.0);
     dacOutputBox->installEventFilter(this);
-    dacOffsetBox = createParameterBox(20, -1);
+    dacOffsetBox = createParameterBox(Par::DacOffset, -1);
     dacOffsetBox->setAccessibleName(tr("DAC offset"));
     dacOffsetBox->installEventFilter(this);
     debugCommand = new CmdPar(device);
@@ -462,9 +463,9 @@ QGroupBox* TabCalibration::createDacGroup()
 
 QGroupBox* TabCalibration::createOscillatorGroup()
 {
-    oscillatorOffsetBox = createParameterBox(27, -1);
+    oscillatorOffsetBox = createParameterBox(Par::OscillatorOffset, -1);
     oscillatorOffsetBox->setAccessibleName(tr("Oscillator offset"));
-    oscillatorVoltageLabel = new ValueLabel(device, curve, 21, 1000);
+    oscillatorVoltageLabel = new ValueLabel(device, curve, Par::Uosc, 1000);
     oscillatorVoltageLabel->setObjectName(QStringLiteral("oscillatorVoltageLabel"));
 
     auto* group = new QGroupBox(tr("Oscillator Adjustment"));
@@ -546,11 +547,11 @@ bool TabCalibration::eventFilter(QObject* watched, QEvent* event)
         // The unit drives the DAC from the box's value only in test mode.
         if (dacOffsetBox->hasFocus() || dacOutputBox->hasFocus()) {
             if (!dacTestMode) {
-                debugCommand->write(28, 1);
+                debugCommand->write(Par::DacTest, 1);
                 dacTestMode = true;
             }
         } else if (dacTestMode) {
-            debugCommand->write(28, 0);
+            debugCommand->write(Par::DacTest, 0);
             dacTestMode = false;
         }
     }

@@ -4,6 +4,7 @@
 #include "controls/notice.h"
 #include "controls/temperaturedelegate.h"
 #include "controls/valuelabel.h"
+#include "device/parameternumbers.h"
 #include "models/temperaturecurvemodel.h"
 
 #include <QGroupBox>
@@ -33,7 +34,7 @@ TabTemperature::TabTemperature(Device* device, QWidget* parent)
     auto* cableButton = new QPushButton(tr("Adjust Cable Resistance"));
     cableButton->setObjectName(QStringLiteral("cableButton"));
     connect(cableButton, &QPushButton::clicked, this, &TabTemperature::sltAdjustCableResistance);
-    sensorResistanceLabel = new ValueLabel(device, nullptr, 10, 1000);
+    sensorResistanceLabel = new ValueLabel(device, nullptr, Par::SensorResistance, 1000);
     sensorResistanceLabel->setObjectName(QStringLiteral("sensorResistanceLabel"));
     sensorResistanceLabel->setAccessibleName(tr("Sensor resistance"));
     sensorResistanceLabel->setMinimumWidth(80);
@@ -91,7 +92,7 @@ void TabTemperature::setActive(bool active)
     sensorResistanceLabel->setActive(active);
     if (active) {
         curveModel->load();
-        resistanceCommand->read(30);
+        resistanceCommand->read(Par::CableResistance);
     }
 }
 
@@ -111,33 +112,33 @@ bool TabTemperature::cableResistance(int sensorResistance, int normResistance,
 
 void TabTemperature::sltParResistanceRead(int parameter, int value)
 {
-    if (parameter == 30)
+    if (parameter == Par::CableResistance)
         cableResistanceLabel->setText(tr("%1 m\u2126").arg(value));
 }
 
 void TabTemperature::sltSetNormResistance()
 {
     normStep = 0;
-    normCommand->read(18);
+    normCommand->read(Par::NormTemperature);
 }
 
 void TabTemperature::sltParNormRead(int parameter, int value)
 {
     switch (parameter) {
-    case 18:
+    case Par::NormTemperature:
         if (normStep == 0) {
             askTemperature(tr("Norm Temperature"), tr("Please insert norm temperature in °C"), value,
                            &TabTemperature::sltNormTemperatureEntered);
         } else {
-            normCommand->read(10);
+            normCommand->read(Par::SensorResistance);
         }
         break;
-    case 10:
+    case Par::SensorResistance:
         // The sensor's resistance at the norm temperature becomes the norm.
-        normCommand->write(19, value);
+        normCommand->write(Par::NormResistance, value);
         break;
-    case 19:
-        resistanceCommand->read(30);
+    case Par::NormResistance:
+        resistanceCommand->read(Par::CableResistance);
         Notice::show(this, QMessageBox::Information, tr("Success"),
                      tr("Successfully set the sensor's norm resistance."));
         break;
@@ -149,14 +150,14 @@ void TabTemperature::sltParNormRead(int parameter, int value)
 void TabTemperature::sltNormTemperatureEntered(int temperature)
 {
     normTemperature = temperature;
-    normCommand->write(18, normTemperature);
+    normCommand->write(Par::NormTemperature, normTemperature);
     normStep = 1;
 }
 
 void TabTemperature::sltCurrentTemperatureEntered(int temperature)
 {
     currentTemperature = temperature;
-    cableCommand->read(19);
+    cableCommand->read(Par::NormResistance);
 }
 
 // The question is asked without a nested event loop: the answer that asks it
@@ -179,30 +180,30 @@ void TabTemperature::askTemperature(const QString& title, const QString& label, 
 
 void TabTemperature::sltAdjustCableResistance()
 {
-    cableCommand->read(7);
+    cableCommand->read(Par::SensorTemperature);
 }
 
 void TabTemperature::sltParCurrentRead(int parameter, int value)
 {
     switch (parameter) {
-    case 7:
+    case Par::SensorTemperature:
         askTemperature(tr("Current Temperature"), tr("Please insert current temperature in °C"), value,
                        &TabTemperature::sltCurrentTemperatureEntered);
         break;
-    case 19:
+    case Par::NormResistance:
         normResistance = value;
-        cableCommand->read(18);
+        cableCommand->read(Par::NormTemperature);
         break;
-    case 18:
+    case Par::NormTemperature:
         normTemperature = value;
-        cableCommand->read(10);
+        cableCommand->read(Par::SensorResistance);
         break;
-    case 10: {
+    case Par::SensorResistance: {
         sensorResistance = value;
         int cable = 0;
         if (cableResistance(sensorResistance, normResistance, normTemperature,
                             currentTemperature, &cable)) {
-            cableCommand->write(30, cable);
+            cableCommand->write(Par::CableResistance, cable);
         } else {
             Notice::show(this, QMessageBox::Critical, tr("Error"),
                          tr("Failed to copmute correct cable resistance.\n"
@@ -210,8 +211,8 @@ void TabTemperature::sltParCurrentRead(int parameter, int value)
         }
         break;
     }
-    case 30:
-        resistanceCommand->read(30);
+    case Par::CableResistance:
+        resistanceCommand->read(Par::CableResistance);
         Notice::show(this, QMessageBox::Information, tr("Success"),
                      tr("Successfully set the sensor's' cable resistance."));
         break;
