@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/translations.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,4 +1,5 @@
 #include "cli/clioptions.h"
+#include "version.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

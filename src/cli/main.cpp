@@ -5,6 +5,7 @@
 #include "device/configuration.h"
 #include "device/passwordhash.h"
 #include "models/serialportmodel.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QFile>

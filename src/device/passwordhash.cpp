@@ -3,7 +3,7 @@
 #include "device/settingskeys.h"
 
 #include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
 #include <QSettings>
 #include <QStringList>
 
@@ -20,29 +20,8 @@ namespace PasswordHash {
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt,
                         int iterations, int length)
 {
-    QByteArray key;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    for (quint32 block = 1; key.size() < length; ++block) {
-        QByteArray index(4, '\0');
-        index[0] = char(block >> 24);
-        index[1] = char(block >> 16);
-        index[2] = char(block >> 8);
-        index[3] = char(block);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(index);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (int j = 0; j < t.size(); ++j)
-                t[j] = char(t[j] ^ u[j]);
-        }
-        key.append(t);
-    }
-    return key.left(length);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations,
+                                              quint64(qMax(length, 0)));
 }
 
 QString make(const QString& password, const QByteArray& salt, int iterations)

@@ -19,6 +19,7 @@
 #include "models/serialportmodel.h"
 #include "tabs/comparedialog.h"
 #include "tabs/historydialog.h"
+#include "version.h"
 
 #include <QAction>
 #include <QComboBox>
