@@ -267,19 +267,35 @@ private slots:
     void centring_data()
     {
         QTest::addColumn<QSize>("frame");
-        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("available");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("full hd") << QSize(801, 601) << QSize(1920, 1080) << QRect(560, 240, 801, 601);
-        QTest::newRow("odd screen") << QSize(100, 50) << QSize(1025, 769) << QRect(462, 359, 100, 50);
-        QTest::newRow("larger than screen") << QSize(2001, 1201) << QSize(1920, 1080) << QRect(-40, -60, 2001, 1201);
+        QTest::newRow("full hd") << QSize(801, 601) << QRect(0, 0, 1920, 1080) << QRect(560, 240, 801, 601);
+        QTest::newRow("odd screen") << QSize(100, 50) << QRect(0, 0, 1025, 769) << QRect(462, 359, 100, 50);
+        // The title bar stays on the screen, where the window can be moved.
+        QTest::newRow("larger than screen") << QSize(2001, 1201) << QRect(0, 0, 1920, 1080) << QRect(0, 0, 2001, 1201);
+        QTest::newRow("panel at the top of a small screen")
+            << QSize(1202, 812) << QRect(0, 32, 1366, 736) << QRect(82, 32, 1202, 812);
+        QTest::newRow("second screen") << QSize(800, 600) << QRect(1920, 0, 1280, 1024) << QRect(2160, 212, 800, 600);
     }
 
     void centring()
     {
         QFETCH(QSize, frame);
-        QFETCH(QSize, screen);
+        QFETCH(QRect, available);
         QFETCH(QRect, geometry);
-        QCOMPARE(MainWindow::centredGeometry(frame, screen), geometry);
+        QCOMPARE(MainWindow::centredGeometry(frame, available), geometry);
+    }
+
+    // The first window on a laptop's screen: whole, title bar included.
+    void firstWindowFitsASmallScreen()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect available(0, 27, 1366, 741);
+        window.fitToScreen(available);
+        QVERIFY2(available.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1x%2")
+                 .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())));
     }
 };
 

@@ -18,8 +18,7 @@ int main(int argc, char* argv[])
 
     MainWindow window;
     window.show();
-    const QSize screen = QApplication::primaryScreen()->size();
-    window.setGeometry(MainWindow::centredGeometry(window.frameGeometry().size(), screen));
+    window.fitToScreen(window.screen()->availableGeometry());
 
     return app.exec();
 }

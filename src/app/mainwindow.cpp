@@ -44,11 +44,22 @@ MainWindow::~MainWindow()
     delete device;
 }
 
-QRect MainWindow::centredGeometry(const QSize& frame, const QSize& screen)
+QRect MainWindow::centredGeometry(const QSize& frame, const QRect& available)
 {
-    return QRect(screen.width() / 2 - frame.width() / 2,
-                 screen.height() / 2 - frame.height() / 2,
-                 frame.width(), frame.height());
+    // A frame larger than the free area keeps its title bar on the screen,
+    // where the window can still be moved and closed.
+    const int x = available.x() + available.width() / 2 - frame.width() / 2;
+    const int y = available.y() + available.height() / 2 - frame.height() / 2;
+    return QRect(qMax(x, available.x()), qMax(y, available.y()), frame.width(), frame.height());
+}
+
+void MainWindow::fitToScreen(const QRect& available)
+{
+    // The free area is the screen without panels and docks; the frame
+    // (title bar, borders) has to fit into it as well.
+    const QSize decoration = frameGeometry().size() - size();
+    resize(size().boundedTo(available.size() - decoration).expandedTo(minimumSizeHint()));
+    move(centredGeometry(frameGeometry().size(), available).topLeft());
 }
 
 void MainWindow::sltConnectionChanged(bool connected)

@@ -26,7 +26,11 @@ public:
     TabCalibration* calibrationPage() const { return tabCalibration; }
 
     // Places a window of the given frame size in the middle of a screen.
-    static QRect centredGeometry(const QSize& frame, const QSize& screen);
+    // Where a frame of this size stands centred in the screen's free area.
+    static QRect centredGeometry(const QSize& frame, const QRect& available);
+    // Shrinks the first size to the free area where needed and centres the
+    // window in it; called once the window is shown and has its frame.
+    void fitToScreen(const QRect& available);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
