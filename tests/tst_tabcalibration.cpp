@@ -183,6 +183,27 @@ private slots:
         QVERIFY(!f.child<QWidget>("exportButton")->isEnabled());
     }
 
+    // Connecting enables the page, not what is disabled for a reason of its
+    // own: the user curve cannot be copied onto itself.
+    void reconnectKeepsOwnDisabledState()
+    {
+        Fixture f;
+        f.page->setServiceMode(true);
+        f.connectUnit();
+        f.settle();
+        f.child<QComboBox>("curveBox")->setCurrentIndex(0);
+        QVERIFY(!f.child<QPushButton>("copyButton")->isEnabled());
+
+        QTest::mouseClick(f.child<QPushButton>("connectButton"), Qt::LeftButton);
+        QVERIFY(!f.device->isOpen());
+        f.connectUnit();
+
+        QVERIFY(f.child<QPushButton>("exportButton")->isEnabled());
+        QVERIFY(!f.child<QPushButton>("copyButton")->isEnabled());
+        f.child<QComboBox>("curveBox")->setCurrentIndex(1);
+        QVERIFY(f.child<QPushButton>("copyButton")->isEnabled());
+    }
+
     void dacTestModeFollowsFocus()
     {
         Fixture f;

@@ -133,9 +133,10 @@ TabCalibration::TabCalibration(Device* device)
     resetButton->setObjectName(QStringLiteral("resetButton"));
     connect(resetButton, &QPushButton::clicked, this, &TabCalibration::sltReset);
 
+    QWidget* leftSpacer = fixedWidthSpacer();
     auto* topRow = new QHBoxLayout;
     topRow->addWidget(connectionGroup);
-    topRow->addWidget(fixedWidthSpacer());
+    topRow->addWidget(leftSpacer);
     topRow->addWidget(boardGroup);
     topRow->addWidget(sensorGroup);
     topRow->addWidget(distanceGroup);
@@ -169,6 +170,11 @@ TabCalibration::TabCalibration(Device* device)
     auto* bottomRow = new QHBoxLayout;
     bottomRow->addWidget(controlsArea);
     bottomRow->addWidget(plot, 1);
+
+    // Everything but the connection group; a widget inside that is disabled
+    // for a reason of its own stays so when the link comes.
+    linkedContainers = {leftSpacer, boardGroup, sensorGroup, distanceGroup, dacOutputGroup, rightSpacer,
+                        controlsArea, plot};
 
     auto* pageLayout = new QVBoxLayout(this);
     pageLayout->addLayout(topRow);
@@ -897,13 +903,8 @@ void TabCalibration::disconnectDevice()
 void TabCalibration::setConnected(bool connected)
 {
     setActive(connected);
-    const auto widgets = findChildren<QWidget*>();
-    for (QWidget* widget : widgets)
-        widget->setEnabled(connected);
-    connectionGroup->setEnabled(true);
-    const auto groupWidgets = connectionGroup->findChildren<QWidget*>();
-    for (QWidget* widget : groupWidgets)
-        widget->setEnabled(true);
+    for (QWidget* container : qAsConst(linkedContainers))
+        container->setEnabled(connected);
     portBox->setEnabled(!connected);
     if (connected)
         portTimer->stop();

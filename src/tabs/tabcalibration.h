@@ -135,6 +135,8 @@ private:
     QPushButton* exportButton = nullptr;
     QPushButton* importButton = nullptr;
     QPushButton* historyButton = nullptr;
+    // Enabled only while a unit is connected.
+    QVector<QWidget*> linkedContainers;
     QProgressBar* transferProgress = nullptr;
     ImportSession* importSession = nullptr;
     QGroupBox* thresholdsGroup = nullptr;
