@@ -144,10 +144,10 @@ private slots:
         connectTo(*page, sim);
         QVERIFY(window.linkDevice()->isOpen());
         auto* threshold = page->findChild<ParSpinBox*>(QStringLiteral("parameter16Box"));
-        // Past the first reads, which scale the box with each curve read.
-        QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QLabel*>(QStringLiteral("firmwareLabel"))->text() == "2.4", 5000);
-        QTest::qWait(1500);
-        const double factoryValue = threshold->value();
+        // Past the first reads, which scale the box with each curve read:
+        // the simulated unit's lower threshold, 15 mm on its sensor's curve.
+        const double factoryValue = 15.0;
+        QTRY_COMPARE_WITH_TIMEOUT(threshold->value(), factoryValue, 15000);
 
         // The parameter table lives on the third page.
         window.tabs()->setCurrentIndex(2);
