@@ -8,6 +8,7 @@
 #include "commands/cmdtcs.h"
 #include "commands/cmdversion.h"
 #include "commands/parameterinfo.h"
+#include "curveprint.h"
 #include "device/device.h"
 #include "fakeunit.h"
 
@@ -34,17 +35,9 @@ QString describe(const QVector<QPoint>& points, const CurveInfo& info)
                                     .arg(info.max)
                               : QStringLiteral("- '%1' %2 %3").arg(info.name).arg(info.min).arg(info.max);
     text += QLatin1Char(':');
-    for (const QPoint& point : points)
-        text += QStringLiteral(" (%1,%2)").arg(point.x()).arg(point.y());
+    if (!points.isEmpty())
+        text += QLatin1Char(' ') + pointsText(points);
     return text;
-}
-
-QString describe(const TemperatureCurve& curve)
-{
-    QStringList pairs;
-    for (const auto& pair : curve)
-        pairs << QStringLiteral("(%1,%2)").arg(pair.first).arg(pair.second);
-    return pairs.join(QLatin1Char(' '));
 }
 
 // One command of each kind, its results written as text into `results`, and
@@ -117,7 +110,7 @@ Probe makeProbe(const QString& kind, Device& device, QStringList& results)
     if (kind == QLatin1String("TCS")) {
         auto* command = new CmdTcs(&device);
         QObject::connect(command, &CmdTcs::sigCurveRead, command,
-                         [record](const TemperatureCurve& curve) { record(describe(curve)); });
+                         [record](const TemperatureCurve& curve) { record(pointsText(curve)); });
         return {[command] { command->read(); }, QStringLiteral("TCS 99,99"), QStringLiteral("(99,99)")};
     }
     auto* command = new CmdAny(&device);
@@ -212,7 +205,9 @@ private slots:
         QFETCH(QByteArray, wire);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
+        // Only the request's own bytes: nothing may follow an answer.
+        unit.setSilent(true);
 
         request(device);
         QVERIFY(unit.waitForRequests(1));
@@ -325,7 +320,7 @@ private slots:
         QFETCH(QString, result);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
 
         QStringList results;
         const Probe probe = makeProbe(command, device, results);
@@ -343,7 +338,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.setHandler([](const QString& request) {
             const QString at = request.section(QLatin1Char(' '), 1);
             return FakeUnit::ok(QStringLiteral("DIPINS 0,%1,%1").arg(at));
@@ -382,7 +377,7 @@ private slots:
         QFETCH(QString, cinfoAnswer);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.reply(QStringLiteral("CINFO 3"), FakeUnit::ok(cinfoAnswer));
         unit.reply(QStringLiteral("DIPC 3"), FakeUnit::ok(QStringLiteral("DIPC 3,\"Sensor C\",1,2,3,0,100,1,5,6")));
 
@@ -401,7 +396,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.setHandler([](const QString& request) {
             const QString index = request.section(QLatin1Char(' '), 1);
             if (request.startsWith(QLatin1String("CINFO")))

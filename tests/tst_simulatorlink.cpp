@@ -8,10 +8,12 @@
 #include "commands/cmdtcs.h"
 #include "commands/cmdversion.h"
 #include "commands/parameterinfo.h"
+#include "curveprint.h"
 #include "device/device.h"
 #include "models/curve.h"
 #include "models/parametermodel.h"
 #include "models/sensormodel.h"
+#include "openlink.h"
 #include "simprocess.h"
 #include "simunit.h"
 
@@ -67,17 +69,12 @@ QString show(const QVector<QPoint>& points, const CurveInfo& info)
                                     .arg(info.min)
                                     .arg(info.max)
                               : QStringLiteral("point change:");
-    for (const QPoint& p : points)
-        text += QStringLiteral(" (%1, %2)").arg(p.x()).arg(p.y());
-    return text;
+    return text + QLatin1Char(' ') + pointsText(points);
 }
 
 QString show(const TemperatureCurve& curve)
 {
-    QString text = QStringLiteral("temperature curve:");
-    for (const auto& pair : curve)
-        text += QStringLiteral(" (%1, %2)").arg(pair.first).arg(pair.second);
-    return text;
+    return QStringLiteral("temperature curve: ") + pointsText(curve);
 }
 
 QVector<QPoint> sortedByDistance(QVector<QPoint> points)
@@ -381,7 +378,7 @@ private slots:
                                                                         : userPoints.at(random.bounded(userPoints.size())).x();
                 if (!check([&] { live.curve.sltTeach(x); }, live.curve, other.curve))
                     return;
-                QVERIFY2(reply.contains(QStringLiteral(" (%1, ").arg(x)), qPrintable(reply));
+                QVERIFY2(reply.contains(QStringLiteral(" (%1,").arg(x)), qPrintable(reply));
                 break;
             }
             case 8: {
@@ -452,9 +449,7 @@ private slots:
         SimUnit twinUnit;
         const UnitState& unit = twinUnit.state();
         Device link;
-        QSignalSpy configured(&link, &Device::sigConfigurationChanged);
-        QVERIFY(link.open(simulator.portName()));
-        QVERIFY(configured.wait(5000));
+        QVERIFY(openAnswered(link, simulator.portName()));
 
         ParameterModel parameters(&link);
         parameters.reload();
@@ -569,8 +564,7 @@ private slots:
         CmdTcs command(&device);
         QSignalSpy answers(&command, &CmdTcs::sigCurveRead);
         QSignalSpy lines(&device, &Device::sigRawDataRead);
-        QVERIFY(device.open(simulator.portName()));
-        QVERIFY(QSignalSpy(&device, &Device::sigConfigurationChanged).wait(5000));
+        QVERIFY(openAnswered(device, simulator.portName()));
         command.read();
         QVERIFY(answers.wait(5000));
         const QString answer = lines.last().at(0).toString();

@@ -2,7 +2,6 @@
 #include "device/device.h"
 #include "dialogs.h"
 #include "fakeunit.h"
-#include "parameterunit.h"
 #include "tabs/tabtemperature.h"
 
 #include <QApplication>
@@ -19,18 +18,19 @@ private:
     struct Fixture
     {
         FakeUnit unit;
-        ParameterUnit parameters{unit};
         Device device;
         TabTemperature page{&device};
 
         Fixture()
         {
-            parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
-            parameters.answers.insert(QStringLiteral("PINFO 10"),
-                                      QStringLiteral("pinfo 10,\"Sensor R\",\"R\",0,100000,0"));
-            device.open(unit.portName());
-            QTRY_COMPARE(device.queueLength(), 0);
-            unit.clearRequests();
+            unit.editState([](UnitState& state) { state.temperatureCurve.clear(); });
+            unit.reply(QStringLiteral("PINFO 10"), FakeUnit::ok(QStringLiteral("pinfo 10,\"Sensor R\",\"R\",0,100000,0")));
+            QVERIFY(unit.open(device));
+        }
+        // As it is, even beyond the parameter's limits.
+        void set(int number, int value)
+        {
+            unit.editState([=](UnitState& state) { state.parameters[number].value = value; });
         }
         void click(const char* name)
         {
@@ -44,9 +44,9 @@ private slots:
     void normProcedure()
     {
         Fixture f;
-        f.parameters.values[18] = 25;
-        f.parameters.values[10] = 110;
-        f.parameters.values[30] = 10;
+        f.set(18, 25);
+        f.set(10, 110);
+        f.set(30, 10);
         answerNextInt(20);
         QString title, text;
         closeNextMessageBox(&title, &text);
@@ -54,7 +54,7 @@ private slots:
         QTRY_COMPARE(title, QStringLiteral("Success"));
         QCOMPARE(text, QStringLiteral("Successfully set the sensor's norm resistance."));
         QCOMPARE(f.unit.requests(), (QStringList{"PAR 18", "PAR 18, 20", "PAR 10", "PAR 19, 110", "PAR 30"}));
-        QCOMPARE(f.parameters.values.value(19), 110);
+        QCOMPARE(f.unit.state().value(19), 110);
         QTRY_COMPARE(f.page.findChild<QLabel*>(QStringLiteral("cableResistanceLabel"))->text(),
                      QStringLiteral("10 m\u2126"));
     }
@@ -62,13 +62,13 @@ private slots:
     void cancelledNormQuestionWritesNothing()
     {
         Fixture f;
-        f.parameters.values[18] = 25;
+        f.set(18, 25);
         cancelNextInput();
         f.click("normButton");
         QVERIFY(f.unit.waitForRequests(1));
         QTest::qWait(200);
         QCOMPARE(f.unit.requests(), QStringList{"PAR 18"});
-        QCOMPARE(f.parameters.values.value(18), 25);
+        QCOMPARE(f.unit.state().value(18), 25);
     }
 
     void cableProcedure_data()
@@ -93,11 +93,11 @@ private slots:
         QFETCH(int, sensorResistance);
         QFETCH(int, written);
         Fixture f;
-        f.parameters.values[7] = 33;
-        f.parameters.values[18] = normTemperature;
-        f.parameters.values[19] = normResistance;
-        f.parameters.values[10] = sensorResistance;
-        f.parameters.values[30] = 999;
+        f.set(7, 33);
+        f.set(18, normTemperature);
+        f.set(19, normResistance);
+        f.set(10, sensorResistance);
+        f.set(30, 999);
         answerNextInt(currentTemperature);
         QString title, text;
         closeNextMessageBox(&title, &text);
@@ -108,12 +108,12 @@ private slots:
             QCOMPARE(title, QStringLiteral("Success"));
             QCOMPARE(text, QStringLiteral("Successfully set the sensor's' cable resistance."));
             expected << QStringLiteral("PAR 30, %1").arg(written);
-            QCOMPARE(f.parameters.values.value(30), written);
+            QCOMPARE(f.unit.state().value(30), written);
         } else {
             QCOMPARE(title, QStringLiteral("Error"));
             QCOMPARE(text, QStringLiteral("Failed to copmute correct cable resistance.\n"
                                           "Resistance can't be negative."));
-            QCOMPARE(f.parameters.values.value(30), 999);
+            QCOMPARE(f.unit.state().value(30), 999);
         }
         QCOMPARE(f.unit.requests().mid(0, expected.size()), expected);
     }
@@ -133,9 +133,9 @@ private slots:
         QFETCH(QByteArray, button);
         QFETCH(QStringList, afterAnswer);
         Fixture f;
-        f.parameters.values[7] = 30;
-        f.parameters.values[18] = 25;
-        f.parameters.values[31] = 4;
+        f.set(7, 30);
+        f.set(18, 25);
+        f.set(31, 4);
         f.click(button.constData());
         QTRY_VERIFY(qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
         auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
@@ -157,7 +157,7 @@ private slots:
     void activationLoadsCurveAndCableResistance()
     {
         Fixture f;
-        f.parameters.values[30] = 10;
+        f.set(30, 10);
         f.page.setActive(true);
         QTRY_COMPARE(f.page.findChild<QLabel*>(QStringLiteral("cableResistanceLabel"))->text(),
                      QStringLiteral("10 m\u2126"));
