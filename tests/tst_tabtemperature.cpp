@@ -27,11 +27,6 @@ private:
             unit.reply(QStringLiteral("PINFO 10"), FakeUnit::ok(QStringLiteral("pinfo 10,\"Sensor R\",\"R\",0,100000,0")));
             QVERIFY(unit.open(device));
         }
-        // As it is, even beyond the parameter's limits.
-        void set(int number, int value)
-        {
-            unit.editState([=](UnitState& state) { state.parameters[number].value = value; });
-        }
         void click(const char* name)
         {
             QTest::mouseClick(page.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
@@ -44,9 +39,9 @@ private slots:
     void normProcedure()
     {
         Fixture f;
-        f.set(18, 25);
-        f.set(10, 110);
-        f.set(30, 10);
+        f.unit.setValue(18, 25);
+        f.unit.setValue(10, 110);
+        f.unit.setValue(30, 10);
         answerNextInt(20);
         QString title, text;
         closeNextMessageBox(&title, &text);
@@ -62,7 +57,7 @@ private slots:
     void cancelledNormQuestionWritesNothing()
     {
         Fixture f;
-        f.set(18, 25);
+        f.unit.setValue(18, 25);
         cancelNextInput();
         f.click("normButton");
         QVERIFY(f.unit.waitForRequests(1));
@@ -93,11 +88,11 @@ private slots:
         QFETCH(int, sensorResistance);
         QFETCH(int, written);
         Fixture f;
-        f.set(7, 33);
-        f.set(18, normTemperature);
-        f.set(19, normResistance);
-        f.set(10, sensorResistance);
-        f.set(30, 999);
+        f.unit.setValue(7, 33);
+        f.unit.setValue(18, normTemperature);
+        f.unit.setValue(19, normResistance);
+        f.unit.setValue(10, sensorResistance);
+        f.unit.setValue(30, 999);
         answerNextInt(currentTemperature);
         QString title, text;
         closeNextMessageBox(&title, &text);
@@ -133,9 +128,9 @@ private slots:
         QFETCH(QByteArray, button);
         QFETCH(QStringList, afterAnswer);
         Fixture f;
-        f.set(7, 30);
-        f.set(18, 25);
-        f.set(31, 4);
+        f.unit.setValue(7, 30);
+        f.unit.setValue(18, 25);
+        f.unit.setValue(31, 4);
         f.click(button.constData());
         QTRY_VERIFY(qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
         auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
@@ -157,7 +152,7 @@ private slots:
     void activationLoadsCurveAndCableResistance()
     {
         Fixture f;
-        f.set(30, 10);
+        f.unit.setValue(30, 10);
         f.page.setActive(true);
         QTRY_COMPARE(f.page.findChild<QLabel*>(QStringLiteral("cableResistanceLabel"))->text(),
                      QStringLiteral("10 m\u2126"));

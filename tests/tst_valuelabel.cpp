@@ -208,7 +208,7 @@ private slots:
 
         label.setValid(false);
         QCOMPARE(label.text(), QStringLiteral("---"));
-        unit.editState([](UnitState& state) { state.parameters[6].value = 26; });
+        unit.setValue(6, 26);
         QTRY_VERIFY(values.count() >= 3);
         QCOMPARE(values.last().at(0).toInt(), 26);
         QCOMPARE(label.text(), QStringLiteral("---"));

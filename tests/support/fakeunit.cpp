@@ -33,9 +33,9 @@ QString FakeUnit::portName() const
 
 bool FakeUnit::open(Device& device, int config)
 {
-    // Set as it is, not clamped, so that a test can play a configuration
-    // the program does not know.
-    editState([config](UnitState& state) { state.parameters[Par::OutputConfig].value = config; });
+    // Not clamped, so that a test can play a configuration the program does
+    // not know.
+    setValue(Par::OutputConfig, config);
     this->device = &device;
     // Pages may ask more when the link opens; they are served first too.
     if (!openAnswered(device, portName())
@@ -50,6 +50,11 @@ void FakeUnit::editState(const std::function<void(UnitState&)>& edit)
     UnitState state = unit.state();
     edit(state);
     unit.setState(state);
+}
+
+void FakeUnit::setValue(int number, int value)
+{
+    editState([=](UnitState& state) { state.parameters[number].value = value; });
 }
 
 void FakeUnit::setParameter(int number, int minimum, int maximum, int value)

@@ -49,6 +49,8 @@ public:
     const UnitState& state() const { return unit.state(); }
     void setState(const UnitState& state) { unit.setState(state); }
     void editState(const std::function<void(UnitState&)>& edit);
+    // A value as it is, even beyond the parameter's limits.
+    void setValue(int number, int value);
     // A writable parameter with these limits and value; measured ones too,
     // since their values hold still here.
     void setParameter(int number, int minimum, int maximum, int value);
