@@ -22,24 +22,6 @@ Q_DECLARE_METATYPE(Request)
 
 namespace {
 
-QString describe(const QVector<QPoint>& points, const CurveInfo& info)
-{
-    // Only name, min and max of an invalid header have a meaning.
-    QString text = info.valid ? QStringLiteral("#%1 %2 %3 %4 %5 %6 %7")
-                                    .arg(info.index)
-                                    .arg(info.name)
-                                    .arg(info.current)
-                                    .arg(info.sensorResistance)
-                                    .arg(info.cableResistance)
-                                    .arg(info.min)
-                                    .arg(info.max)
-                              : QStringLiteral("- '%1' %2 %3").arg(info.name).arg(info.min).arg(info.max);
-    text += QLatin1Char(':');
-    if (!points.isEmpty())
-        text += QLatin1Char(' ') + pointsText(points);
-    return text;
-}
-
 // One command of each kind, its results written as text into `results`, and
 // an answer it is sure to take.
 struct Probe
@@ -97,7 +79,7 @@ Probe makeProbe(const QString& kind, Device& device, QStringList& results)
         auto* command = new CmdCurve(&device);
         QObject::connect(command, &CmdCurve::sigCurveRead, command,
                          [record](const QVector<QPoint>& points, const CurveInfo& info) {
-                             record(describe(points, info));
+                             record(curveText(points, info));
                          });
         return {[command] { command->sltTeach(1); }, QStringLiteral("DIPINS 9,99,99"),
                 QStringLiteral("- '' 0 3: (99,99)")};
@@ -348,7 +330,7 @@ private slots:
         QStringList events;
         connect(&command, &CmdCurve::sigCurveRead, this,
                 [&events](const QVector<QPoint>& points, const CurveInfo& info) {
-                    events << QStringLiteral("answer") + describe(points, info);
+                    events << QStringLiteral("answer") + curveText(points, info);
                 });
         connect(&device, &Device::sigRawDataWritten, this,
                 [&events](const QString& request) { events << request.trimmed(); });
@@ -387,7 +369,7 @@ private slots:
         command.sltReadCurve(3);
         QVERIFY(read.wait(3000));
         QCOMPARE(unit.requests(), (QStringList{QStringLiteral("CINFO 3"), QStringLiteral("DIPC 3")}));
-        QCOMPARE(describe(read.at(0).at(0).value<QVector<QPoint>>(), read.at(0).at(1).value<CurveInfo>()),
+        QCOMPARE(curveText(read.at(0).at(0).value<QVector<QPoint>>(), read.at(0).at(1).value<CurveInfo>()),
                  QStringLiteral("#3 Sensor C 1 2 3 0 100: (6,5)"));
     }
 

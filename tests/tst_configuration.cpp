@@ -23,14 +23,7 @@ void playTwoSettings(UnitState& state)
     state.parameters[5] = {QStringLiteral("A<B & C"), true, -100, 65535, 2147483647};
     // Parameter 5 is the DAC output, which takes writes in its test mode only.
     state.parameters[Par::DacTest].value = 1;
-    SimCurve& user = state.curves[0];
-    user.name = QStringLiteral("User");
-    user.current = 32768;
-    user.sensorResistance = 120;
-    user.cableResistance = 15;
-    user.min = 10;
-    user.max = 310;
-    user.points = {QPoint(0, 0), QPoint(65535, 65535)};
+    state.curves[0] = {QStringLiteral("User"), 32768, 120, 15, 10, 310, {QPoint(0, 0), QPoint(65535, 65535)}};
     state.temperatureCurve = {{0, 10}, {32768, 5}, {65535, -3}};
 }
 
@@ -86,6 +79,17 @@ class TestConfiguration : public QObject
     Q_OBJECT
 
 private:
+    // Opens the device on a unit of two settings; what the device tells
+    // from then on goes to `events`.
+    bool openObserved(FakeUnit& unit, Device& device, QStringList* events)
+    {
+        unit.editState(playTwoSettings);
+        if (!unit.open(device))
+            return false;
+        observe(device, events);
+        return true;
+    }
+
     // Records, in order, what the device tells about a run and its link.
     void observe(Device& device, QStringList* events)
     {
@@ -152,10 +156,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        unit.editState(playTwoSettings);
-        QVERIFY(unit.open(device));
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QSignalSpy progress(&device, &Device::sigImportExportProgress);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
@@ -201,10 +203,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        unit.editState(playTwoSettings);
-        QVERIFY(unit.open(device));
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QSignalSpy written(&device, &Device::sigRawDataWritten);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("missing/unit.xml"));
@@ -223,10 +223,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        unit.editState(playTwoSettings);
-        QVERIFY(unit.open(device));
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QSignalSpy progress(&device, &Device::sigImportExportProgress);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
@@ -256,10 +254,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        unit.editState(playTwoSettings);
-        QVERIFY(unit.open(device));
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
 
@@ -341,9 +337,8 @@ private slots:
         QFETCH(QByteArray, content);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.open(device));
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QSignalSpy written(&device, &Device::sigRawDataWritten);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
@@ -441,11 +436,9 @@ private slots:
         // Short, so that the silent unit is given up soon; long enough that a
         // loaded machine never misses an answer.
         device.setTimeoutInterval(200);
-        unit.editState(playTwoSettings);
         makeTrouble(unit, Trouble(trouble), troubleAt);
-        QVERIFY(unit.open(device));
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
         const QByteArray before = isExport ? QByteArray("an earlier export\n") : configuration(twoParameters, twoCommands);

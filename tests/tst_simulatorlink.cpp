@@ -58,20 +58,6 @@ QString show(const ParameterInfo& info, bool withValue)
         .arg(info.step);
 }
 
-QString show(const QVector<QPoint>& points, const CurveInfo& info)
-{
-    QString text = info.valid ? QStringLiteral("curve %1 \"%2\" current %3, resistances %4 and %5, range %6..%7:")
-                                    .arg(info.index)
-                                    .arg(info.name)
-                                    .arg(info.current)
-                                    .arg(info.sensorResistance)
-                                    .arg(info.cableResistance)
-                                    .arg(info.min)
-                                    .arg(info.max)
-                              : QStringLiteral("point change:");
-    return text + QLatin1Char(' ') + pointsText(points);
-}
-
 QString show(const TemperatureCurve& curve)
 {
     return QStringLiteral("temperature curve: ") + pointsText(curve);
@@ -112,7 +98,7 @@ struct Commands
             report(QStringLiteral("\"%1\" of %2 points").arg(name).arg(length));
         });
         QObject::connect(&curve, &CmdCurve::sigCurveRead,
-                         [=](const QVector<QPoint>& points, const CurveInfo& info) { report(show(points, info)); });
+                         [=](const QVector<QPoint>& points, const CurveInfo& info) { report(curveText(points, info)); });
         QObject::connect(&version, &CmdVersion::sigVersnRead,
                          [=](const QString& text) { report(QStringLiteral("version %1").arg(text)); });
         QObject::connect(&tcs, &CmdTcs::sigCurveRead, [=](const TemperatureCurve& curve) { report(show(curve)); });
@@ -370,7 +356,7 @@ private slots:
                 }
                 if (!check([&] { live.curve.write(points, info); }, live.curve, other.curve))
                     return;
-                QCOMPARE(reply, show(sortedByDistance(points), info));
+                QCOMPARE(reply, curveText(sortedByDistance(points), info));
                 break;
             }
             case 7: {
@@ -389,7 +375,7 @@ private slots:
                 QVector<QPoint> left = userPoints;
                 left.erase(std::remove_if(left.begin(), left.end(), [x](const QPoint& p) { return p.x() == x; }),
                            left.end());
-                QCOMPARE(reply, show(left, CurveInfo()));
+                QCOMPARE(reply, curveText(left, CurveInfo()));
                 break;
             }
             case 9:

@@ -36,16 +36,10 @@ void playCalibrationUnit(UnitState& state, bool userCurveHasPoints)
     state.parameters[2].value = 1;
     state.curves.resize(3);
     for (int index = 0; index < state.curves.size(); ++index) {
-        SimCurve& curve = state.curves[index];
-        curve.name = QStringLiteral("Curve %1").arg(index);
-        curve.current = 32768;
-        curve.sensorResistance = 120;
-        curve.cableResistance = 15;
-        curve.min = 10;
-        curve.max = 310;
-        curve.points.clear();
+        QVector<QPoint> points;
         if (index > 0 || userCurveHasPoints)
-            curve.points = {QPoint(0, 1000), QPoint(32768, 30000), QPoint(65535, 60000)};
+            points = {QPoint(0, 1000), QPoint(32768, 30000), QPoint(65535, 60000)};
+        state.curves[index] = {QStringLiteral("Curve %1").arg(index), 32768, 120, 15, 10, 310, points};
     }
     state.temperatureCurve.clear();
 }

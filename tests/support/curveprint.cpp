@@ -1,5 +1,7 @@
 #include "curveprint.h"
 
+#include "commands/curveinfo.h"
+
 #include <QStringList>
 #include <QTest>
 
@@ -37,6 +39,23 @@ QString pointsText(const QList<QPair<int, int>>& pairs)
     for (const auto& pair : pairs)
         points << QPoint(pair.first, pair.second);
     return join(points);
+}
+
+QString curveText(const QVector<QPoint>& points, const CurveInfo& info)
+{
+    QString text = info.valid ? QStringLiteral("#%1 %2 %3 %4 %5 %6 %7")
+                                    .arg(info.index)
+                                    .arg(info.name)
+                                    .arg(info.current)
+                                    .arg(info.sensorResistance)
+                                    .arg(info.cableResistance)
+                                    .arg(info.min)
+                                    .arg(info.max)
+                              : QStringLiteral("- '%1' %2 %3").arg(info.name).arg(info.min).arg(info.max);
+    text += QLatin1Char(':');
+    if (!points.isEmpty())
+        text += QLatin1Char(' ') + pointsText(points);
+    return text;
 }
 
 char* toString(const QVector<QPoint>& points)

@@ -71,16 +71,9 @@ void FakeUnit::setParameter(int number, int minimum, int maximum, int value)
 void FakeUnit::setUserCurve(int min, int max, const QVector<QPoint>& points)
 {
     editState([=](UnitState& state) {
-        SimCurve& user = state.curves[0];
-        user.name = QStringLiteral("Test");
-        user.current = 32768;
-        user.sensorResistance = 120;
-        user.cableResistance = 15;
-        user.min = min;
-        user.max = max;
-        user.points.clear();
+        state.curves[0] = {QStringLiteral("Test"), 32768, 120, 15, min, max, {}};
         for (const QPoint& point : points)
-            user.insert(point);
+            state.curves[0].insert(point);
     });
 }
 
