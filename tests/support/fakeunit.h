@@ -22,11 +22,10 @@ class PtyPort;
 // Device opens portName(); every request line it writes is recorded. By
 // default the simulator's unit model answers, as a unit fresh from the
 // factory would, or refuses with a NAK what it does not know; its measured
-// values hold still. A test changes
-// that, in this order of precedence: the next queued reply, an override for
-// that exact request line (a reply of its own, a NAK, silence, a hang-up or
-// the device closing its link), the handler, a unit that is silent
-// throughout.
+// values hold still. A test changes that, in this order of precedence: the
+// next queued reply, an override for that exact request line (a reply of its
+// own, a NAK, silence, a hang-up or the device closing its link), the
+// handler, a unit that is silent throughout.
 class FakeUnit : public QObject
 {
     Q_OBJECT
@@ -47,7 +46,6 @@ public:
     // What the unit remembers; edit it before the device reads what a test
     // needs to differ from the factory's unit.
     const UnitState& state() const { return unit.state(); }
-    void setState(const UnitState& state) { unit.setState(state); }
     void editState(const std::function<void(UnitState&)>& edit);
     // A value as it is, even beyond the parameter's limits.
     void setValue(int number, int value);
@@ -84,7 +82,8 @@ public:
     // A unit that hears everything and answers nothing unless told to.
     void setSilent(bool silent) { this->silent = silent; }
 
-    // Writes bytes at once, whether or not a request is waiting.
+    // Writes bytes now, behind any reply still going out, whether or not a
+    // request is waiting.
     void send(const QByteArray& bytes);
     // Closes the far end, as when the adapter is pulled out: the device's
     // side of the pseudo-terminal is hung up.
