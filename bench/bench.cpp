@@ -568,8 +568,8 @@ int startupChild(const QString& port)
     MainWindow window;
     window.installEventFilter(&first);
     window.show();
-    window.setGeometry(MainWindow::centredGeometry(window.frameGeometry().size(),
-                                                   QApplication::primaryScreen()->size()));
+    // As the program's own start does.
+    window.fitToScreen(window.screen()->availableGeometry());
     while (first.shownAt == 0.0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QTextStream(stdout) << "shown " << number(first.shownAt, 6) << "\n"

@@ -70,14 +70,16 @@ qint64 PtyPort::transferTime(int bytes) const
 void PtyPort::readMaster()
 {
     char buffer[4096];
-    for (;;) {
+    while (masterFd >= 0) {
         const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
         if (n <= 0)
             break;
         received.append(buffer, int(n));
+        emit sigBytesReceived(QByteArray(buffer, int(n)));
     }
     int end;
-    while ((end = received.indexOf('\n')) >= 0) {
+    // A receiver may hang up in the middle; nothing is heard after that.
+    while (masterFd >= 0 && (end = received.indexOf('\n')) >= 0) {
         QByteArray line = received.left(end);
         received.remove(0, end + 1);
         if (line.endsWith('\r'))
@@ -90,8 +92,22 @@ void PtyPort::readMaster()
     }
 }
 
+void PtyPort::hangUp()
+{
+    if (masterFd < 0)
+        return;
+    notifier->setEnabled(false);
+    timer->stop();
+    outgoing.clear();
+    received.clear();
+    ::close(masterFd);
+    masterFd = -1;
+}
+
 void PtyPort::write(const QByteArray& bytes, int pauseBeforeMs)
 {
+    if (masterFd < 0)
+        return;
     outgoing.enqueue({bytes, pauseBeforeMs, false});
     if (!timer->isActive())
         pump();

@@ -32,8 +32,14 @@ public:
 
     // Queued behind what is still being written.
     void write(const QByteArray& bytes, int pauseBeforeMs = 0);
+    // Closes the unit's end, as when the adapter is pulled out: the program's
+    // side reads a hang-up. What was still to be written is dropped.
+    void hangUp();
+    bool isOpen() const { return masterFd >= 0; }
 
 signals:
+    // Every byte as it arrives, line ends included.
+    void sigBytesReceived(const QByteArray& bytes);
     // One request, without its line end.
     void sigLineReceived(const QByteArray& line);
 

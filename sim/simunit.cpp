@@ -91,13 +91,26 @@ bool SimUnit::setStateFile(const QString& path, QString* error)
     stateFile = path;
     if (!StateFile::load(unit, path, error))
         return false;
-    live.update(unit);
+    updateLive();
     return true;
+}
+
+void SimUnit::setState(const UnitState& state)
+{
+    unit = state;
+    updateLive();
 }
 
 void SimUnit::advance(qint64 milliseconds)
 {
-    live.advance(unit, milliseconds);
+    if (liveValues)
+        live.advance(unit, milliseconds);
+}
+
+void SimUnit::updateLive()
+{
+    if (liveValues)
+        live.update(unit);
 }
 
 std::optional<QString> SimUnit::answer(const QString& request)
@@ -136,7 +149,7 @@ SimUnit::Answer SimUnit::parWrite(const QRegularExpressionMatch& m)
     const bool dacHeld = number == Par::DacOutput && unit.value(Par::DacTest) != 1;
     if (unit.parameters.at(number).writable && !dacHeld) {
         unit.set(number, value);
-        live.update(unit);
+        updateLive();
     }
     return parAnswer(number);
 }
@@ -229,7 +242,7 @@ SimUnit::Answer SimUnit::curveWrite(const QRegularExpressionMatch& m)
         curve.insert(QPoint(x, y));
     }
     unit.curves[0] = curve;
-    live.update(unit);
+    updateLive();
     return curveAnswer(0);
 }
 
@@ -247,7 +260,7 @@ SimUnit::Answer SimUnit::pointInsert(const QRegularExpressionMatch& m)
     // distance of the user curve's range.
     const double signal = live.signalAt(unit, user.toMillimetres(x));
     user.insert(QPoint(x, std::clamp(int(std::lround(signal)), 0, int(SimCurve::rawSpan))));
-    live.update(unit);
+    updateLive();
     return QStringLiteral("DIPINS 0,") + user.pointList();
 }
 
@@ -257,7 +270,7 @@ SimUnit::Answer SimUnit::pointDelete(const QRegularExpressionMatch& m)
     if (!toNumber(m.captured(1), &x))
         return std::nullopt;
     unit.curves[0].remove(x);
-    live.update(unit);
+    updateLive();
     return QStringLiteral("DIPDEL 0,") + unit.curves.at(0).pointList();
 }
 
@@ -323,6 +336,6 @@ SimUnit::Answer SimUnit::reset(const QRegularExpressionMatch&)
         if (unit.parameters.at(n).writable)
             unit.set(n, factory.hasParameter(n) ? factory.value(n) : 0);
     }
-    live.update(unit);
+    updateLive();
     return QStringLiteral("DEFLT");
 }

@@ -24,6 +24,10 @@ public:
     // Where SAVE keeps the state; what the file already holds is loaded now.
     bool setStateFile(const QString& path, QString* error);
     void setNoiseEnabled(bool enabled) { live.setNoiseEnabled(enabled); }
+    // Off, the measured values (distance, temperatures, output ...) hold
+    // still at what they are, whatever is written or set, so that a test can
+    // give them the values it needs.
+    void setLiveValues(bool enabled) { liveValues = enabled; }
     // Adds spare writable parameters up to `count`; never removes any.
     void setParameterCount(int count);
 
@@ -32,6 +36,8 @@ public:
     void advance(qint64 milliseconds);
 
     const UnitState& state() const { return unit; }
+    // Replaces everything the unit remembers, as a state file does.
+    void setState(const UnitState& state);
 
 private:
     using Answer = std::optional<QString>;
@@ -59,6 +65,7 @@ private:
     Answer save(const QRegularExpressionMatch& m);
     Answer reset(const QRegularExpressionMatch& m);
 
+    void updateLive();
     QString parAnswer(int number) const;
     QString curveAnswer(int index) const;
     QString temperatureAnswer() const;
@@ -66,6 +73,7 @@ private:
     UnitState unit;
     LiveModel live;
     QString stateFile;
+    bool liveValues = true;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "commands/cmdtcs.h"
 #include "commands/cmdversion.h"
 #include "commands/parameterinfo.h"
+#include "curveprint.h"
 #include "device/device.h"
 #include "fakeunit.h"
 
@@ -20,32 +21,6 @@ using Request = std::function<void(Device&)>;
 Q_DECLARE_METATYPE(Request)
 
 namespace {
-
-QString describe(const QVector<QPoint>& points, const CurveInfo& info)
-{
-    // Only name, min and max of an invalid header have a meaning.
-    QString text = info.valid ? QStringLiteral("#%1 %2 %3 %4 %5 %6 %7")
-                                    .arg(info.index)
-                                    .arg(info.name)
-                                    .arg(info.current)
-                                    .arg(info.sensorResistance)
-                                    .arg(info.cableResistance)
-                                    .arg(info.min)
-                                    .arg(info.max)
-                              : QStringLiteral("- '%1' %2 %3").arg(info.name).arg(info.min).arg(info.max);
-    text += QLatin1Char(':');
-    for (const QPoint& point : points)
-        text += QStringLiteral(" (%1,%2)").arg(point.x()).arg(point.y());
-    return text;
-}
-
-QString describe(const TemperatureCurve& curve)
-{
-    QStringList pairs;
-    for (const auto& pair : curve)
-        pairs << QStringLiteral("(%1,%2)").arg(pair.first).arg(pair.second);
-    return pairs.join(QLatin1Char(' '));
-}
 
 // One command of each kind, its results written as text into `results`, and
 // an answer it is sure to take.
@@ -104,7 +79,7 @@ Probe makeProbe(const QString& kind, Device& device, QStringList& results)
         auto* command = new CmdCurve(&device);
         QObject::connect(command, &CmdCurve::sigCurveRead, command,
                          [record](const QVector<QPoint>& points, const CurveInfo& info) {
-                             record(describe(points, info));
+                             record(curveText(points, info));
                          });
         return {[command] { command->sltTeach(1); }, QStringLiteral("DIPINS 9,99,99"),
                 QStringLiteral("- '' 0 3: (99,99)")};
@@ -117,7 +92,7 @@ Probe makeProbe(const QString& kind, Device& device, QStringList& results)
     if (kind == QLatin1String("TCS")) {
         auto* command = new CmdTcs(&device);
         QObject::connect(command, &CmdTcs::sigCurveRead, command,
-                         [record](const TemperatureCurve& curve) { record(describe(curve)); });
+                         [record](const TemperatureCurve& curve) { record(pointsText(curve)); });
         return {[command] { command->read(); }, QStringLiteral("TCS 99,99"), QStringLiteral("(99,99)")};
     }
     auto* command = new CmdAny(&device);
@@ -212,7 +187,9 @@ private slots:
         QFETCH(QByteArray, wire);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
+        // Only the request's own bytes: nothing may follow an answer.
+        unit.setSilent(true);
 
         request(device);
         QVERIFY(unit.waitForRequests(1));
@@ -325,7 +302,7 @@ private slots:
         QFETCH(QString, result);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
 
         QStringList results;
         const Probe probe = makeProbe(command, device, results);
@@ -343,7 +320,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.setHandler([](const QString& request) {
             const QString at = request.section(QLatin1Char(' '), 1);
             return FakeUnit::ok(QStringLiteral("DIPINS 0,%1,%1").arg(at));
@@ -353,7 +330,7 @@ private slots:
         QStringList events;
         connect(&command, &CmdCurve::sigCurveRead, this,
                 [&events](const QVector<QPoint>& points, const CurveInfo& info) {
-                    events << QStringLiteral("answer") + describe(points, info);
+                    events << QStringLiteral("answer") + curveText(points, info);
                 });
         connect(&device, &Device::sigRawDataWritten, this,
                 [&events](const QString& request) { events << request.trimmed(); });
@@ -382,7 +359,7 @@ private slots:
         QFETCH(QString, cinfoAnswer);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.reply(QStringLiteral("CINFO 3"), FakeUnit::ok(cinfoAnswer));
         unit.reply(QStringLiteral("DIPC 3"), FakeUnit::ok(QStringLiteral("DIPC 3,\"Sensor C\",1,2,3,0,100,1,5,6")));
 
@@ -392,7 +369,7 @@ private slots:
         command.sltReadCurve(3);
         QVERIFY(read.wait(3000));
         QCOMPARE(unit.requests(), (QStringList{QStringLiteral("CINFO 3"), QStringLiteral("DIPC 3")}));
-        QCOMPARE(describe(read.at(0).at(0).value<QVector<QPoint>>(), read.at(0).at(1).value<CurveInfo>()),
+        QCOMPARE(curveText(read.at(0).at(0).value<QVector<QPoint>>(), read.at(0).at(1).value<CurveInfo>()),
                  QStringLiteral("#3 Sensor C 1 2 3 0 100: (6,5)"));
     }
 
@@ -401,7 +378,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.setHandler([](const QString& request) {
             const QString index = request.section(QLatin1Char(' '), 1);
             if (request.startsWith(QLatin1String("CINFO")))

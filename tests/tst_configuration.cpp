@@ -11,71 +11,50 @@ namespace {
 const QString curveLine = QStringLiteral("DIPC 0,\"User\",32768,120,15,10,310,2,0,0,65535,65535");
 const QString tcsLine = QStringLiteral("TCS 0,10,32768,5,65535,-3");
 
-// A unit whose writable parameters are 1 and 5. It answers every request
-// unless told to make trouble at one: refuse it with NAK every time, fall
-// silent, be unplugged, or have the user close the link there.
-class ScriptedUnit
+// A unit whose only writable parameters are 1 ("Offset", -12) and 5
+// ("A<B & C", beyond its maximum), with a user curve and a temperature curve
+// of its own, so that an export has little to write and shows every kind of
+// line.
+void playTwoSettings(UnitState& state)
 {
-public:
-    enum Trouble {
-        None,
-        Refuse,
-        Silent,
-        Unplug,
-        CloseLink
-    };
+    for (SimParameter& parameter : state.parameters)
+        parameter.writable = false;
+    state.parameters[1] = {QStringLiteral("Offset"), true, -100, 65535, -12};
+    state.parameters[5] = {QStringLiteral("A<B & C"), true, -100, 65535, 2147483647};
+    // Parameter 5 is the DAC output, which takes writes in its test mode only.
+    state.parameters[Par::DacTest].value = 1;
+    state.curves[0] = {QStringLiteral("User"), 32768, 120, 15, 10, 310, {QPoint(0, 0), QPoint(65535, 65535)}};
+    state.temperatureCurve = {{0, 10}, {32768, 5}, {65535, -3}};
+}
 
-    QByteArray answer(const QString& request)
-    {
-        if (request == troubleAt && trouble != None) {
-            switch (trouble) {
-            case Refuse:
-                return FakeUnit::nak();
-            case Unplug:
-                unit->unplug();
-                return {};
-            case CloseLink:
-                device->close();
-                return {};
-            default:
-                return {};
-            }
-        }
-        if (request == QLatin1String("DIPC 0"))
-            return FakeUnit::ok(curveLine);
-        if (request == QLatin1String("TCS"))
-            return FakeUnit::ok(tcsLine);
-        if (request.startsWith(QLatin1String("PINFO ")))
-            return FakeUnit::ok(description(request.mid(6).toInt()));
-        // A write is answered with the value now in force; any other line is
-        // echoed, as the unit does for the curve and temperature-curve lines.
-        return FakeUnit::ok(request);
-    }
-
-    Device* device = nullptr;
-    FakeUnit* unit = nullptr;
-    Trouble trouble = None;
-    QString troubleAt;
-
-private:
-    static QString description(int number)
-    {
-        const bool writable = number == 1 || number == 5;
-        QString name = QStringLiteral("P%1").arg(number);
-        int value = number * 100;
-        if (number == 1) {
-            name = QStringLiteral("Offset");
-            value = -12;
-        } else if (number == 5) {
-            name = QStringLiteral("A<B & C");
-            value = 2147483647;
-        }
-        return QStringLiteral("PINFO %1,\"%2\",\"%3\",-100,65535,%4")
-            .arg(number)
-            .arg(name, writable ? QStringLiteral("RW") : QStringLiteral("R"))
-            .arg(value);
-    }
+// Trouble the unit makes at one request line of a run.
+enum Trouble {
+    None,
+    Refuse,
+    Silent,
+    Unplug,
+    CloseLink
 };
+
+void makeTrouble(FakeUnit& unit, Trouble trouble, const QString& line)
+{
+    switch (trouble) {
+    case None:
+        break;
+    case Refuse:
+        unit.refuse(line);
+        break;
+    case Silent:
+        unit.ignore(line);
+        break;
+    case Unplug:
+        unit.hangUpAt(line);
+        break;
+    case CloseLink:
+        unit.closeAt(line);
+        break;
+    }
+}
 
 QByteArray configuration(const QByteArray& parameters, const QByteArray& commands, const QByteArray& root = "ulvaris")
 {
@@ -94,19 +73,21 @@ const QString unreadable = QStringLiteral("critical XML error: Error while proce
 
 }
 
-// Export and import of the whole configuration against a scripted unit.
+// Export and import of the whole configuration against a fake unit.
 class TestConfiguration : public QObject
 {
     Q_OBJECT
 
 private:
-    void openAnswered(Device& device, FakeUnit& unit)
+    // Opens the device on a unit of two settings; what the device tells
+    // from then on goes to `events`.
+    bool openObserved(FakeUnit& unit, Device& device, QStringList* events)
     {
-        unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
-        QSignalSpy configured(&device, &Device::sigConfigurationChanged);
-        QVERIFY(device.open(unit.portName()));
-        QVERIFY(configured.wait(2000));
-        unit.clearRequests();
+        unit.editState(playTwoSettings);
+        if (!unit.open(device))
+            return false;
+        observe(device, events);
+        return true;
     }
 
     // Records, in order, what the device tells about a run and its link.
@@ -175,11 +156,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        ScriptedUnit script;
-        unit.setHandler([&script](const QString& request) { return script.answer(request); });
-        openAnswered(device, unit);
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QSignalSpy progress(&device, &Device::sigImportExportProgress);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
@@ -225,11 +203,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        ScriptedUnit script;
-        unit.setHandler([&script](const QString& request) { return script.answer(request); });
-        openAnswered(device, unit);
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QSignalSpy written(&device, &Device::sigRawDataWritten);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("missing/unit.xml"));
@@ -248,11 +223,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        ScriptedUnit script;
-        unit.setHandler([&script](const QString& request) { return script.answer(request); });
-        openAnswered(device, unit);
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QSignalSpy progress(&device, &Device::sigImportExportProgress);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
@@ -282,11 +254,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        ScriptedUnit script;
-        unit.setHandler([&script](const QString& request) { return script.answer(request); });
-        openAnswered(device, unit);
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
 
@@ -368,9 +337,8 @@ private slots:
         QFETCH(QByteArray, content);
         FakeUnit unit;
         Device device;
-        openAnswered(device, unit);
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QSignalSpy written(&device, &Device::sigRawDataWritten);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
@@ -398,13 +366,13 @@ private slots:
 
         const struct {
             const char* name;
-            ScriptedUnit::Trouble trouble;
+            Trouble trouble;
         } troubles[] = {
-            {"answers", ScriptedUnit::None},
-            {"refuses", ScriptedUnit::Refuse},
-            {"silent", ScriptedUnit::Silent},
-            {"unplugged", ScriptedUnit::Unplug},
-            {"disconnected", ScriptedUnit::CloseLink},
+            {"answers", None},
+            {"refuses", Refuse},
+            {"silent", Silent},
+            {"unplugged", Unplug},
+            {"disconnected", CloseLink},
         };
         const struct {
             bool isExport;
@@ -433,21 +401,21 @@ private slots:
             for (const auto& t : troubles) {
                 QStringList expected{QStringLiteral("running"), QStringLiteral("ended")};
                 switch (t.trouble) {
-                case ScriptedUnit::None:
+                case None:
                     expected << QStringLiteral("finished Succeeded") << (line.isExport ? exported : imported);
                     break;
-                case ScriptedUnit::Refuse:
+                case Refuse:
                     expected << QStringLiteral("refused %1").arg(line.line) << QStringLiteral("finished Refused")
                              << refused.arg(line.line);
                     break;
-                case ScriptedUnit::Silent:
+                case Silent:
                     // Nothing of the run is queued behind the given-up line.
                     expected << QStringLiteral("timeout 0") << QStringLiteral("finished CutOff") << cutOff;
                     break;
-                case ScriptedUnit::Unplug:
+                case Unplug:
                     expected << QStringLiteral("lost") << QStringLiteral("finished CutOff") << cutOff;
                     break;
-                case ScriptedUnit::CloseLink:
+                case CloseLink:
                     expected << QStringLiteral("finished CutOff") << cutOff;
                     break;
                 }
@@ -468,15 +436,9 @@ private slots:
         // Short, so that the silent unit is given up soon; long enough that a
         // loaded machine never misses an answer.
         device.setTimeoutInterval(200);
-        ScriptedUnit script;
-        script.device = &device;
-        script.unit = &unit;
-        script.trouble = ScriptedUnit::Trouble(trouble);
-        script.troubleAt = troubleAt;
-        unit.setHandler([&script](const QString& request) { return script.answer(request); });
-        openAnswered(device, unit);
+        makeTrouble(unit, Trouble(trouble), troubleAt);
         QStringList events;
-        observe(device, &events);
+        QVERIFY(openObserved(unit, device, &events));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("unit.xml"));
         const QByteArray before = isExport ? QByteArray("an earlier export\n") : configuration(twoParameters, twoCommands);
@@ -496,27 +458,27 @@ private slots:
         const QStringList requests = unit.requests();
         QVERIFY(requests.contains(troubleAt));
         const QStringList fromTrouble = requests.mid(requests.indexOf(troubleAt));
-        if (trouble == ScriptedUnit::None) {
+        if (trouble == None) {
             QCOMPARE(requests, isExport ? exportRequests() : (QStringList{QStringLiteral("PAR 1, -12"),
                      QStringLiteral("PAR 5, 7"), QStringLiteral("DIPC 0,\"User\",1,2,3,4,5,0"), QStringLiteral("TCS 0,0")}));
             QVERIFY(readFile(path) != before || !isExport);
             return;
         }
         // Nothing of the run follows the troubled line but its repetitions.
-        const int transmissions = trouble == ScriptedUnit::Refuse || trouble == ScriptedUnit::Silent ? 5 : 1;
+        const int transmissions = trouble == Refuse || trouble == Silent ? 5 : 1;
         QCOMPARE(fromTrouble, QStringList(QVector<QString>(transmissions, troubleAt).toList()));
         QCOMPARE(readFile(path), before);
         // No half-written file is left beside it either.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("unit.xml")});
         // A refusal keeps the link; so does a give-up until a page closes it.
-        QCOMPARE(device.isOpen(), trouble == ScriptedUnit::Refuse || trouble == ScriptedUnit::Silent);
+        QCOMPARE(device.isOpen(), trouble == Refuse || trouble == Silent);
 
         // The device can run again, on the link it kept or on a new one.
-        script.trouble = ScriptedUnit::None;
+        unit.answerNormally(troubleAt);
         FakeUnit other;
-        other.setHandler([&script](const QString& request) { return script.answer(request); });
+        other.editState(playTwoSettings);
         if (!device.isOpen())
-            openAnswered(device, other);
+            QVERIFY(other.open(device));
         runAgain(device, isExport, path, &events);
     }
 

@@ -6,6 +6,7 @@
 #include "device/device.h"
 #include "models/curve.h"
 #include "models/temperaturecurvemodel.h"
+#include "openlink.h"
 #include "simprocess.h"
 
 #include <QFileInfo>
@@ -32,8 +33,7 @@ struct Unit
 {
     bool start()
     {
-        QSignalSpy configured(&device, &Device::sigConfigurationChanged);
-        return simulator.start() && device.open(simulator.portName()) && configured.wait(5000);
+        return simulator.start() && openAnswered(device, simulator.portName());
     }
 
     std::optional<ParameterInfo> describe(int number)

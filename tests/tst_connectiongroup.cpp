@@ -86,7 +86,6 @@ private slots:
     {
         Page page;
         page.selectUnit();
-        page.unit->replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
         QTest::mouseClick(page.connectButton, Qt::LeftButton);
         QVERIFY(page.device->isOpen());
         QCOMPARE(page.connectButton->text(), QStringLiteral("Disconnect"));
@@ -153,6 +152,7 @@ private slots:
         page.selectUnit();
         page.device->setTimeoutInterval(50);
         // The unit never answers: the parameter 3 read is given up.
+        page.unit->setSilent(true);
         bool openWhenShown = true;
         QString title, text;
         whenModalShown([&](QWidget* box) {
@@ -178,8 +178,9 @@ private slots:
     {
         Page page;
         page.selectUnit();
-        page.unit->replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
         page.device->setTimeoutInterval(60000);
+        page.unit->setSilent(true);
+        page.unit->replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
         QTest::mouseClick(page.connectButton, Qt::LeftButton);
         // The page's first reads are under way; this unit answers none.
         QVERIFY(page.unit->waitForRequests(2));
@@ -226,7 +227,6 @@ private slots:
             page.portBox->hidePopup();
         };
 
-        first->replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
         QTest::mouseClick(page.connectButton, Qt::LeftButton);
         QVERIFY(page.device->isOpen());
         QSignalSpy lost(page.device.get(), &Device::sigConnectionLost);
@@ -241,7 +241,6 @@ private slots:
 
         // ... and plugged in again.
         FakeUnit second;
-        second.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
         QVERIFY(QFile::link(second.portName(), link));
         openList();
         QCOMPARE(page.portBox->currentText(), link);
@@ -269,7 +268,6 @@ private slots:
     {
         Page page;
         page.selectUnit();
-        page.unit->replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
         QTest::mouseClick(page.connectButton, Qt::LeftButton);
         page.device->close();
         QVERIFY(page.portBox->isEnabled());

@@ -1,7 +1,9 @@
 #include "models/curve.h"
 
+#include "curveprint.h"
 #include "device/device.h"
 #include "fakeunit.h"
+#include "openlink.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -26,11 +28,7 @@ private:
     {
         unit.replyNext(FakeUnit::ok(QStringLiteral("CINFO 1,\"c\",0")));
         unit.replyNext(FakeUnit::ok(answer));
-        QSignalSpy changed(&curve, &Curve::sigDataChanged);
-        if (!changed.isValid())
-            return false;
-        curve.read(1);
-        if (!changed.wait(3000))
+        if (!readCurve(curve, 1))
             return false;
         unit.clearRequests();
         return true;
@@ -96,7 +94,7 @@ private slots:
         QFETCH(double, current);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         QVERIFY(load(unit, curve, answer));
 
@@ -115,7 +113,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         QVERIFY(load(unit, curve, QStringLiteral("DIPC 0,\"User def.\",5,6,7,100,600,1,1,1")));
 
@@ -137,7 +135,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         unit.reply(QStringLiteral("CINFO 0"), FakeUnit::ok(QStringLiteral("CINFO 0,\"u\",0")));
         curve.read(-1);
@@ -175,7 +173,7 @@ private slots:
         QFETCH(QString, request);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         QVERIFY(load(unit, curve, QStringLiteral("DIPC 0,\"User def.\",1000,120,15,100,600,0")));
 
@@ -193,7 +191,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         curve.sltSetRange(5.0, 40.0);
         QVERIFY(unit.waitForRequests(1));
@@ -205,7 +203,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         QVERIFY(load(unit, curve, QStringLiteral("DIPC 0,\"User def.\",1000,120,15,100,600,1,1,1")));
 
@@ -228,7 +226,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         QVERIFY(load(unit, curve, QStringLiteral("DIPC 3,\"Sensor C\",32768,120,15,100,600,2,0,0,65535,65535")));
 
@@ -265,7 +263,7 @@ private slots:
         QFETCH(QString, request);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         QVERIFY(load(unit, curve, answer));
         QCOMPARE(firstRequestAfter(unit, curve, [distance](Curve& c) { c.teach(distance); }), request);
@@ -287,7 +285,7 @@ private slots:
         QFETCH(QString, request);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         QVERIFY(load(unit, curve, QStringLiteral("DIPC 0,\"u\",0,0,0,100,600,3,9,100,8,200,7,300")));
         QCOMPARE(firstRequestAfter(unit, curve, [position](Curve& c) { c.deletePoint(position); }), request);
@@ -297,7 +295,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         Curve curve(&device);
         QVERIFY(load(unit, curve, QStringLiteral("DIPC 4,\"S\",1,2,3,100,600,1,1,1")));
 

@@ -89,7 +89,7 @@ private slots:
         QFETCH(int, value);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
 
         CmdPar command(&device);
         QSignalSpy read(&command, &CmdPar::sigParRead);
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QByteArray, firstReply);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         // Far beyond the test's run: a repetition can only come from the line.
         device.setTimeoutInterval(60000);
 
@@ -138,7 +138,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
+        unit.ignore(QStringLiteral("PAR 10"));
         QCOMPARE(device.timeoutInterval(), 1000);
         device.setTimeoutInterval(50);
 
@@ -183,7 +184,7 @@ private slots:
         QFETCH(bool, isRefused);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         device.setTimeoutInterval(isRefused ? 60000 : 50);
         int nakked = 0;
         unit.setHandler([&nakked, naks](const QString& request) {
@@ -227,7 +228,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         QCOMPARE(device.statistics().answers, 1);
         device.setTimeoutInterval(50);
         int naksLeft = 1;
@@ -260,7 +261,7 @@ private slots:
 
         // A new link counts afresh.
         unit.setHandler({});
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         QCOMPARE(device.statistics().transmissions, 1);
         QCOMPARE(device.statistics().timeouts, 0);
     }
@@ -269,7 +270,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
+        unit.ignore(QStringLiteral("PAR 1"));
         device.setTimeoutInterval(20);
         CmdPar command(&device);
         command.read(1);
@@ -295,7 +297,8 @@ private slots:
         QFETCH(bool, waiting);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
+        unit.ignore(QStringLiteral("VERSN"));
         device.setTimeoutInterval(60000);
         CmdAny command(&device);
         QSignalSpy response(&command, &CmdAny::sigResponse);
@@ -334,7 +337,7 @@ private slots:
             });
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.setHandler([](const QString&) { return FakeUnit::nak(); });
         QSignalSpy refused(&device, &Device::sigRefused);
         CmdAny command(&device);
@@ -350,7 +353,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         QSignalSpy read(&device, &Device::sigRawDataRead);
         QSignalSpy abandoned(&device, &Device::sigAbandonedMessage);
         unit.send("spontaneous\r\n");
@@ -364,7 +367,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         CmdPar command(&device);
         QSignalSpy read(&command, &CmdPar::sigParRead);
         unit.setHandler([](const QString& request) {
@@ -387,7 +390,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.setHandler([](const QString& request) {
             return FakeUnit::ok(QStringLiteral("PAR %1, 1").arg(request.mid(4)));
         });
@@ -406,7 +409,8 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
+        unit.ignore(QStringLiteral("VERSN"));
         CmdAny any(&device);
         QSignalSpy response(&any, &CmdAny::sigResponse);
         any.send(QStringLiteral("VERSN\n"));
@@ -421,7 +425,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         CmdAny any(&device);
         QSignalSpy response(&any, &CmdAny::sigResponse);
         unit.replyNext(FakeUnit::ok(QString()));
@@ -443,7 +447,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         CmdAny any(&device);
         QSignalSpy timeout(&device, &Device::sigTimeout);
         any.send(QString());
@@ -467,7 +471,7 @@ private slots:
         QFETCH(double, factor);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device, config));
+        QVERIFY(unit.open(device, config));
         QCOMPARE(int(device.config()), config);
         QCOMPARE(device.outputFactor(), factor);
     }
@@ -488,7 +492,7 @@ private slots:
         QFETCH(QByteArray, noise);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.send(noise);
         QTest::qWait(300);
 

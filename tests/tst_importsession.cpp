@@ -2,6 +2,7 @@
 #include "device/device.h"
 #include "device/importsession.h"
 #include "device/snapshots.h"
+#include "openlink.h"
 #include "simprocess.h"
 
 #include <QDomDocument>
@@ -48,8 +49,7 @@ struct Bench
 
     bool start()
     {
-        QSignalSpy configured(&device, &Device::sigConfigurationChanged);
-        return simulator.start() && device.open(simulator.portName()) && configured.wait(5000);
+        return simulator.start() && openAnswered(device, simulator.portName());
     }
 
     // Starts the unit, reads it into `before` and writes it to `path` with

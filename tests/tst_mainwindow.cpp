@@ -89,7 +89,7 @@ private slots:
         auto* status = window.findChild<QLabel*>(QStringLiteral("linkStatusLabel"));
         QVERIFY(status);
         QCOMPARE(status->text(), QStringLiteral("Not connected"));
-        QVERIFY(unit.attach(*window.linkDevice()));
+        QVERIFY(unit.open(*window.linkDevice()));
         QTRY_VERIFY(status->text().startsWith(unit.portName() + QStringLiteral(": ")));
         QVERIFY2(status->text().contains(QStringLiteral("repeated 0, NAK 0, refused 0, timed out 0")),
                  qPrintable(status->text()));
@@ -102,7 +102,6 @@ private slots:
         FakeUnit unit;
         MainWindow window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Configurator [Disconnected]"));
-        unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
         QVERIFY(window.linkDevice()->open(unit.portName()));
         QCOMPARE(window.windowTitle(), QStringLiteral("Ulvaris Configurator [Connected]"));
         window.linkDevice()->close();
@@ -117,6 +116,8 @@ private slots:
         MainWindow window;
         Device* device = window.linkDevice();
         device->setTimeoutInterval(60000);
+        // Only the opening's read is answered; the export's first request waits.
+        unit.setSilent(true);
         unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
         QVERIFY(device->open(unit.portName()));
         QTemporaryDir dir;

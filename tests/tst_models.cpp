@@ -109,7 +109,7 @@ private slots:
         QFETCH(QStringList, requests);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         ScriptedUnit script;
         script.parameters = count;
         script.numberShift = numberShift;
@@ -135,7 +135,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         ScriptedUnit script;
         script.parameters = 6;
         script.install(unit);
@@ -173,7 +173,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.reply(QStringLiteral("PINFO"), FakeUnit::ok(QStringLiteral("pinfo 1")));
         unit.reply(QStringLiteral("PINFO 0"),
                    FakeUnit::ok(QStringLiteral("pinfo 0,\"Serial Number\",\"R\",0,2147483647,24011735")));
@@ -191,7 +191,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         ScriptedUnit script;
         script.parameters = 2;
         script.install(unit);
@@ -212,7 +212,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         ScriptedUnit script;
         script.parameters = 3;
         script.silent.insert(QStringLiteral("PINFO 1"));
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(!model.isLoading());
 
         script.silent.clear();
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         script.install(unit);
         model.reload();
         QTRY_VERIFY(!model.isLoading());
@@ -263,7 +263,7 @@ private slots:
         QFETCH(double, shown);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         ScriptedUnit script;
         script.parameters = 8;
         script.install(unit);
@@ -306,7 +306,7 @@ private slots:
         QFETCH(int, role);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         ScriptedUnit script;
         script.parameters = 8;
         script.install(unit);
@@ -326,7 +326,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         ScriptedUnit script;
         script.parameters = 2;
         script.install(unit);
@@ -385,7 +385,7 @@ private slots:
         QFETCH(QLocale, locale);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         TemperatureCurveModel model(&device);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.rowCount(), 0);
@@ -423,7 +423,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         TemperatureCurveModel model(&device);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy reset(&model, &TemperatureCurveModel::modelReset);
@@ -520,7 +520,7 @@ private slots:
         QFETCH(QString, shown);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         TemperatureCurveModel model(&device);
         QSignalSpy reset(&model, &TemperatureCurveModel::modelReset);
         unit.replyNext(FakeUnit::ok(QStringLiteral("TCS 2,-3,32768,5,65535,7")));
@@ -556,7 +556,7 @@ private slots:
         QFETCH(QStringList, names);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         ScriptedUnit script;
         script.curves = count;
         script.install(unit);
@@ -588,7 +588,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         unit.setHandler([](const QString& request) {
             if (request == QLatin1String("CINFO"))
                 return FakeUnit::ok(QStringLiteral("CINFO 3"));
@@ -623,7 +623,7 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         ScriptedUnit script;
         script.curves = 3;
         script.silent.insert(QStringLiteral("CINFO 2"));
@@ -639,7 +639,7 @@ private slots:
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.sensorName(1), QStringLiteral("Curve 1"));
 
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         script.curves = 1;
         script.silent.clear();
         script.install(unit);

@@ -4,6 +4,7 @@
 #include "device/device.h"
 #include "fakeunit.h"
 #include "models/curve.h"
+#include "openlink.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -47,11 +48,7 @@ private:
     {
         unit.reply(QStringLiteral("CINFO 1"), FakeUnit::ok(QStringLiteral("CINFO 1,\"c\",0")));
         unit.reply(QStringLiteral("DIPC 1"), FakeUnit::ok(QStringLiteral("DIPC 1,\"c\",0,0,0,100,600,0")));
-        QSignalSpy changed(&curve, &Curve::sigDataChanged);
-        if (!changed.isValid())
-            return false;
-        curve.read(1);
-        return changed.wait(3000);
+        return readCurve(curve, 1);
     }
 
 private slots:
@@ -116,7 +113,7 @@ private slots:
         QFETCH(QString, shown);
         FakeUnit fake;
         Device device;
-        QVERIFY(fake.attach(device, config));
+        QVERIFY(fake.open(device, config));
         CmdPinfo command(&device);
 
         const ParameterInfo info = describe(fake, command, QString::number(number));
@@ -149,7 +146,7 @@ private slots:
         QFETCH(bool, exportable);
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device));
+        QVERIFY(unit.open(device));
         CmdPinfo command(&device);
         QCOMPARE(describe(unit, command, number).exportable, exportable);
     }
@@ -160,10 +157,10 @@ private slots:
     {
         FakeUnit unit;
         Device device;
-        QVERIFY(unit.attach(device, Device::Current20));
+        QVERIFY(unit.open(device, Device::Current20));
         CmdPinfo command(&device);
         const ParameterInfo before = describe(unit, command, QStringLiteral("5"));
-        QVERIFY(unit.attach(device, Device::Voltage10));
+        QVERIFY(unit.open(device, Device::Voltage10));
         const ParameterInfo after = describe(unit, command, QStringLiteral("5"));
 
         QCOMPARE(before.unit, ParameterInfo::Milliampere);
@@ -226,7 +223,7 @@ private slots:
         QFETCH(double, shown);
         FakeUnit fake;
         Device device;
-        QVERIFY(fake.attach(device));
+        QVERIFY(fake.open(device));
         Curve curve(&device);
         QVERIFY(loadCurve(fake, curve));
 

@@ -1,7 +1,9 @@
 #include "controls/plot.h"
+#include "curveprint.h"
 #include "device/device.h"
 #include "models/curve.h"
-#include "scriptedunit.h"
+#include "fakeunit.h"
+#include "openlink.h"
 
 #include <QImage>
 #include <QScreen>
@@ -34,19 +36,19 @@ public:
 // first lies on the lower ends of both axes, so its pixel position is exact.
 struct ShownPlot
 {
-    ScriptedUnit unit;
+    FakeUnit unit;
     Device device;
     Curve curve{&device};
     Plot plot{&curve};
 
     bool load()
     {
-        if (!unit.openDevice(device))
+        if (!unit.open(device))
             return false;
-        unit.setCurve(10, 60, {{0, 0}, {32768, 40000}, {65535, 65535}});
+        unit.setUserCurve(10, 60, {{0, 0}, {32768, 40000}, {65535, 65535}});
         plot.resize(600, 400);
         plot.show();
-        return QTest::qWaitForWindowExposed(&plot) && ScriptedUnit::load(curve);
+        return QTest::qWaitForWindowExposed(&plot) && readCurve(curve);
     }
 };
 

@@ -8,10 +8,12 @@
 #include "commands/cmdtcs.h"
 #include "commands/cmdversion.h"
 #include "commands/parameterinfo.h"
+#include "curveprint.h"
 #include "device/device.h"
 #include "models/curve.h"
 #include "models/parametermodel.h"
 #include "models/sensormodel.h"
+#include "openlink.h"
 #include "simprocess.h"
 #include "simunit.h"
 
@@ -56,28 +58,9 @@ QString show(const ParameterInfo& info, bool withValue)
         .arg(info.step);
 }
 
-QString show(const QVector<QPoint>& points, const CurveInfo& info)
-{
-    QString text = info.valid ? QStringLiteral("curve %1 \"%2\" current %3, resistances %4 and %5, range %6..%7:")
-                                    .arg(info.index)
-                                    .arg(info.name)
-                                    .arg(info.current)
-                                    .arg(info.sensorResistance)
-                                    .arg(info.cableResistance)
-                                    .arg(info.min)
-                                    .arg(info.max)
-                              : QStringLiteral("point change:");
-    for (const QPoint& p : points)
-        text += QStringLiteral(" (%1, %2)").arg(p.x()).arg(p.y());
-    return text;
-}
-
 QString show(const TemperatureCurve& curve)
 {
-    QString text = QStringLiteral("temperature curve:");
-    for (const auto& pair : curve)
-        text += QStringLiteral(" (%1, %2)").arg(pair.first).arg(pair.second);
-    return text;
+    return QStringLiteral("temperature curve: ") + pointsText(curve);
 }
 
 QVector<QPoint> sortedByDistance(QVector<QPoint> points)
@@ -115,7 +98,7 @@ struct Commands
             report(QStringLiteral("\"%1\" of %2 points").arg(name).arg(length));
         });
         QObject::connect(&curve, &CmdCurve::sigCurveRead,
-                         [=](const QVector<QPoint>& points, const CurveInfo& info) { report(show(points, info)); });
+                         [=](const QVector<QPoint>& points, const CurveInfo& info) { report(curveText(points, info)); });
         QObject::connect(&version, &CmdVersion::sigVersnRead,
                          [=](const QString& text) { report(QStringLiteral("version %1").arg(text)); });
         QObject::connect(&tcs, &CmdTcs::sigCurveRead, [=](const TemperatureCurve& curve) { report(show(curve)); });
@@ -373,7 +356,7 @@ private slots:
                 }
                 if (!check([&] { live.curve.write(points, info); }, live.curve, other.curve))
                     return;
-                QCOMPARE(reply, show(sortedByDistance(points), info));
+                QCOMPARE(reply, curveText(sortedByDistance(points), info));
                 break;
             }
             case 7: {
@@ -381,7 +364,7 @@ private slots:
                                                                         : userPoints.at(random.bounded(userPoints.size())).x();
                 if (!check([&] { live.curve.sltTeach(x); }, live.curve, other.curve))
                     return;
-                QVERIFY2(reply.contains(QStringLiteral(" (%1, ").arg(x)), qPrintable(reply));
+                QVERIFY2(reply.contains(QStringLiteral(" (%1,").arg(x)), qPrintable(reply));
                 break;
             }
             case 8: {
@@ -392,7 +375,7 @@ private slots:
                 QVector<QPoint> left = userPoints;
                 left.erase(std::remove_if(left.begin(), left.end(), [x](const QPoint& p) { return p.x() == x; }),
                            left.end());
-                QCOMPARE(reply, show(left, CurveInfo()));
+                QCOMPARE(reply, curveText(left, CurveInfo()));
                 break;
             }
             case 9:
@@ -452,9 +435,7 @@ private slots:
         SimUnit twinUnit;
         const UnitState& unit = twinUnit.state();
         Device link;
-        QSignalSpy configured(&link, &Device::sigConfigurationChanged);
-        QVERIFY(link.open(simulator.portName()));
-        QVERIFY(configured.wait(5000));
+        QVERIFY(openAnswered(link, simulator.portName()));
 
         ParameterModel parameters(&link);
         parameters.reload();
@@ -569,8 +550,7 @@ private slots:
         CmdTcs command(&device);
         QSignalSpy answers(&command, &CmdTcs::sigCurveRead);
         QSignalSpy lines(&device, &Device::sigRawDataRead);
-        QVERIFY(device.open(simulator.portName()));
-        QVERIFY(QSignalSpy(&device, &Device::sigConfigurationChanged).wait(5000));
+        QVERIFY(openAnswered(device, simulator.portName()));
         command.read();
         QVERIFY(answers.wait(5000));
         const QString answer = lines.last().at(0).toString();

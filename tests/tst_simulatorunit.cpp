@@ -1,4 +1,5 @@
 #include "commands/cmdpar.h"
+#include "curveprint.h"
 #include "device/device.h"
 #include "simunit.h"
 

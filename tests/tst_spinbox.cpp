@@ -2,13 +2,14 @@
 #include "controls/spinbox.h"
 #include "device/device.h"
 #include "models/curve.h"
-#include "scriptedunit.h"
+#include "fakeunit.h"
+#include "openlink.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
-// Spin boxes on their own, and bound to a parameter of a scripted unit.
+// Spin boxes on their own, and bound to a parameter of a fake unit.
 class TestSpinBox : public QObject
 {
     Q_OBJECT
@@ -186,13 +187,13 @@ private slots:
         QFETCH(int, rawMaximum);
         QFETCH(int, rawValue);
 
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.parameters[number] = {rawMinimum, rawMaximum, rawValue};
-        unit.setCurve(20, 30);
+        QVERIFY(unit.open(device));
+        unit.setParameter(number, rawMinimum, rawMaximum, rawValue);
+        unit.setUserCurve(20, 30);
         Curve curve(&device);
-        QVERIFY(ScriptedUnit::load(curve));
+        QVERIFY(readCurve(curve));
 
         ParSpinBox box(&device, number, -1, withCurve ? &curve : nullptr, true);
         box.setLoadValue(loadValue);
@@ -212,19 +213,19 @@ private slots:
 
     void curveChangeReloadsTheDescription()
     {
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.parameters[14] = {0, 65535, 0};
-        unit.setCurve(20, 30);
+        QVERIFY(unit.open(device));
+        unit.setParameter(14, 0, 65535, 0);
+        unit.setUserCurve(20, 30);
         Curve curve(&device);
         ParSpinBox box(&device, 14, -1, &curve, true);
 
-        QVERIFY(ScriptedUnit::load(curve));
+        QVERIFY(readCurve(curve));
         QTRY_COMPARE(box.maximum(), 3.0);
 
-        unit.setCurve(100, 600);
-        QVERIFY(ScriptedUnit::load(curve));
+        unit.setUserCurve(100, 600);
+        QVERIFY(readCurve(curve));
         QTRY_COMPARE(box.maximum(), 60.0);
         QCOMPARE(box.minimum(), 10.0);
         QCOMPARE(unit.requests().count(QStringLiteral("PINFO 14")), 2);
@@ -232,10 +233,10 @@ private slots:
 
     void quickStepsWriteTheLastValueOnce()
     {
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.parameters[8] = {0, 1000, 40};
+        QVERIFY(unit.open(device));
+        unit.setParameter(8, 0, 1000, 40);
         ParSpinBox box(&device, 8, -1, nullptr, true);
         box.sltLoad();
         QTRY_COMPARE(box.value(), 40.0);
@@ -293,11 +294,11 @@ private slots:
     {
         QFETCH(double, shown);
         QFETCH(int, raw);
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
+        QVERIFY(unit.open(device));
         // A millimetre parameter without a curve: factor 1, two decimals.
-        unit.parameters[14] = {-1000, 1000, 0};
+        unit.setParameter(14, -1000, 1000, 0);
         ParSpinBox box(&device, 14, -1, nullptr, true);
         box.sltLoad();
         QTRY_COMPARE(box.suffix(), QStringLiteral(" mm"));
@@ -313,11 +314,11 @@ private slots:
 
     void sourceReadIsShownOnly()
     {
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.parameters[14] = {0, 1000, 1};
-        unit.parameters[24] = {0, 1000, 7};
+        QVERIFY(unit.open(device));
+        unit.setParameter(14, 0, 1000, 1);
+        unit.setParameter(24, 0, 1000, 7);
         ParSpinBox box(&device, 14, 24, nullptr, true);
         box.sltLoad();
         QTRY_COMPARE(box.value(), 1.0);
@@ -335,13 +336,13 @@ private slots:
 
     void emptyCurveRangeWritesNothing()
     {
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.parameters[14] = {0, 65535, 100};
-        unit.setCurve(20, 20);
+        QVERIFY(unit.open(device));
+        unit.setParameter(14, 0, 65535, 100);
+        unit.setUserCurve(20, 20);
         Curve curve(&device);
-        QVERIFY(ScriptedUnit::load(curve));
+        QVERIFY(readCurve(curve));
         ParSpinBox box(&device, 14, -1, &curve, true);
         box.sltLoad();
         QTRY_COMPARE(box.suffix(), QStringLiteral(" mm"));

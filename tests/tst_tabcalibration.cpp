@@ -6,7 +6,6 @@
 #include "dialogs.h"
 #include "fakeunit.h"
 #include "models/curve.h"
-#include "parameterunit.h"
 #include "storedsnapshots.h"
 #include "tabs/tabcalibration.h"
 
@@ -24,18 +23,30 @@
 #include <memory>
 
 namespace {
-// Three stored curves; curve 0, the user curve, starts empty.
-QString curveAnswer(int index, bool withPoints)
+// Every parameter a writable "P n" from 0 to 65535 holding 0, apart from a
+// sensor temperature of 25, a distance of 30000 and curve 1 as the
+// configured sensor. Three stored curves "Curve n" from 1 to 31 mm; curve 0,
+// the user curve, starts empty unless told otherwise.
+void playCalibrationUnit(UnitState& state, bool userCurveHasPoints)
 {
-    QString line = QStringLiteral("DIPC %1,\"Curve %1\",32768,120,15,10,310").arg(index);
-    if (!withPoints)
-        return line + QStringLiteral(",0");
-    return line + QStringLiteral(",3,1000,0,30000,32768,60000,65535");
+    for (int number = 0; number < state.parameters.size(); ++number)
+        state.parameters[number] = {QStringLiteral("P%1").arg(number), true, 0, 65535, 0};
+    state.parameters[7].value = 25;
+    state.parameters[24].value = 30000;
+    state.parameters[2].value = 1;
+    state.curves.resize(3);
+    for (int index = 0; index < state.curves.size(); ++index) {
+        QVector<QPoint> points;
+        if (index > 0 || userCurveHasPoints)
+            points = {QPoint(0, 1000), QPoint(32768, 30000), QPoint(65535, 60000)};
+        state.curves[index] = {QStringLiteral("Curve %1").arg(index), 32768, 120, 15, 10, 310, points};
+    }
+    state.temperatureCurve.clear();
 }
 }
 
-// The calibration page against a scripted unit that answers every request
-// the page makes.
+// The calibration page against a fake unit that answers every request the
+// page makes.
 class TestTabCalibration : public QObject
 {
     Q_OBJECT
@@ -44,30 +55,15 @@ private:
     struct Fixture
     {
         std::unique_ptr<FakeUnit> unit = std::make_unique<FakeUnit>();
-        ParameterUnit parameters{*unit};
         std::unique_ptr<Device> device = std::make_unique<Device>();
         std::unique_ptr<TabCalibration> page;
 
         explicit Fixture(bool userCurveHasPoints = false)
         {
             qputenv("ULVARIS_EXTRA_PORTS", unit->portName().toLocal8Bit());
-            parameters.describeValues = true;
-            parameters.values[7] = 25;
-            parameters.values[24] = 30000;
-            parameters.values[2] = 1;
-            parameters.answers.insert(QStringLiteral("VERSN"), QStringLiteral("VERSN \"3.2\""));
-            parameters.answers.insert(QStringLiteral("CINFO"), QStringLiteral("CINFO 3"));
-            for (int i = 0; i < 3; ++i) {
-                parameters.answers.insert(QStringLiteral("CINFO %1").arg(i),
-                                          QStringLiteral("CINFO %1,\"Curve %1\",3").arg(i));
-                parameters.answers.insert(QStringLiteral("DIPC %1").arg(i),
-                                          curveAnswer(i, i > 0 || userCurveHasPoints));
-            }
-            parameters.answers.insert(QStringLiteral("SAVE 1"), QStringLiteral("SAVE 1"));
-            parameters.answers.insert(QStringLiteral("DEFLT"), QStringLiteral("DEFLT"));
-            parameters.answers.insert(QStringLiteral("DIPINS 32768"), QStringLiteral("DIPINS 0,5000,32768"));
-            // Read with the rest of the unit for a snapshot.
-            parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
+            unit->editState([=](UnitState& state) { playCalibrationUnit(state, userCurveHasPoints); });
+            unit->reply(QStringLiteral("VERSN"), FakeUnit::ok(QStringLiteral("VERSN \"3.2\"")));
+            unit->reply(QStringLiteral("DIPINS 32768"), FakeUnit::ok(QStringLiteral("DIPINS 0,5000,32768")));
             StoredSnapshots::clear();
             page = std::make_unique<TabCalibration>(device.get());
         }
@@ -236,7 +232,7 @@ private slots:
         QFETCH(int, temperature);
         QFETCH(bool, valid);
         Fixture f;
-        f.parameters.values[7] = temperature;
+        f.unit->setValue(7, temperature);
         f.connectUnit();
         f.settle();
         const QList<ValueLabel*> labels = f.page->findChildren<ValueLabel*>();
@@ -320,7 +316,7 @@ private slots:
         QFETCH(bool, leaveByTab);
         QFETCH(QString, header);
         Fixture f;
-        f.parameters.answers.insert(header, header);
+        f.unit->reply(header, FakeUnit::ok(header));
         QVERIFY(f.showConnectedInServiceMode());
 
         auto* edited = f.child<QDoubleSpinBox>(box.constData());
@@ -350,8 +346,7 @@ private slots:
     void userCurveBoxesCoverTheCurve()
     {
         Fixture f;
-        f.parameters.answers.insert(QStringLiteral("DIPC 0"),
-                                    QStringLiteral("DIPC 0,\"Curve 0\",32768,120,15,10,1000,0"));
+        f.unit->editState([](UnitState& state) { state.curves[0].max = 1000; });
         f.page->setServiceMode(true);
         f.connectUnit();
         f.settle();
@@ -435,7 +430,6 @@ private slots:
                       "</parameters><commands><command>TCS 0,0</command></commands></ulvaris>");
         }
         Fixture f;
-        f.parameters.answers.insert(QStringLiteral("TCS 0,0"), QStringLiteral("TCS 0,0"));
         f.connectUnit();
         f.settle();
         auto* box = f.child<ParSpinBox>("parameter16Box");
@@ -460,7 +454,6 @@ private slots:
         QFETCH(int, row);
         QFETCH(QStringList, expected);
         Fixture f(true);
-        f.parameters.answers.insert(QStringLiteral("DIPDEL 65535"), QStringLiteral("DIPDEL 0,1000,0,30000,32768"));
         f.page->setServiceMode(true);
         f.connectUnit();
         f.settle();
@@ -488,8 +481,6 @@ private slots:
         QTest::qWait(200);
         f.unit->clearRequests();
         const QString copy = QStringLiteral("DIPC 0,\"User def.\",32768,120,15,10,310,3,1000,0,30000,32768,60000,65535");
-        // The unit answers a curve write with the curve it now holds.
-        f.parameters.answers.insert(copy, copy);
         QTest::mouseClick(f.child<QPushButton>("copyButton"), Qt::LeftButton);
         // The user curve it replaces is kept first.
         QTRY_VERIFY(f.unit->requests().contains(copy));
@@ -503,7 +494,7 @@ private slots:
     void unreadableUnitIsNotChanged()
     {
         Fixture f;
-        f.parameters.answers.remove(QStringLiteral("TCS"));
+        f.unit->refuse(QStringLiteral("TCS"));
         f.connectUnit();
         f.settle();
         f.device->setTimeoutInterval(100);
@@ -551,7 +542,6 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("unit.xml"));
         Fixture f;
-        f.parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
         f.connectUnit();
         f.settle();
         f.unit->clearRequests();

@@ -1,6 +1,5 @@
 #include "device/device.h"
 #include "fakeunit.h"
-#include "parameterunit.h"
 #include "storedsnapshots.h"
 #include "tabs/tabparameter.h"
 
@@ -26,32 +25,23 @@ private:
     struct Fixture
     {
         FakeUnit unit;
-        ParameterUnit parameters{unit};
         Device device;
         TabParameter page{&device};
         QTableView* view = page.findChild<QTableView*>(QStringLiteral("view"));
 
         explicit Fixture(bool answerDescriptions = true)
         {
-            parameters.answers.insert(QStringLiteral("PINFO"), QStringLiteral("pinfo 3"));
-            if (answerDescriptions) {
-                const QStringList names{"Offset", "Serial Number", "Gain"};
-                for (int i = 0; i < 3; ++i)
-                    parameters.answers.insert(QStringLiteral("PINFO %1").arg(i),
-                                              QStringLiteral("pinfo %1,\"%2\",\"%3\",0,100,%1")
-                                                  .arg(i).arg(names.at(i), i == 1 ? "R" : "RW"));
+            unit.reply(QStringLiteral("PINFO"), FakeUnit::ok(QStringLiteral("pinfo 3")));
+            const QStringList names{"Offset", "Serial Number", "Gain"};
+            for (int i = 0; i < 3; ++i) {
+                if (!answerDescriptions)
+                    unit.refuse(QStringLiteral("PINFO %1").arg(i));
+                unit.editState([&names, i](UnitState& state) {
+                    state.parameters[i] = {names.at(i), i != 1, 0, 100, i};
+                });
             }
-            parameters.answers.insert(QStringLiteral("SAVE 1"), QStringLiteral("SAVE 1"));
-            parameters.answers.insert(QStringLiteral("DEFLT"), QStringLiteral("DEFLT"));
-            // The rest of what a snapshot reads before Save and Reset.
-            parameters.describeValues = answerDescriptions;
-            parameters.answers.insert(QStringLiteral("VERSN"), QStringLiteral("VERSN \"3.2\""));
-            parameters.answers.insert(QStringLiteral("DIPC 0"), QStringLiteral("DIPC 0,\"User\",32768,120,15,10,310,0"));
-            parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
             StoredSnapshots::clear();
-            device.open(unit.portName());
-            QTRY_COMPARE(device.queueLength(), 0);
-            unit.clearRequests();
+            QVERIFY(unit.open(device));
         }
         void click(const char* name)
         {

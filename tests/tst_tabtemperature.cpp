@@ -2,7 +2,6 @@
 #include "device/device.h"
 #include "dialogs.h"
 #include "fakeunit.h"
-#include "parameterunit.h"
 #include "tabs/tabtemperature.h"
 
 #include <QApplication>
@@ -19,18 +18,14 @@ private:
     struct Fixture
     {
         FakeUnit unit;
-        ParameterUnit parameters{unit};
         Device device;
         TabTemperature page{&device};
 
         Fixture()
         {
-            parameters.answers.insert(QStringLiteral("TCS"), QStringLiteral("TCS 0,0"));
-            parameters.answers.insert(QStringLiteral("PINFO 10"),
-                                      QStringLiteral("pinfo 10,\"Sensor R\",\"R\",0,100000,0"));
-            device.open(unit.portName());
-            QTRY_COMPARE(device.queueLength(), 0);
-            unit.clearRequests();
+            unit.editState([](UnitState& state) { state.temperatureCurve.clear(); });
+            unit.reply(QStringLiteral("PINFO 10"), FakeUnit::ok(QStringLiteral("pinfo 10,\"Sensor R\",\"R\",0,100000,0")));
+            QVERIFY(unit.open(device));
         }
         void click(const char* name)
         {
@@ -44,9 +39,9 @@ private slots:
     void normProcedure()
     {
         Fixture f;
-        f.parameters.values[18] = 25;
-        f.parameters.values[10] = 110;
-        f.parameters.values[30] = 10;
+        f.unit.setValue(18, 25);
+        f.unit.setValue(10, 110);
+        f.unit.setValue(30, 10);
         answerNextInt(20);
         QString title, text;
         closeNextMessageBox(&title, &text);
@@ -54,7 +49,7 @@ private slots:
         QTRY_COMPARE(title, QStringLiteral("Success"));
         QCOMPARE(text, QStringLiteral("Successfully set the sensor's norm resistance."));
         QCOMPARE(f.unit.requests(), (QStringList{"PAR 18", "PAR 18, 20", "PAR 10", "PAR 19, 110", "PAR 30"}));
-        QCOMPARE(f.parameters.values.value(19), 110);
+        QCOMPARE(f.unit.state().value(19), 110);
         QTRY_COMPARE(f.page.findChild<QLabel*>(QStringLiteral("cableResistanceLabel"))->text(),
                      QStringLiteral("10 m\u2126"));
     }
@@ -62,13 +57,13 @@ private slots:
     void cancelledNormQuestionWritesNothing()
     {
         Fixture f;
-        f.parameters.values[18] = 25;
+        f.unit.setValue(18, 25);
         cancelNextInput();
         f.click("normButton");
         QVERIFY(f.unit.waitForRequests(1));
         QTest::qWait(200);
         QCOMPARE(f.unit.requests(), QStringList{"PAR 18"});
-        QCOMPARE(f.parameters.values.value(18), 25);
+        QCOMPARE(f.unit.state().value(18), 25);
     }
 
     void cableProcedure_data()
@@ -93,11 +88,11 @@ private slots:
         QFETCH(int, sensorResistance);
         QFETCH(int, written);
         Fixture f;
-        f.parameters.values[7] = 33;
-        f.parameters.values[18] = normTemperature;
-        f.parameters.values[19] = normResistance;
-        f.parameters.values[10] = sensorResistance;
-        f.parameters.values[30] = 999;
+        f.unit.setValue(7, 33);
+        f.unit.setValue(18, normTemperature);
+        f.unit.setValue(19, normResistance);
+        f.unit.setValue(10, sensorResistance);
+        f.unit.setValue(30, 999);
         answerNextInt(currentTemperature);
         QString title, text;
         closeNextMessageBox(&title, &text);
@@ -108,12 +103,12 @@ private slots:
             QCOMPARE(title, QStringLiteral("Success"));
             QCOMPARE(text, QStringLiteral("Successfully set the sensor's' cable resistance."));
             expected << QStringLiteral("PAR 30, %1").arg(written);
-            QCOMPARE(f.parameters.values.value(30), written);
+            QCOMPARE(f.unit.state().value(30), written);
         } else {
             QCOMPARE(title, QStringLiteral("Error"));
             QCOMPARE(text, QStringLiteral("Failed to copmute correct cable resistance.\n"
                                           "Resistance can't be negative."));
-            QCOMPARE(f.parameters.values.value(30), 999);
+            QCOMPARE(f.unit.state().value(30), 999);
         }
         QCOMPARE(f.unit.requests().mid(0, expected.size()), expected);
     }
@@ -133,9 +128,9 @@ private slots:
         QFETCH(QByteArray, button);
         QFETCH(QStringList, afterAnswer);
         Fixture f;
-        f.parameters.values[7] = 30;
-        f.parameters.values[18] = 25;
-        f.parameters.values[31] = 4;
+        f.unit.setValue(7, 30);
+        f.unit.setValue(18, 25);
+        f.unit.setValue(31, 4);
         f.click(button.constData());
         QTRY_VERIFY(qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
         auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
@@ -157,7 +152,7 @@ private slots:
     void activationLoadsCurveAndCableResistance()
     {
         Fixture f;
-        f.parameters.values[30] = 10;
+        f.unit.setValue(30, 10);
         f.page.setActive(true);
         QTRY_COMPARE(f.page.findChild<QLabel*>(QStringLiteral("cableResistanceLabel"))->text(),
                      QStringLiteral("10 m\u2126"));

@@ -27,10 +27,7 @@ private:
 
         Fixture()
         {
-            unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 3, 0")));
-            device.open(unit.portName());
-            QTRY_COMPARE(device.queueLength(), 0);
-            unit.clearRequests();
+            QVERIFY(unit.open(device));
             output->clear();
         }
         QStringList logLines() const

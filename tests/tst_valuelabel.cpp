@@ -1,7 +1,8 @@
 #include "controls/valuelabel.h"
 #include "device/device.h"
 #include "models/curve.h"
-#include "scriptedunit.h"
+#include "fakeunit.h"
+#include "openlink.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ struct PaintCounter : QObject
 };
 }
 
-// Value labels polling a scripted unit.
+// Value labels polling a fake unit.
 class TestValueLabel : public QObject
 {
     Q_OBJECT
@@ -67,13 +68,13 @@ private slots:
         QFETCH(double, shown);
         QFETCH(QLocale, locale);
 
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device, config));
-        unit.setCurve(20, 30);
+        QVERIFY(unit.open(device, config));
+        unit.setUserCurve(20, 30);
         Curve curve(&device);
-        QVERIFY(ScriptedUnit::load(curve));
-        unit.parameters[number] = {0, 65535, raw};
+        QVERIFY(readCurve(curve));
+        unit.setParameter(number, 0, 65535, raw);
 
         ValueLabel label(&device, withCurve ? &curve : nullptr, number, 1000);
         label.setLocale(locale);
@@ -91,10 +92,10 @@ private slots:
 
     void pollsOneRequestAtATime()
     {
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.parameters[5] = {0, 65535, 100};
+        QVERIFY(unit.open(device));
+        unit.setParameter(5, 0, 65535, 100);
         ValueLabel label(&device, nullptr, 5, 10);
 
         label.setActive(true);
@@ -109,11 +110,11 @@ private slots:
 
     void deactivationStopsAndReactivationRereadsTheDescription()
     {
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.parameters[5] = {0, 65535, 100};
-        unit.parameters[6] = {0, 100, 25};
+        QVERIFY(unit.open(device));
+        unit.setParameter(5, 0, 65535, 100);
+        unit.setParameter(6, 0, 100, 25);
         ValueLabel label(&device, nullptr, 5, 10);
         // Its longer pause starts after the label's: once it asks again, the
         // label's pause is over too.
@@ -155,13 +156,13 @@ private slots:
     void connectionChangeStopsPolling()
     {
         QFETCH(bool, valueAnswered);
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.parameters[5] = {0, 65535, 100};
-        unit.parameters[6] = {0, 100, 25};
+        QVERIFY(unit.open(device));
+        unit.setParameter(5, 0, 65535, 100);
+        unit.setParameter(6, 0, 100, 25);
         if (!valueAnswered)
-            unit.unanswered << QStringLiteral("PAR 5");
+            unit.ignore(QStringLiteral("PAR 5"));
         ValueLabel label(&device, nullptr, 5, 200);
         QSignalSpy values(&label, qOverload<int>(&ValueLabel::sigValueChanged));
 
@@ -178,8 +179,8 @@ private slots:
         const QString text = label.text();
 
         device.close();
-        QVERIFY(unit.openDevice(device));
-        unit.unanswered.clear();
+        QVERIFY(unit.open(device));
+        unit.answerNormally(QStringLiteral("PAR 5"));
         // Its pause outlasts what is left of the label's.
         ValueLabel sentinel(&device, nullptr, 6, 300);
         sentinel.setActive(true);
@@ -195,10 +196,10 @@ private slots:
 
     void invalidLabelShowsDashes()
     {
-        ScriptedUnit unit;
+        FakeUnit unit;
         Device device;
-        QVERIFY(unit.openDevice(device));
-        unit.parameters[6] = {0, 100, 25};
+        QVERIFY(unit.open(device));
+        unit.setParameter(6, 0, 100, 25);
         ValueLabel label(&device, nullptr, 6, 10);
         QSignalSpy values(&label, qOverload<int>(&ValueLabel::sigValueChanged));
         label.setActive(true);
@@ -207,7 +208,7 @@ private slots:
 
         label.setValid(false);
         QCOMPARE(label.text(), QStringLiteral("---"));
-        unit.parameters[6].value = 26;
+        unit.setValue(6, 26);
         QTRY_VERIFY(values.count() >= 3);
         QCOMPARE(values.last().at(0).toInt(), 26);
         QCOMPARE(label.text(), QStringLiteral("---"));

@@ -1,56 +1,80 @@
 #include "fakeunit.h"
 
 #include "device/device.h"
+#include "openlink.h"
+#include "ptyport.h"
 
-#include <QElapsedTimer>
-#include <QSignalSpy>
-#include <QSocketNotifier>
 #include <QTest>
-#include <QTimer>
-
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 FakeUnit::FakeUnit(QObject* parent)
     : QObject(parent)
+    , port(new PtyPort(this))
 {
-    char name[256] = {};
-    if (::openpty(&masterFd, &slaveFd, name, nullptr, nullptr) != 0) {
-        masterFd = slaveFd = -1;
-        return;
-    }
-    slavePath = QString::fromLocal8Bit(name);
-
-    termios tio;
-    for (int fd : {masterFd, slaveFd}) {
-        ::tcgetattr(fd, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(fd, TCSANOW, &tio);
-    }
-    ::fcntl(masterFd, F_SETFL, ::fcntl(masterFd, F_GETFL) | O_NONBLOCK);
-
-    notifier = new QSocketNotifier(masterFd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &FakeUnit::readMaster);
+    // A test's unit changes only where the test or a request changes it.
+    unit.setLiveValues(false);
+    QString error;
+    if (!port->open(&error))
+        qWarning("cannot open a pseudo-terminal: %s", qPrintable(error));
+    connect(port, &PtyPort::sigBytesReceived, this, [this](const QByteArray& bytes) { receivedBytes += bytes; });
+    connect(port, &PtyPort::sigLineReceived, this, &FakeUnit::lineReceived);
 }
 
-FakeUnit::~FakeUnit()
+FakeUnit::~FakeUnit() = default;
+
+bool FakeUnit::isValid() const
 {
-    if (slaveFd >= 0)
-        ::close(slaveFd);
-    if (masterFd >= 0)
-        ::close(masterFd);
+    return port->isOpen();
 }
 
-bool FakeUnit::attach(Device& device, int config)
+QString FakeUnit::portName() const
 {
-    replyNext(ok(QStringLiteral("PAR 3, %1").arg(config)));
-    QSignalSpy configured(&device, &Device::sigConfigurationChanged);
-    if (!device.open(slavePath) || !configured.wait(3000))
+    return port->slavePath();
+}
+
+bool FakeUnit::open(Device& device, int config)
+{
+    // Not clamped, so that a test can play a configuration the program does
+    // not know.
+    setValue(Par::OutputConfig, config);
+    this->device = &device;
+    // Pages may ask more when the link opens; they are served first too.
+    if (!openAnswered(device, portName())
+        || !QTest::qWaitFor([&device] { return device.queueLength() == 0; }, 5000))
         return false;
     clearRequests();
     return true;
+}
+
+void FakeUnit::editState(const std::function<void(UnitState&)>& edit)
+{
+    UnitState state = unit.state();
+    edit(state);
+    unit.setState(state);
+}
+
+void FakeUnit::setValue(int number, int value)
+{
+    editState([=](UnitState& state) { state.parameters[number].value = value; });
+}
+
+void FakeUnit::setParameter(int number, int minimum, int maximum, int value)
+{
+    editState([=](UnitState& state) {
+        SimParameter& p = state.parameters[number];
+        p.writable = true;
+        p.minimum = minimum;
+        p.maximum = maximum;
+        p.value = value;
+    });
+}
+
+void FakeUnit::setUserCurve(int min, int max, const QVector<QPoint>& points)
+{
+    editState([=](UnitState& state) {
+        state.curves[0] = {QStringLiteral("Test"), 32768, 120, 15, min, max, {}};
+        for (const QPoint& point : points)
+            state.curves[0].insert(point);
+    });
 }
 
 QByteArray FakeUnit::ok(const QString& answer)
@@ -75,7 +99,32 @@ void FakeUnit::replyNextInPieces(const QList<QByteArray>& pieces)
 
 void FakeUnit::reply(const QString& request, const QByteArray& bytes)
 {
-    fixedReplies.insert(request, bytes);
+    overrides.insert(request, {Action::Reply, bytes});
+}
+
+void FakeUnit::refuse(const QString& request)
+{
+    overrides.insert(request, {Action::Refuse, {}});
+}
+
+void FakeUnit::ignore(const QString& request)
+{
+    overrides.insert(request, {Action::Ignore, {}});
+}
+
+void FakeUnit::hangUpAt(const QString& request)
+{
+    overrides.insert(request, {Action::HangUp, {}});
+}
+
+void FakeUnit::closeAt(const QString& request)
+{
+    overrides.insert(request, {Action::CloseLink, {}});
+}
+
+void FakeUnit::answerNormally(const QString& request)
+{
+    overrides.remove(request);
 }
 
 void FakeUnit::setHandler(std::function<QByteArray(const QString&)> h)
@@ -85,75 +134,69 @@ void FakeUnit::setHandler(std::function<QByteArray(const QString&)> h)
 
 void FakeUnit::unplug()
 {
-    if (masterFd < 0)
-        return;
-    notifier->setEnabled(false);
-    ::close(masterFd);
-    masterFd = -1;
+    port->hangUp();
 }
 
 void FakeUnit::send(const QByteArray& bytes)
 {
-    if (masterFd < 0)
-        return;
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(masterFd, data, size_t(left));
-        if (written <= 0)
-            return;
-        data += written;
-        left -= written;
-    }
+    port->write(bytes);
 }
 
 bool FakeUnit::waitForRequests(int count, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (received.size() < count && clock.elapsed() < timeoutMs)
-        QTest::qWait(5);
-    return received.size() >= count;
+    return QTest::qWaitFor([this, count] { return received.size() >= count; }, timeoutMs);
 }
 
-void FakeUnit::readMaster()
+void FakeUnit::lineReceived(const QByteArray& line)
 {
-    char buffer[4096];
-    while (masterFd >= 0) {
-        const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        pending.append(buffer, int(n));
-        receivedBytes.append(buffer, int(n));
-    }
-    int end;
-    while (masterFd >= 0 && (end = pending.indexOf('\n')) >= 0) {
-        const QString request = QString::fromUtf8(pending.left(end));
-        pending.remove(0, end + 1);
-        received.append(request);
-        emit requestReceived(request);
-        answer(request);
-    }
+    const QString request = QString::fromUtf8(line);
+    received.append(request);
+    emit requestReceived(request);
+    answer(request);
 }
 
 void FakeUnit::answer(const QString& request)
 {
     if (!queuedReplies.isEmpty()) {
         writePieces(queuedReplies.dequeue());
-    } else if (fixedReplies.contains(request)) {
-        send(fixedReplies.value(request));
-    } else if (handler) {
+        return;
+    }
+    const auto found = overrides.constFind(request);
+    if (found != overrides.constEnd()) {
+        switch (found->action) {
+        case Action::Reply:
+            send(found->bytes);
+            break;
+        case Action::Refuse:
+            send(nak());
+            break;
+        case Action::Ignore:
+            break;
+        case Action::HangUp:
+            unplug();
+            break;
+        case Action::CloseLink:
+            if (device)
+                device->close();
+            break;
+        }
+        return;
+    }
+    if (handler) {
         const QByteArray bytes = handler(request);
         if (!bytes.isEmpty())
             send(bytes);
+        return;
     }
+    if (silent)
+        return;
+    const std::optional<QString> line = unit.answer(request);
+    send(line ? ok(*line) : nak());
 }
 
-void FakeUnit::writePieces(QList<QByteArray> pieces)
+void FakeUnit::writePieces(const QList<QByteArray>& pieces)
 {
-    if (pieces.isEmpty())
-        return;
-    send(pieces.takeFirst());
-    if (!pieces.isEmpty())
-        QTimer::singleShot(30, this, [this, pieces] { writePieces(pieces); });
+    // The pause makes every piece a read of its own on the device's side.
+    for (int i = 0; i < pieces.size(); ++i)
+        port->write(pieces.at(i), i == 0 ? 0 : 30);
 }

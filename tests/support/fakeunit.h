@@ -1,22 +1,31 @@
 #ifndef FAKEUNIT_H
 #define FAKEUNIT_H
 
+#include "simunit.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QQueue>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
 class Device;
-class QSocketNotifier;
+class PtyPort;
 
-// A scripted unit at the far end of a real pseudo-terminal. The Device opens
-// portName(); every request line it writes is recorded, and answered by, in
-// this order of precedence: the next queued reply, the reply for that exact
-// request, the handler, or not at all (a silent unit).
+// A unit at the far end of a real pseudo-terminal (the simulator's port). The
+// Device opens portName(); every request line it writes is recorded. By
+// default the simulator's unit model answers, as a unit fresh from the
+// factory would, or refuses with a NAK what it does not know; its measured
+// values hold still. A test changes that, in this order of precedence: the
+// next queued reply, an override for that exact request line (a reply of its
+// own, a NAK, silence, a hang-up or the device closing its link), the
+// handler, a unit that is silent throughout.
 class FakeUnit : public QObject
 {
     Q_OBJECT
@@ -25,13 +34,27 @@ public:
     explicit FakeUnit(QObject* parent = nullptr);
     ~FakeUnit() override;
 
-    bool isValid() const { return masterFd >= 0; }
-    QString portName() const { return slavePath; }
+    bool isValid() const;
+    QString portName() const;
 
-    // Opens the device on this unit, answers its read of the output
-    // configuration with `config` and forgets that request. False when the
-    // port did not open or the answer did not arrive.
-    bool attach(Device& device, int config = 0);
+    // Opens the device on this unit with `config` as the output
+    // configuration (parameter 3), waits until the device has read it and
+    // forgets that request. False when the port did not open or the answer
+    // did not arrive.
+    bool open(Device& device, int config = 0);
+
+    // What the unit remembers; edit it before the device reads what a test
+    // needs to differ from the factory's unit.
+    const UnitState& state() const { return unit.state(); }
+    void editState(const std::function<void(UnitState&)>& edit);
+    // A value as it is, even beyond the parameter's limits.
+    void setValue(int number, int value);
+    // A writable parameter with these limits and value; measured ones too,
+    // since their values hold still here.
+    void setParameter(int number, int minimum, int maximum, int value);
+    // Curve 0, named "Test", with a distance range in 0.1 mm and raw points
+    // (x distance, y signal).
+    void setUserCurve(int min, int max, const QVector<QPoint>& points = {});
 
     // ACK followed by an answer line ending in CR LF.
     static QByteArray ok(const QString& answer);
@@ -42,11 +65,25 @@ public:
     // with a short pause in between, so that they arrive as separate reads.
     void replyNext(const QByteArray& bytes);
     void replyNextInPieces(const QList<QByteArray>& pieces);
-    // Answers every request equal to `request` (without its line feed).
-    void reply(const QString& request, const QByteArray& bytes);
-    void setHandler(std::function<QByteArray(const QString& request)> handler);
 
-    // Writes bytes at once, whether or not a request is waiting.
+    // Overrides for every request equal to `request` (without its line end).
+    void reply(const QString& request, const QByteArray& bytes);
+    void refuse(const QString& request);
+    void ignore(const QString& request);
+    void hangUpAt(const QString& request);
+    // The device that open() opened closes its link when it sends `request`.
+    void closeAt(const QString& request);
+    // Back to the unit model's answer for `request`.
+    void answerNormally(const QString& request);
+
+    // Whole custom behaviour: the handler answers whatever has no override;
+    // an empty answer is no answer at all.
+    void setHandler(std::function<QByteArray(const QString& request)> handler);
+    // A unit that hears everything and answers nothing unless told to.
+    void setSilent(bool silent) { this->silent = silent; }
+
+    // Writes bytes now, behind any reply still going out, whether or not a
+    // request is waiting.
     void send(const QByteArray& bytes);
     // Closes the far end, as when the adapter is pulled out: the device's
     // side of the pseudo-terminal is hung up.
@@ -67,20 +104,32 @@ signals:
     void requestReceived(const QString& request);
 
 private:
-    void readMaster();
-    void answer(const QString& request);
-    void writePieces(QList<QByteArray> pieces);
+    enum class Action {
+        Reply,
+        Refuse,
+        Ignore,
+        HangUp,
+        CloseLink
+    };
+    struct Override
+    {
+        Action action = Action::Reply;
+        QByteArray bytes;
+    };
 
-    int masterFd = -1;
-    int slaveFd = -1;
-    QString slavePath;
-    QSocketNotifier* notifier = nullptr;
-    QByteArray pending;
+    void lineReceived(const QByteArray& line);
+    void answer(const QString& request);
+    void writePieces(const QList<QByteArray>& pieces);
+
+    PtyPort* port;
+    SimUnit unit;
+    QPointer<Device> device;
     QStringList received;
     QByteArray receivedBytes;
     QQueue<QList<QByteArray>> queuedReplies;
-    QHash<QString, QByteArray> fixedReplies;
+    QHash<QString, Override> overrides;
     std::function<QByteArray(const QString&)> handler;
+    bool silent = false;
 };
 
 #endif
