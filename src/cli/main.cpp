@@ -168,8 +168,12 @@ int main(int argc, char* argv[])
         QString error;
         if (!ReportWriter::append(options.reportFile, records, &error)) {
             printError(QStringLiteral("cannot write the report %1: %2").arg(options.reportFile, error));
-            return UnitFailed;
+            allOk = false;
         }
     }
+    // The devices hand their private parts to deleteLater(); delete them
+    // while the application is still there to carry that out.
+    qDeleteAll(jobs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return allOk ? Success : UnitFailed;
 }
