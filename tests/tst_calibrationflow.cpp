@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTableView>
 #include <QTabWidget>
 #include <QPushButton>
@@ -250,6 +251,45 @@ private slots:
         QVERIFY(closeMessage(*page).startsWith(QLatin1String("Snapshot restored.")));
         QCOMPARE(parameterWrites(written), (QStringList{QStringLiteral("PAR 1, 1"), QStringLiteral("PAR 9, 4")}));
         QCOMPARE(StoredSnapshots::reasons().first(), SnapshotStore::Reason::Restore);
+    }
+
+    // An adapter pulled while the review is open closes the review: its
+    // rows describe a unit that may not be the one found there again.
+    void reviewClosesWhenTheLinkDrops()
+    {
+        StoredSnapshots::clear();
+        SimProcess sim;
+        QVERIFY(sim.start());
+        qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
+        MainWindow window;
+        window.show();
+        TabCalibration* page = window.calibrationPage();
+        connectTo(*page, sim);
+        QVERIFY(window.linkDevice()->isOpen());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("one.xml"));
+        {
+            QSaveFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+            file.write("<ulvaris><parameters><parameter><number>1</number><value>17</value></parameter>"
+                       "</parameters><commands><command>TCS 0,2,16384,3,65535,7</command></commands></ulvaris>");
+            QVERIFY(file.commit());
+        }
+        answerNextFileDialog(path);
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+        QPointer<CompareDialog> review = openDialog<CompareDialog>(*page);
+        QVERIFY(review);
+
+        QVERIFY(sim.stop());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!review || !review->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.linkDevice()->isOpen(), 5000);
+        // One box says the port went, one that the import wrote nothing.
+        QStringList messages{closeMessage(*page)};
+        messages.append(closeMessage(*page));
+        QVERIFY2(messages.filter(QStringLiteral("Nothing was written")).size() == 1, qPrintable(messages.join('|')));
+        QVERIFY(StoredSnapshots::reasons().isEmpty());
     }
 };
 

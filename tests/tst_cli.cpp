@@ -208,20 +208,33 @@ private slots:
     }
 
     // Checked before any port is opened: nothing reaches the unit.
+    void unusableFileOpensNoPort_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("import of a broken file")
+            << QStringLiteral("import") << QStringLiteral("broken.xml") << QStringLiteral("not a valid configuration");
+        QTest::newRow("export into a missing folder")
+            << QStringLiteral("export") << QStringLiteral("missing/{port}.xml") << QStringLiteral("cannot be written");
+    }
+
     void unusableFileOpensNoPort()
     {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(QString, error);
         FakeUnit unit;
         QVERIFY(unit.isValid());
-        const QString file = home.filePath(QStringLiteral("broken.xml"));
-        QFile broken(file);
+        QFile broken(home.filePath(QStringLiteral("broken.xml")));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("<ulvaris><parameters><parameter><number>1</number></parameter>");
         broken.close();
 
-        const Run run = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("import"), file});
+        const Run run = cli({QStringLiteral("--port"), unit.portName(), command, home.filePath(file)});
 
         QCOMPARE(run.exitCode, 3);
-        QVERIFY2(run.err.contains(QStringLiteral("not a valid configuration")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
         QTest::qWait(100);
         QCOMPARE(unit.requests(), QStringList());
     }

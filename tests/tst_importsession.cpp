@@ -334,6 +334,32 @@ private slots:
         QCOMPARE(all.first().reason, SnapshotStore::Reason::Restore);
     }
 
+    // The review was made against the unit connected then; once the link
+    // drops, a unit found on the port again may be another one.
+    void linkDroppedDuringReviewWritesNothing()
+    {
+        Bench bench(storeDir->path());
+        const QString path = files.filePath(QStringLiteral("dropped.xml"));
+        QVERIFY(bench.startWithFile(path, {{busAddress, 55}}));
+        const std::optional<Comparison> review = bench.startSession(path, SnapshotStore::Reason::Import);
+        QVERIFY(review);
+        QSignalSpy done(&bench.session, &ImportSession::sigFinished);
+
+        bench.device.close();
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().at(0).value<Device::TransferResult>(), Device::TransferResult::NotConnected);
+        QCOMPARE(bench.session.stage(), ImportSession::Stage::Idle);
+        QCOMPARE(bench.messages.size(), 1);
+        QVERIFY2(bench.messages.first().contains(QLatin1String("Nothing was written")), qPrintable(bench.messages.first()));
+
+        QVERIFY(openAnswered(bench.device, bench.simulator.portName()));
+        bench.session.apply(review->defaultChoice());
+        QTest::qWait(200);
+        QCOMPARE(done.size(), 1);
+        QVERIFY(bench.writes.isEmpty());
+        QVERIFY(bench.snapshots.store().list(SnapshotStore::unitKey(*bench.before)).isEmpty());
+    }
+
     // A snapshot that cannot be kept stops the import before any write.
     void unkeptSnapshotWritesNothing()
     {

@@ -438,7 +438,9 @@ private slots:
         f.device->importConfiguration(file);
         // 1 mm + 40000 counts of a 30 mm range.
         QTRY_COMPARE(box->value(), 19.31);
-        QVERIFY(f.requested({"PAR 16, 40000", "TCS 0,0", "PINFO 16", "DIPC 0"}));
+        // The curve is read after the boxes, and may still be on its way.
+        QTRY_VERIFY2(f.requested({"PAR 16, 40000", "TCS 0,0", "PINFO 16", "DIPC 0"}),
+                     qPrintable(f.unit->requests().join(QLatin1Char('|'))));
     }
 
     void clickedPointIsDeletedOnlyOnUserCurve_data()

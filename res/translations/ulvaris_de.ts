@@ -65,7 +65,7 @@
 <context>
     <name>Comparison</name>
     <message>
-        <location filename="../../src/device/comparison.cpp" line="+64"/>
+        <location filename="../../src/device/comparison.cpp" line="+66"/>
         <source>none</source>
         <translation>keine</translation>
     </message>
@@ -243,7 +243,7 @@
 <context>
     <name>ImportSession</name>
     <message>
-        <location filename="../../src/device/importsession.cpp" line="+37"/>
+        <location filename="../../src/device/importsession.cpp" line="+38"/>
         <source>XML error</source>
         <translation>XML-Fehler</translation>
     </message>
@@ -264,6 +264,11 @@
     </message>
     <message>
         <location line="+41"/>
+        <source>The link to the unit was lost during the review. Nothing was written.</source>
+        <translation>Die Verbindung zum Gerät ging während der Prüfung verloren. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>The unit could not be read. Nothing was written.</source>
         <translation>Das Gerät konnte nicht gelesen werden. Es wurde nichts geschrieben.</translation>
     </message>
@@ -344,7 +349,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+56"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+67"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
@@ -569,7 +574,7 @@
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+82"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+84"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -614,25 +619,25 @@
         <translation>Zurücksetzen</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+72"/>
         <source>Serial port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
         <location line="+13"/>
-        <location line="+640"/>
+        <location line="+642"/>
         <location line="+41"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-677"/>
-        <location line="+636"/>
+        <location line="-679"/>
+        <location line="+638"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-633"/>
+        <location line="-635"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
@@ -867,17 +872,17 @@
     </message>
     <message>
         <location line="-409"/>
-        <location line="+580"/>
+        <location line="+582"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-159"/>
+        <location line="-161"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+30"/>
         <source>Save Plot</source>
         <translation>Diagramm speichern</translation>
     </message>
@@ -958,7 +963,7 @@
 <context>
     <name>TabTemperature</name>
     <message>
-        <location filename="../../src/tabs/tabtemperature.cpp" line="+30"/>
+        <location filename="../../src/tabs/tabtemperature.cpp" line="+31"/>
         <source>Set Norm Resistance</source>
         <translation>Normwiderstand setzen</translation>
     </message>
@@ -1150,7 +1155,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>Transfer</name>
     <message>
-        <location filename="../../src/device/transfer.cpp" line="+114"/>
+        <location filename="../../src/device/transfer.cpp" line="+115"/>
         <location line="+120"/>
         <source>Export</source>
         <translation>Export</translation>

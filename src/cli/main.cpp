@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTextStream>
 
@@ -117,6 +118,16 @@ int main(int argc, char* argv[])
         if (!file) {
             printError(QStringLiteral("%1 cannot be read or is not a valid configuration; no unit was touched")
                            .arg(options.file));
+            return FileError;
+        }
+    }
+    if (options.command == CliOptions::Command::Export) {
+        // A folder named after the unit is known only after reading it.
+        const QString folder = QFileInfo(options.file).path();
+        const QFileInfo info(folder);
+        if (!folder.contains(QLatin1String("{unit}")) && !folder.contains(QLatin1String("{port}"))
+            && !(info.isDir() && info.isWritable())) {
+            printError(QStringLiteral("the folder %1 cannot be written; no unit was read").arg(folder));
             return FileError;
         }
     }

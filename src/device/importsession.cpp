@@ -20,6 +20,7 @@ ImportSession::ImportSession(Device* device, Snapshots* snapshots, QObject* pare
     qRegisterMetaType<Comparison>("Comparison");
     connect(device, &Device::sigConfigurationRead, this, &ImportSession::sltRead);
     connect(device, &Device::sigImportExportFinished, this, &ImportSession::sltFinished);
+    connect(device, &Device::sigConnectionChanged, this, &ImportSession::sltConnectionChanged);
 }
 
 bool ImportSession::start(const QString& fileName, SnapshotStore::Reason reason)
@@ -94,6 +95,16 @@ void ImportSession::cancel()
         return;
     currentStage = Stage::Idle;
     emit sigFinished(Device::TransferResult::Cancelled);
+}
+
+// The review was made against the unit that was connected then; after the
+// link drops, whatever comes back on the port may be another unit.
+void ImportSession::sltConnectionChanged(bool connected)
+{
+    if (connected || currentStage != Stage::Reviewing)
+        return;
+    finish(Device::TransferResult::NotConnected, Device::MessageLevel::Critical,
+        tr("The link to the unit was lost during the review. Nothing was written."));
 }
 
 void ImportSession::sltFinished(Device::TransferResult result)

@@ -59,6 +59,7 @@ signals:
 private:
     void sltRead(const UnitConfiguration& unit);
     void sltFinished(Device::TransferResult result);
+    void sltConnectionChanged(bool connected);
     void compared(const UnitConfiguration& unit);
     void verified(const UnitConfiguration& unit);
     void finish(Device::TransferResult result, Device::MessageLevel level, const QString& text);

@@ -652,6 +652,8 @@ void TabCalibration::sltReview(const Comparison& comparison)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] { importSession->apply(dialog->choice()); });
     connect(dialog, &QDialog::rejected, importSession, &ImportSession::cancel);
+    // A session that ends on its own (the link dropped) takes its review along.
+    connect(importSession, &ImportSession::sigFinished, dialog, &QWidget::close);
     dialog->open();
 }
 
