@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -147,6 +148,25 @@ private slots:
         question->accept();
         QVERIFY(f.unit.waitForRequests(afterAnswer.size()));
         QCOMPARE(f.unit.requests().mid(0, afterAnswer.size()), afterAnswer);
+    }
+
+    // A temperature typed for one unit is never written to whatever unit is
+    // connected after the link dropped.
+    void questionEndsWhenTheLinkDrops()
+    {
+        Fixture f;
+        f.unit.setValue(18, 25);
+        f.click("normButton");
+        QTRY_VERIFY(qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
+        QPointer<QInputDialog> question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+
+        f.device.close();
+        QVERIFY(!question || !question->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(f.unit.open(f.device));
+        QTest::qWait(200);
+        QVERIFY2(f.unit.requests().filter(QStringLiteral("PAR 18,")).isEmpty(), qPrintable(f.unit.requests().join('|')));
+        QCOMPARE(f.unit.state().value(18), 25);
     }
 
     void activationLoadsCurveAndCableResistance()

@@ -4,6 +4,7 @@
 #include "controls/notice.h"
 #include "controls/temperaturedelegate.h"
 #include "controls/valuelabel.h"
+#include "device/device.h"
 #include "device/parameternumbers.h"
 #include "models/temperaturecurvemodel.h"
 
@@ -175,6 +176,12 @@ void TabTemperature::askTemperature(const QString& title, const QString& label, 
     dialog->setIntStep(1);
     dialog->setIntValue(value);
     connect(dialog, &QInputDialog::intValueSelected, this, answered);
+    // The answer belongs to the unit that was asked about; one found on the
+    // port after the link dropped may be another.
+    connect(device, &Device::sigConnectionChanged, dialog, [dialog](bool connected) {
+        if (!connected)
+            dialog->reject();
+    });
     dialog->open();
 }
 
