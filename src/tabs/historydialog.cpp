@@ -56,11 +56,15 @@ HistoryDialog::HistoryDialog(Device* device, const SnapshotStore& store, QWidget
 
     connect(device, &Device::sigConfigurationRead, this, &HistoryDialog::sltRead);
     connect(device, &Device::sigImportExportFinished, this, &HistoryDialog::sltFinished);
+    // The list belongs to the unit read when it was filled: after the link
+    // drops, whatever is connected next is read anew.
+    connect(device, &Device::sigConnectionChanged, this, &HistoryDialog::reload);
     updateButtons();
 }
 
 void HistoryDialog::reload()
 {
+    reading = false;
     unit.reset();
     entries.clear();
     list->clear();
