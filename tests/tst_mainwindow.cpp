@@ -7,6 +7,7 @@
 #include "tabs/tabcalibration.h"
 #include "testlogin.h"
 
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -136,6 +137,44 @@ private slots:
                                                    "the link was closed or the unit stopped answering. No file was "
                                                    "written.")});
         QVERIFY(!device->isTransferRunning());
+    }
+
+    // Closing while a configuration is written asks first.
+    void closingDuringAWriteAsks()
+    {
+        FakeUnit unit;
+        MainWindow window;
+        window.show();
+        Device* device = window.linkDevice();
+        device->setTimeoutInterval(60000);
+        QVERIFY(unit.open(*device));
+        unit.ignore(QStringLiteral("PAR 1, 17"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("unit.xml"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("<ulvaris><parameters><parameter><number>1</number><value>17</value></parameter>"
+                      "</parameters><commands><command>TCS 0,0</command></commands></ulvaris>");
+        }
+        device->importConfiguration(file);
+        QVERIFY(device->isWritingConfiguration());
+
+        QVERIFY(!window.close());
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        question->button(QMessageBox::Cancel)->click();
+        QVERIFY(window.isVisible());
+        QVERIFY(device->isWritingConfiguration());
+
+        QVERIFY(!window.close());
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        for (QAbstractButton* button : question->buttons()) {
+            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
+        }
+        QVERIFY(!window.isVisible());
     }
 
     void logins_data()

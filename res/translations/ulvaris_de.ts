@@ -169,13 +169,13 @@
     </message>
     <message>
         <location line="+6"/>
-        <location line="+108"/>
+        <location line="+112"/>
         <location line="+4"/>
         <source>Compare</source>
         <translation>Vergleichen</translation>
     </message>
     <message>
-        <location line="-110"/>
+        <location line="-114"/>
         <source>Restore...</source>
         <translation>Wiederherstellen...</translation>
     </message>
@@ -185,7 +185,7 @@
         <translation>Speichern unter...</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+30"/>
         <source>No unit is connected.</source>
         <translation>Kein Gerät verbunden.</translation>
     </message>
@@ -349,7 +349,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+67"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+68"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
@@ -369,7 +369,22 @@
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+28"/>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A configuration is being written to the unit. Closing now stops it and leaves the unit with only part of it. Close anyway?</source>
+        <translation>Gerade wird eine Konfiguration in das Gerät geschrieben. Schließen bricht das ab, und das Gerät behält nur einen Teil davon. Trotzdem schließen?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Close Anyway</source>
+        <translation>Trotzdem schließen</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <location line="+6"/>
         <location line="+22"/>
         <source>Login</source>
@@ -963,7 +978,7 @@
 <context>
     <name>TabTemperature</name>
     <message>
-        <location filename="../../src/tabs/tabtemperature.cpp" line="+31"/>
+        <location filename="../../src/tabs/tabtemperature.cpp" line="+32"/>
         <source>Set Norm Resistance</source>
         <translation>Normwiderstand setzen</translation>
     </message>
@@ -1034,17 +1049,17 @@
     </message>
     <message>
         <location line="+12"/>
-        <location line="+74"/>
+        <location line="+80"/>
         <source>Success</source>
         <translation>Erfolg</translation>
     </message>
     <message>
-        <location line="-73"/>
+        <location line="-79"/>
         <source>Successfully set the sensor&apos;s norm resistance.</source>
         <translation>Der Normwiderstand des Sensors wurde erfolgreich gesetzt.</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+53"/>
         <source>Current Temperature</source>
         <translation>Aktuelle Temperatur</translation>
     </message>

@@ -10,6 +10,7 @@
 #include "tabs/tabtemperature.h"
 #include "tabs/tabterminal.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -87,6 +88,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     else if (event->type() == QEvent::NonClientAreaMouseButtonRelease)
         device->setTimeoutEnabled(true);
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Closing stops whatever runs on the link; a configuration half-written is
+// worth a question, since the unit then holds a mixture of old and new.
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (closeConfirmed || !device->isWritingConfiguration()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    Notice::confirm(this, tr("Quit"),
+                    tr("A configuration is being written to the unit. Closing now stops it and leaves the unit "
+                       "with only part of it. Close anyway?"),
+                    tr("Close Anyway"), [this] {
+                        closeConfirmed = true;
+                        close();
+                    });
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -34,6 +34,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
@@ -58,6 +59,7 @@ private:
     QPointer<QInputDialog> loginDialog;
     int failedLogins = 0;
     QElapsedTimer lastFailedLogin;
+    bool closeConfirmed = false;
 };
 
 #endif

@@ -91,6 +91,11 @@ bool Device::isTransferRunning() const
     return d->transfer->isRunning();
 }
 
+bool Device::isWritingConfiguration() const
+{
+    return d->transfer->isWriting();
+}
+
 void Device::setTimeoutEnabled(bool enabled)
 {
     d->setTimeoutEnabled(enabled);

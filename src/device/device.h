@@ -97,6 +97,8 @@ public:
     void readConfiguration();
     void writeConfiguration(const Configuration& configuration);
     bool isTransferRunning() const;
+    // An import or a write is putting a configuration into the unit.
+    bool isWritingConfiguration() const;
 
     void setTimeoutEnabled(bool enabled);
     // Answer time-out and retransmission period, 1000 ms unless set.

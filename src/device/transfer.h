@@ -37,6 +37,8 @@ public:
     void read();
     void write(const Configuration& configuration);
     bool isRunning() const { return run != Run::None; }
+    // Whether the run puts lines into the unit (a stop leaves it half-written).
+    bool isWriting() const { return run == Run::Import || run == Run::Write; }
     // Whether `command` carries this run's requests.
     bool owns(const Command* command) const;
 
@@ -85,7 +87,6 @@ private:
 
     bool start(Run kind);
     bool isReading() const { return run == Run::Export || run == Run::Read; }
-    bool isWriting() const { return run == Run::Import || run == Run::Write; }
     void planRequests(int total);
     void countAnswer();
     void readCommands();
