@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <csignal>
 #include <vector>
 
 // The production program against simulators and scripted units started by
@@ -179,6 +180,46 @@ private slots:
         const Run verify = cli({QStringLiteral("--port"), units.at(0)->portName(), QStringLiteral("--port"),
                                 units.at(3)->portName(), QStringLiteral("verify"), file});
         QCOMPARE(verify.exitCode, 0);
+    }
+
+    // Ctrl+C on a running station ends every unit with a record that says
+    // what was cut short, instead of a program that vanishes without one.
+    void interruptLeavesARecord()
+    {
+        SimProcess unit;
+        QVERIFY(unit.start({QStringLiteral("--baud"), QStringLiteral("9600")}));
+        const QString file = changedConfiguration(unit.portName());
+        QVERIFY(!file.isEmpty());
+        const QString report = home.filePath(QStringLiteral("interrupted.jsonl"));
+        QFile::remove(report);
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        process.setProcessEnvironment(environment);
+        process.start(program(), {QStringLiteral("--port"), unit.portName(), QStringLiteral("--report"), report,
+                                  QStringLiteral("import"), file});
+        QVERIFY(process.waitForStarted(5000));
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains(": reading"), 10000);
+        QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        out += process.readAllStandardOutput();
+        QVERIFY2(out.contains(unit.portName().toUtf8() + ": failed"), out.constData());
+        QFile records(report);
+        QVERIFY(records.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = records.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        const QJsonObject record = QJsonDocument::fromJson(lines.first()).object();
+        QCOMPARE(record.value(QStringLiteral("result")).toString(), QStringLiteral("failed"));
+        QVERIFY2(record.value(QStringLiteral("details")).toArray().first().toString().startsWith(
+                     QStringLiteral("interrupted while reading")),
+                 lines.first().constData());
+        QCOMPARE(snapshotCount(), 0);
     }
 
     void verifyTellsTheDifference()

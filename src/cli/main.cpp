@@ -1,4 +1,5 @@
 #include "cli/clioptions.h"
+#include "cli/interruptwatcher.h"
 #include "cli/progressview.h"
 #include "cli/reportwriter.h"
 #include "cli/unitjob.h"
@@ -62,6 +63,7 @@ bool readPassword(const CliOptions& options, QString* password, QString* error)
     terminal.flush();
     QByteArray line;
     char c = 0;
+    // Ctrl+C ends the read (the watcher's handler does not restart it).
     while (::read(fd, &c, 1) == 1 && c != '\n')
         line.append(c);
     if (echoOff)
@@ -138,10 +140,16 @@ int main(int argc, char* argv[])
             return FileError;
         }
     }
+    InterruptWatcher interrupts;
     if (options.needsServiceAccess()) {
         QString password;
         QString error;
-        if (!readPassword(options, &password, &error)) {
+        const bool read = readPassword(options, &password, &error);
+        if (InterruptWatcher::interrupted()) {
+            printError(QStringLiteral("interrupted; nothing was written"));
+            return UnitFailed;
+        }
+        if (!read) {
             printError(error + QStringLiteral("; nothing was written"));
             return UnitFailed;
         }
@@ -163,6 +171,10 @@ int main(int argc, char* argv[])
                 QCoreApplication::quit();
         });
     }
+    QObject::connect(&interrupts, &InterruptWatcher::sigInterrupted, &app, [&jobs] {
+        for (UnitJob* job : qAsConst(jobs))
+            job->interrupt();
+    });
     for (UnitJob* job : qAsConst(jobs))
         job->start();
     if (running > 0)

@@ -105,6 +105,11 @@ void UnitJob::start()
     device->readConfiguration();
 }
 
+void UnitJob::interrupt()
+{
+    fail(QStringLiteral("interrupted while %1").arg(stageText));
+}
+
 void UnitJob::sltProgress(int done, int total)
 {
     if (step != Step::Reading && step != Step::Importing)

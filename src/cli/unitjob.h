@@ -32,6 +32,8 @@ public:
     ~UnitJob() override;
 
     void start();
+    // Ends the job now, as failed, with what it was doing.
+    void interrupt();
     bool isDone() const { return step == Step::Done; }
     const JobRecord& record() const { return jobRecord; }
     // What the job is doing, for a progress line.
