@@ -2,9 +2,12 @@
 #include "device/device.h"
 #include "dialogs.h"
 #include "fakeunit.h"
+#include "storedsnapshots.h"
 #include "tabs/tabtemperature.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPointer>
@@ -167,6 +170,39 @@ private slots:
         QTest::qWait(200);
         QVERIFY2(f.unit.requests().filter(QStringLiteral("PAR 18,")).isEmpty(), qPrintable(f.unit.requests().join('|')));
         QCOMPARE(f.unit.state().value(18), 25);
+    }
+
+    // Clearing takes the unit's calibrated curve: it asks, and keeps the
+    // curve as a snapshot before it goes.
+    void clearAsksAndKeepsTheCurve()
+    {
+        StoredSnapshots::clear();
+        Fixture f;
+        f.unit.editState([](UnitState& state) { state.temperatureCurve = {{0, 4}, {32768, 6}, {65535, 9}}; });
+        f.click("clearButton");
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        question->button(QMessageBox::Cancel)->click();
+        QTest::qWait(200);
+        QVERIFY(f.unit.requests().isEmpty());
+
+        f.click("clearButton");
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        for (QAbstractButton* button : question->buttons()) {
+            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
+        }
+        QTRY_VERIFY(f.unit.requests().contains(QStringLiteral("TCS 0,0")));
+        QVERIFY(f.unit.requests().indexOf(QStringLiteral("TCS")) < f.unit.requests().indexOf(QStringLiteral("TCS 0,0")));
+        QCOMPARE(StoredSnapshots::reasons(),
+                 QList<SnapshotStore::Reason>{SnapshotStore::Reason::TemperatureCurveClear});
+        const QVector<SnapshotStore::Entry> kept = SnapshotStore().list(
+            QDir(SnapshotStore().root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().configuration);
+        QVERIFY(kept.first().configuration->commands.contains(QStringLiteral("TCS 0,4,32768,6,65535,9")));
+        QTRY_VERIFY(f.unit.state().temperatureCurve.size() <= 1);
     }
 
     void activationLoadsCurveAndCableResistance()

@@ -476,7 +476,7 @@
 <context>
     <name>SnapshotStore</name>
     <message>
-        <location filename="../../src/device/snapshotstore.cpp" line="+101"/>
+        <location filename="../../src/device/snapshotstore.cpp" line="+102"/>
         <source>Cannot create the folder %1.</source>
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
@@ -514,6 +514,11 @@
         <location line="+2"/>
         <source>Before parameter write</source>
         <translation>Vor dem Schreiben von Parametern</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Before clearing the temperature curve</source>
+        <translation>Vor dem Löschen der Temperaturkurve</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1019,11 +1024,12 @@
     </message>
     <message>
         <location line="+4"/>
+        <location line="+177"/>
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-174"/>
         <source>Reload</source>
         <translation>Neu laden</translation>
     </message>
@@ -1084,6 +1090,16 @@ Der Widerstand kann nicht negativ sein.</translation>
         <location line="+8"/>
         <source>Successfully set the sensor&apos;s&apos; cable resistance.</source>
         <translation>Der Kabelwiderstand des Sensors wurde erfolgreich gesetzt.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Clear the unit&apos;s temperature compensation curve? The curve is kept as a snapshot first, which the configuration history can restore.</source>
+        <translation>Die Temperaturkompensationskurve des Geräts löschen? Die Kurve wird vorher als Sicherungsstand aufbewahrt, den der Konfigurationsverlauf wiederherstellen kann.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Clear Curve</source>
+        <translation>Kurve löschen</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,7 @@ const struct {
     {SnapshotStore::Reason::FactoryReset, "factory-reset"},
     {SnapshotStore::Reason::CopyToUser, "copy-to-user"},
     {SnapshotStore::Reason::ParameterWrite, "parameter-write"},
+    {SnapshotStore::Reason::TemperatureCurveClear, "temperature-curve-clear"},
 };
 
 QString reasonKey(SnapshotStore::Reason reason)
@@ -168,6 +169,8 @@ QString SnapshotStore::reasonText(Reason reason)
         return tr("Before copy to user curve");
     case Reason::ParameterWrite:
         return tr("Before parameter write");
+    case Reason::TemperatureCurveClear:
+        return tr("Before clearing the temperature curve");
     case Reason::Unknown:
         break;
     }

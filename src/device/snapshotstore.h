@@ -27,6 +27,7 @@ public:
         CopyToUser,
         // Raw parameter values written by number.
         ParameterWrite,
+        TemperatureCurveClear,
         // A file in the store that this program did not name.
         Unknown
     };

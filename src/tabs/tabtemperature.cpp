@@ -238,7 +238,14 @@ void TabTemperature::sltLoadCurve()
     curveModel->load();
 }
 
+// Clearing takes the unit's calibrated curve with it: ask, and keep it.
 void TabTemperature::sltClearCurve()
 {
-    curveModel->clear();
+    Notice::confirm(this, tr("Clear"),
+                    tr("Clear the unit's temperature compensation curve? The curve is kept as a snapshot first, "
+                       "which the configuration history can restore."),
+                    tr("Clear Curve"), [this] {
+                        afterSnapshot(SnapshotStore::Reason::TemperatureCurveClear,
+                                      [this] { curveModel->clear(); });
+                    });
 }
