@@ -520,9 +520,10 @@ private slots:
         f.unit->clearRequests();
         QSignalSpy status(f.page.get(), &Tab::sigStatusMessage);
         QTest::mouseClick(f.child<QPushButton>("saveButton"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(status.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(status.size(), 3, 5000);
         QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Keeping a snapshot of the unit's settings..."));
-        QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
+        QVERIFY(status.at(1).at(0).toString().startsWith(QStringLiteral("A snapshot of the unit's settings is kept")));
+        QCOMPARE(status.at(2).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
         QVERIFY(f.requested({"VERSN", "PINFO 33", "SAVE 1"}));
         QTest::mouseClick(f.child<QPushButton>("resetButton"), Qt::LeftButton);
         // Nothing before the user agrees.

@@ -168,8 +168,8 @@ private slots:
         Fixture f;
         QSignalSpy status(&f.page, &Tab::sigStatusMessage);
         f.click("saveButton");
-        QTRY_COMPARE_WITH_TIMEOUT(status.size(), 2, 5000);
-        QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
+        QTRY_COMPARE_WITH_TIMEOUT(status.size(), 3, 5000);
+        QCOMPARE(status.at(2).at(0).toString(), QStringLiteral("The settings are stored in the unit."));
         QCOMPARE(f.unit.requests().last(), QStringLiteral("SAVE 1"));
         QCOMPARE(f.unit.requests().count(QStringLiteral("SAVE 1")), 1);
         QCOMPARE(StoredSnapshots::reasons(), QList<SnapshotStore::Reason>{SnapshotStore::Reason::Save});

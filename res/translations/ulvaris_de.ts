@@ -586,7 +586,12 @@
         <translation>Die Einstellungen sind im Gerät gespeichert.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+16"/>
+        <source>A snapshot of the unit&apos;s settings is kept; the configuration history can restore it.</source>
+        <translation>Die Einstellungen des Geräts sind als Sicherungsstand aufbewahrt; der Konfigurationsverlauf kann ihn wiederherstellen.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Keeping a snapshot of the unit&apos;s settings...</source>
         <translation>Die Einstellungen des Geräts werden als Sicherungsstand aufbewahrt...</translation>
     </message>

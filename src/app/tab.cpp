@@ -45,7 +45,11 @@ void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> acti
         connect(snapshots, &Snapshots::sigTaken, this, [this](bool ok) {
             const std::function<void()> action = std::move(actionAfterSnapshot);
             actionAfterSnapshot = nullptr;
-            if (ok && action)
+            if (!ok)
+                return;
+            emit sigStatusMessage(tr("A snapshot of the unit's settings is kept; the configuration history can "
+                                     "restore it."));
+            if (action)
                 action();
         });
     }
