@@ -1,3 +1,4 @@
+#include "controls/integerspinbox.h"
 #include "controls/parspinbox.h"
 #include "controls/spinbox.h"
 #include "device/device.h"
@@ -5,6 +6,7 @@
 #include "fakeunit.h"
 #include "openlink.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -146,6 +148,50 @@ private slots:
         QTest::keyClick(&box, Qt::Key(key));
 
         QCOMPARE(order, expected);
+    }
+
+    // What the box shows while typing is what it takes: either decimal mark
+    // means the decimal point, and integer boxes refuse group separators as
+    // they are typed (in German "4.5" used to show as typed and become 45).
+    void decimalMarkEitherWay_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("integer");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("value");
+        QTest::newRow("German, point") << "de_DE" << false << "4.5" << "4,5" << 4.5;
+        QTest::newRow("German, comma") << "de_DE" << false << "4,5" << "4,5" << 4.5;
+        QTest::newRow("English, comma") << "en_US" << false << "4,5" << "4.5" << 4.5;
+        QTest::newRow("English, point") << "en_US" << false << "4.5" << "4.5" << 4.5;
+        QTest::newRow("German integer, point") << "de_DE" << true << "1.5" << "15" << 15.0;
+        QTest::newRow("German integer, thousands") << "de_DE" << true << "1.000" << "1000" << 1000.0;
+        QTest::newRow("English integer, comma") << "en_US" << true << "1,5" << "15" << 15.0;
+    }
+
+    void decimalMarkEitherWay()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, integer);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, value);
+        SpinBox decimal;
+        decimal.setDecimalsSilent(2);
+        decimal.setLimits(0.0, 5000.0);
+        IntegerSpinBox whole;
+        whole.setRange(0, 65535);
+        QAbstractSpinBox* box = integer ? static_cast<QAbstractSpinBox*>(&whole) : &decimal;
+        box->setLocale(QLocale(locale));
+        box->show();
+        box->setFocus();
+        box->selectAll();
+
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->findChild<QLineEdit*>()->text(), shown);
+        QTest::keyClick(box, Qt::Key_Return);
+
+        QCOMPARE(integer ? double(whole.value()) : decimal.value(), value);
     }
 
     // --- ParSpinBox ---

@@ -1,6 +1,6 @@
 #include "controls/parameterdelegate.h"
 
-#include <QSpinBox>
+#include "controls/integerspinbox.h"
 
 ParameterDelegate::ParameterDelegate(int minimumColumn, int maximumColumn, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -12,7 +12,7 @@ ParameterDelegate::ParameterDelegate(int minimumColumn, int maximumColumn, QObje
 QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex& index) const
 {
-    auto* editor = new QSpinBox(parent);
+    auto* editor = new IntegerSpinBox(parent);
     editor->setFrame(false);
     editor->setRange(index.siblingAtColumn(minimumColumn).data().toInt(),
                      index.siblingAtColumn(maximumColumn).data().toInt());

@@ -5,7 +5,7 @@
 #include <QScopedValueRollback>
 
 SpinBox::SpinBox(QWidget* parent)
-    : QDoubleSpinBox(parent)
+    : DecimalSpinBox(parent)
 {
     // 65 pixels were meant for a small font; a value with its unit, such as
     // "-888.88 mm", must still fit beside the arrows.
@@ -56,7 +56,7 @@ void SpinBox::keyPressEvent(QKeyEvent* event)
         interpretText();
         emit sigReturnPressed();
     }
-    QDoubleSpinBox::keyPressEvent(event);
+    DecimalSpinBox::keyPressEvent(event);
 }
 
 void SpinBox::wheelEvent(QWheelEvent* event)
@@ -66,7 +66,7 @@ void SpinBox::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    QDoubleSpinBox::wheelEvent(event);
+    DecimalSpinBox::wheelEvent(event);
 }
 
 void SpinBox::sltValueChanged(double value)

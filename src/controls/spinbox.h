@@ -1,18 +1,18 @@
 #ifndef SPINBOX_H
 #define SPINBOX_H
 
-#include <QDoubleSpinBox>
+#include "controls/decimalspinbox.h"
 
 class QKeyEvent;
 class QWheelEvent;
 
-// A decimal spin box that tells the user's changes (sigValueChanged) apart
+// A decimal spin box (either decimal mark) that tells the user's changes (sigValueChanged) apart
 // from the program's (the silent setters), can keep neighbouring boxes in
 // order and can take its range from two other boxes. A typed value counts
 // once it is complete (Return, leaving the box), an arrow step at once; the
 // wheel turns only a box that has the keyboard focus, so that scrolling a
 // column past it changes nothing.
-class SpinBox : public QDoubleSpinBox
+class SpinBox : public DecimalSpinBox
 {
     Q_OBJECT
 

@@ -1,7 +1,7 @@
 #include "controls/temperaturedelegate.h"
 
-#include <QDoubleSpinBox>
-#include <QSpinBox>
+#include "controls/decimalspinbox.h"
+#include "controls/integerspinbox.h"
 
 namespace {
 constexpr int signalColumn = 0;
@@ -16,7 +16,7 @@ QWidget* TemperatureDelegate::createEditor(QWidget* parent, const QStyleOptionVi
                                            const QModelIndex& index) const
 {
     if (index.column() == signalColumn) {
-        auto* editor = new QDoubleSpinBox(parent);
+        auto* editor = new DecimalSpinBox(parent);
         editor->setFrame(false);
         editor->setSingleStep(0.1);
         editor->setDecimals(3);
@@ -24,7 +24,7 @@ QWidget* TemperatureDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         editor->setRange(0.0, 100.0);
         return editor;
     }
-    auto* editor = new QSpinBox(parent);
+    auto* editor = new IntegerSpinBox(parent);
     editor->setFrame(false);
     editor->setRange(-32768, 32767);
     return editor;
