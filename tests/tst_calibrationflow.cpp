@@ -33,6 +33,8 @@
 #include <QtTest>
 #include <qwt_plot_curve.h>
 
+#include <memory>
+
 // The main window against the unit simulator, as a technician uses it.
 class TestCalibrationFlow : public QObject
 {
@@ -45,6 +47,43 @@ private:
         auto* portBox = page.findChild<QComboBox*>(QStringLiteral("portBox"));
         portBox->setCurrentIndex(portBox->findText(sim.portName()));
         QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+    }
+
+    // A simulated unit and the main window, shown, logged in when a password
+    // is given, and connected to the unit as a user connects.
+    struct Station
+    {
+        SimProcess sim;
+        std::unique_ptr<MainWindow> window;
+        TabCalibration* page = nullptr;
+
+        bool start(const QString& password = QString())
+        {
+            if (!sim.start())
+                return false;
+            // The port box lists the simulator's port from its first fill.
+            qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
+            window = std::make_unique<MainWindow>();
+            window->show();
+            if (!password.isEmpty())
+                login(*window, password);
+            page = window->calibrationPage();
+            connectTo(*page, sim);
+            return window->linkDevice()->isOpen();
+        }
+    };
+
+    // Writes a configuration file and imports it with the page's button, as a
+    // user picks it in the file dialog.
+    static bool importFile(TabCalibration& page, const QString& path, const QByteArray& content)
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(content) != content.size()
+            || !file.commit())
+            return false;
+        answerNextFileDialog(path);
+        QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+        return true;
     }
 
     // The dialog of this page that is open now, once it is.
@@ -90,15 +129,10 @@ private slots:
 
     void connectedPageShowsTheUnit()
     {
-        SimProcess sim;
-        QVERIFY(sim.start());
-        qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
-        MainWindow window;
-        login(window, testServicePassword);
-        TabCalibration* page = window.calibrationPage();
-
-        connectTo(*page, sim);
-        QVERIFY(window.linkDevice()->isOpen());
+        Station station;
+        QVERIFY(station.start(testServicePassword));
+        MainWindow& window = *station.window;
+        TabCalibration* page = station.page;
 
         QTRY_COMPARE_WITH_TIMEOUT(page->findChild<QLabel*>(QStringLiteral("firmwareLabel"))->text(),
                                   QStringLiteral("2.4"), 5000);
@@ -135,15 +169,10 @@ private slots:
     // reset to factory values, is what the calibration page shows.
     void pageFollowsChangesMadeElsewhere()
     {
-        SimProcess sim;
-        QVERIFY(sim.start());
-        qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
-        MainWindow window;
-        window.show();
-        login(window, testServicePassword);
-        TabCalibration* page = window.calibrationPage();
-        connectTo(*page, sim);
-        QVERIFY(window.linkDevice()->isOpen());
+        Station station;
+        QVERIFY(station.start(testServicePassword));
+        MainWindow& window = *station.window;
+        TabCalibration* page = station.page;
         auto* threshold = page->findChild<ParSpinBox*>(QStringLiteral("parameter16Box"));
         // Past the first reads, which scale the box with each curve read:
         // the simulated unit's lower threshold, 15 mm on its sensor's curve.
@@ -179,32 +208,22 @@ private slots:
     void importReviewedAndRestoredFromTheHistory()
     {
         StoredSnapshots::clear();
-        SimProcess sim;
-        QVERIFY(sim.start());
-        qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
-        MainWindow window;
-        window.show();
-        TabCalibration* page = window.calibrationPage();
-        connectTo(*page, sim);
-        QVERIFY(window.linkDevice()->isOpen());
+        Station station;
+        QVERIFY(station.start());
+        MainWindow& window = *station.window;
+        TabCalibration* page = station.page;
         QStringList written;
         connect(window.linkDevice(), &Device::sigRawDataWritten, this,
                 [&written](const QString& request) { written.append(request); });
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("bench.xml"));
-        {
-            QSaveFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
-            file.write("<ulvaris><parameters>"
-                       "<parameter><number>1</number><value>17</value></parameter>"
-                       "<parameter><number>8</number><value>250</value></parameter>"
-                       "<parameter><number>9</number><value>16</value></parameter>"
-                       "</parameters><commands><command>TCS 0,2,16384,3,32768,5,49152,6,65535,7</command></commands></ulvaris>");
-            QVERIFY(file.commit());
-        }
-        answerNextFileDialog(path);
-        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+        QVERIFY(importFile(*page, dir.filePath(QStringLiteral("bench.xml")),
+                           "<ulvaris><parameters>"
+                           "<parameter><number>1</number><value>17</value></parameter>"
+                           "<parameter><number>8</number><value>250</value></parameter>"
+                           "<parameter><number>9</number><value>16</value></parameter>"
+                           "</parameters><commands><command>TCS 0,2,16384,3,32768,5,49152,6,65535,7</command>"
+                           "</commands></ulvaris>"));
 
         CompareDialog* review = openDialog<CompareDialog>(*page);
         QVERIFY(review);
@@ -258,30 +277,19 @@ private slots:
     void reviewClosesWhenTheLinkDrops()
     {
         StoredSnapshots::clear();
-        SimProcess sim;
-        QVERIFY(sim.start());
-        qputenv("ULVARIS_EXTRA_PORTS", sim.portName().toLocal8Bit());
-        MainWindow window;
-        window.show();
-        TabCalibration* page = window.calibrationPage();
-        connectTo(*page, sim);
-        QVERIFY(window.linkDevice()->isOpen());
+        Station station;
+        QVERIFY(station.start());
+        MainWindow& window = *station.window;
+        TabCalibration* page = station.page;
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("one.xml"));
-        {
-            QSaveFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
-            file.write("<ulvaris><parameters><parameter><number>1</number><value>17</value></parameter>"
-                       "</parameters><commands><command>TCS 0,2,16384,3,65535,7</command></commands></ulvaris>");
-            QVERIFY(file.commit());
-        }
-        answerNextFileDialog(path);
-        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
+        QVERIFY(importFile(*page, dir.filePath(QStringLiteral("one.xml")),
+                           "<ulvaris><parameters><parameter><number>1</number><value>17</value></parameter>"
+                           "</parameters><commands><command>TCS 0,2,16384,3,65535,7</command></commands></ulvaris>"));
         QPointer<CompareDialog> review = openDialog<CompareDialog>(*page);
         QVERIFY(review);
 
-        QVERIFY(sim.stop());
+        QVERIFY(station.sim.stop());
 
         QTRY_VERIFY_WITH_TIMEOUT(!review || !review->isVisible(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!window.linkDevice()->isOpen(), 5000);

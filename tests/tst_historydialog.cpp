@@ -1,34 +1,19 @@
 #include "device/device.h"
 #include "device/snapshotstore.h"
 #include "fakeunit.h"
+#include "openlink.h"
 #include "tabs/historydialog.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <optional>
 
 // The configuration history against a fake unit, with a store of its own.
 class TestHistoryDialog : public QObject
 {
     Q_OBJECT
-
-private:
-    static std::optional<UnitConfiguration> read(Device& device)
-    {
-        std::optional<UnitConfiguration> result;
-        QMetaObject::Connection c = QObject::connect(&device, &Device::sigConfigurationRead,
-            [&result](const UnitConfiguration& unit) { result = unit; });
-        QSignalSpy finished(&device, &Device::sigImportExportFinished);
-        device.readConfiguration();
-        finished.wait(10000);
-        QObject::disconnect(c);
-        return result;
-    }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -43,7 +28,7 @@ private slots:
         FakeUnit unit;
         Device device;
         QVERIFY(unit.open(device));
-        const std::optional<UnitConfiguration> before = read(device);
+        const std::optional<UnitConfiguration> before = readUnit(device);
         QVERIFY(before);
         QString path;
         QString error;

@@ -71,17 +71,7 @@ struct Bench
         return writeConfiguration(path, file);
     }
 
-    std::optional<UnitConfiguration> read()
-    {
-        std::optional<UnitConfiguration> result;
-        QMetaObject::Connection c = QObject::connect(&device, &Device::sigConfigurationRead,
-            [&result](const UnitConfiguration& unit) { result = unit; });
-        QSignalSpy finished(&device, &Device::sigImportExportFinished);
-        device.readConfiguration();
-        finished.wait(20000);
-        QObject::disconnect(c);
-        return result;
-    }
+    std::optional<UnitConfiguration> read() { return readUnit(device); }
 
     // Runs a session up to its review (returned) or its end.
     std::optional<Comparison> startSession(const QString& path, SnapshotStore::Reason reason)

@@ -11,6 +11,18 @@ bool openAnswered(Device& device, const QString& portName, int timeoutMs)
     return device.open(portName) && configured.wait(timeoutMs);
 }
 
+std::optional<UnitConfiguration> readUnit(Device& device, int timeoutMs)
+{
+    std::optional<UnitConfiguration> result;
+    const QMetaObject::Connection read = QObject::connect(&device, &Device::sigConfigurationRead,
+        [&result](const UnitConfiguration& unit) { result = unit; });
+    QSignalSpy finished(&device, &Device::sigImportExportFinished);
+    device.readConfiguration();
+    finished.wait(timeoutMs);
+    QObject::disconnect(read);
+    return result;
+}
+
 bool readCurve(Curve& curve, int index, int timeoutMs)
 {
     QSignalSpy changed(&curve, &Curve::sigDataChanged);
