@@ -443,17 +443,22 @@ private slots:
                      qPrintable(f.unit->requests().join(QLatin1Char('|'))));
     }
 
+    // A click on a point of the user curve asks, then deletes it; the
+    // stored curves keep theirs.
     void clickedPointIsDeletedOnlyOnUserCurve_data()
     {
         QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("user curve") << 0 << QStringList{"DIPDEL 65535"};
-        QTest::newRow("stored curve") << 1 << QStringList();
+        QTest::newRow("user curve") << 0 << true << QStringList{"DIPDEL 65535"};
+        QTest::newRow("user curve, cancelled") << 0 << false << QStringList();
+        QTest::newRow("stored curve") << 1 << true << QStringList();
     }
 
     void clickedPointIsDeletedOnlyOnUserCurve()
     {
         QFETCH(int, row);
+        QFETCH(bool, confirmed);
         QFETCH(QStringList, expected);
         Fixture f(true);
         f.page->setServiceMode(true);
@@ -464,6 +469,15 @@ private slots:
         QTest::qWait(200);
         f.unit->clearRequests();
         emit f.child<Plot>("plot")->sigPointSelected(2);
+        if (auto* question = f.page->findChild<QMessageBox*>()) {
+            QVERIFY(question->text().contains(QLatin1String(" mm from the user curve")));
+            for (QAbstractButton* button : question->buttons()) {
+                if ((question->buttonRole(button) == QMessageBox::DestructiveRole) == confirmed)
+                    button->click();
+            }
+        } else {
+            QCOMPARE(row, 1);
+        }
         QTest::qWait(300);
         QStringList curveRequests;
         for (const QString& request : f.unit->requests())

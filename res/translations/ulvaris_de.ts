@@ -599,7 +599,7 @@
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+84"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+85"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -650,19 +650,19 @@
     </message>
     <message>
         <location line="+13"/>
-        <location line="+642"/>
+        <location line="+655"/>
         <location line="+41"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-679"/>
-        <location line="+638"/>
+        <location line="-692"/>
+        <location line="+651"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-635"/>
+        <location line="-648"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
@@ -897,12 +897,12 @@
     </message>
     <message>
         <location line="-409"/>
-        <location line="+582"/>
+        <location line="+595"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-161"/>
+        <location line="-174"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
@@ -914,13 +914,13 @@
     <message>
         <location line="+2"/>
         <location line="+7"/>
-        <location line="+176"/>
+        <location line="+189"/>
         <location line="+8"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-191"/>
+        <location line="-204"/>
         <location line="+7"/>
         <source>Error while writing file %1</source>
         <translation>Fehler beim Schreiben der Datei %1</translation>
@@ -931,7 +931,18 @@
         <translation>Kennlinienpunkte speichern</translation>
     </message>
     <message>
-        <location line="+171"/>
+        <location line="+68"/>
+        <location line="+3"/>
+        <source>Delete Point</source>
+        <translation>Punkt löschen</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>Delete the point at %1 mm from the user curve? It can be taught again only with the target at that distance.</source>
+        <translation>Den Punkt bei %1 mm aus der Benutzerkennlinie löschen? Er lässt sich nur mit dem Ziel in diesem Abstand erneut einlernen.</translation>
+    </message>
+    <message>
+        <location line="+115"/>
         <source>%1 is back. Connect to it again?</source>
         <translation>%1 ist wieder da. Erneut verbinden?</translation>
     </message>

@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -745,10 +746,23 @@ void TabCalibration::sltDipSwitchChanged(int config)
     }
 }
 
+// A taught point comes back only with the target at that distance again, so
+// a click on the plot asks before it deletes one.
 void TabCalibration::sltPointClicked(int index)
 {
-    if (curveBox->currentIndex() == 0)
-        curve->deletePoint(index);
+    if (curveBox->currentIndex() != 0 || index < 0 || index >= curve->rawPoints().size())
+        return;
+    const QPoint point = curve->rawPoints().at(index);
+    const QString distance = QLocale().toString(curve->points().at(index).x(), 'f', 2);
+    Notice::confirm(this, tr("Delete Point"),
+                    tr("Delete the point at %1 mm from the user curve? It can be taught again only with the "
+                       "target at that distance.").arg(distance),
+                    tr("Delete Point"), [this, point] {
+                        // By the point, not its place: the curve may have been read anew meanwhile.
+                        const int now = curve->rawPoints().indexOf(point);
+                        if (curveBox->currentIndex() == 0 && now >= 0)
+                            curve->deletePoint(now);
+                    });
 }
 
 void TabCalibration::sltTeach()
