@@ -263,22 +263,28 @@ private slots:
         QCOMPARE(samples(line), expected);
     }
 
+    // The left button picks; the right one opens the context menu and picks
+    // nothing.
     void pickingNeedsAPressCloserThanTenPixels_data()
     {
         QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<int>("button");
         QTest::addColumn<bool>("picked");
-        QTest::newRow("on the point") << QPoint(0, 0) << true;
-        QTest::newRow("9 px right") << QPoint(9, 0) << true;
-        QTest::newRow("9 px up") << QPoint(0, -9) << true;
-        QTest::newRow("diagonal 9.9 px") << QPoint(7, -7) << true;
-        QTest::newRow("10 px right") << QPoint(10, 0) << false;
-        QTest::newRow("diagonal 10 px") << QPoint(6, -8) << false;
-        QTest::newRow("11 px up") << QPoint(0, -11) << false;
+        const int left = Qt::LeftButton;
+        QTest::newRow("on the point") << QPoint(0, 0) << left << true;
+        QTest::newRow("9 px right") << QPoint(9, 0) << left << true;
+        QTest::newRow("9 px up") << QPoint(0, -9) << left << true;
+        QTest::newRow("diagonal 9.9 px") << QPoint(7, -7) << left << true;
+        QTest::newRow("10 px right") << QPoint(10, 0) << left << false;
+        QTest::newRow("diagonal 10 px") << QPoint(6, -8) << left << false;
+        QTest::newRow("11 px up") << QPoint(0, -11) << left << false;
+        QTest::newRow("right button on the point") << QPoint(0, 0) << int(Qt::RightButton) << false;
     }
 
     void pickingNeedsAPressCloserThanTenPixels()
     {
         QFETCH(QPoint, offset);
+        QFETCH(int, button);
         QFETCH(bool, picked);
         ShownPlot shown;
         QVERIFY(shown.load());
@@ -290,7 +296,7 @@ private slots:
         QCOMPARE(plot.canvasMap(QwtPlot::xBottom).transform(1.0), double(first.x()));
         QCOMPARE(plot.canvasMap(QwtPlot::yRight).transform(0.0), double(first.y()));
 
-        QTest::mouseClick(plot.canvas(), Qt::LeftButton, Qt::NoModifier, first + offset);
+        QTest::mouseClick(plot.canvas(), Qt::MouseButton(button), Qt::NoModifier, first + offset);
 
         QCOMPARE(selected.count(), picked ? 1 : 0);
         if (picked)

@@ -37,9 +37,14 @@ bool CanvasPicker::eventFilter(QObject* object, QEvent* event)
         return QObject::eventFilter(object, event);
 
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        selectNearest(static_cast<QMouseEvent*>(event)->pos());
+    case QEvent::MouseButtonPress: {
+        // The right button belongs to the plot's context menu.
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() != Qt::LeftButton)
+            break;
+        selectNearest(press->pos());
         return true;
+    }
     case QEvent::FocusIn:
         highlight(true);
         break;
