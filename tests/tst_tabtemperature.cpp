@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 class TestTabTemperature : public QObject
@@ -203,6 +204,43 @@ private slots:
         QVERIFY(kept.first().configuration);
         QVERIFY(kept.first().configuration->commands.contains(QStringLiteral("TCS 0,4,32768,6,65535,9")));
         QTRY_VERIFY(f.unit.state().temperatureCurve.size() <= 1);
+    }
+
+    // Edits not yet saved survive a look at another page, and Reload asks
+    // before it throws them away.
+    void unsavedEditsAreKept()
+    {
+        Fixture f;
+        f.page.setActive(true);
+        auto* view = f.page.findChild<QTableView*>(QStringLiteral("curveView"));
+        QTRY_COMPARE(view->model()->rowCount(), 8);
+        const QModelIndex coefficient = view->model()->index(0, 1);
+        QVERIFY(view->model()->setData(coefficient, 42));
+        f.page.setActive(false);
+        f.unit.clearRequests();
+
+        f.page.setActive(true);
+        QVERIFY(f.unit.waitForRequests(1));
+        QTest::qWait(200);
+        QVERIFY2(!f.unit.requests().contains(QStringLiteral("TCS")), qPrintable(f.unit.requests().join('|')));
+        QCOMPARE(view->model()->data(coefficient).toInt(), 42);
+
+        f.click("reloadButton");
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Cancel)->click();
+        QTest::qWait(200);
+        QVERIFY(!f.unit.requests().contains(QStringLiteral("TCS")));
+        QCOMPARE(view->model()->data(coefficient).toInt(), 42);
+
+        f.click("reloadButton");
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        for (QAbstractButton* button : question->buttons()) {
+            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+                button->click();
+        }
+        QTRY_COMPARE(view->model()->data(coefficient).toInt(), 0);
+        QVERIFY(f.unit.requests().contains(QStringLiteral("TCS")));
     }
 
     void activationLoadsCurveAndCableResistance()

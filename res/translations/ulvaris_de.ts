@@ -1040,22 +1040,23 @@
     </message>
     <message>
         <location line="+4"/>
-        <location line="+177"/>
+        <location line="+185"/>
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="-174"/>
+        <location line="-182"/>
+        <location line="+174"/>
         <source>Reload</source>
         <translation>Neu laden</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-171"/>
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+46"/>
         <source>%1 mΩ</source>
         <translation>%1 mΩ</translation>
     </message>
@@ -1108,7 +1109,17 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Der Kabelwiderstand des Sensors wurde erfolgreich gesetzt.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+19"/>
+        <source>Discard the changes in the table and read the unit&apos;s curve again?</source>
+        <translation>Die Änderungen in der Tabelle verwerfen und die Kurve des Geräts neu lesen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Discard Changes</source>
+        <translation>Änderungen verwerfen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Clear the unit&apos;s temperature compensation curve? The curve is kept as a snapshot first, which the configuration history can restore.</source>
         <translation>Die Temperaturkompensationskurve des Geräts löschen? Die Kurve wird vorher als Sicherungsstand aufbewahrt, den der Konfigurationsverlauf wiederherstellen kann.</translation>
     </message>

@@ -94,10 +94,12 @@ bool TemperatureCurveModel::setData(const QModelIndex& index, const QVariant& va
     // Local edits only: the unit sees them with save().
     if (role == Qt::EditRole && index.row() >= 0 && index.row() < rows.size()) {
         auto& pair = rows[index.row()];
-        if (index.column() == 0)
-            pair.first = value.toInt();
-        else
-            pair.second = value.toInt();
+        int& cell = index.column() == 0 ? pair.first : pair.second;
+        if (cell != value.toInt()) {
+            cell = value.toInt();
+            modified = true;
+            emit dataChanged(index, index);
+        }
     }
     return true;
 }
@@ -105,6 +107,7 @@ bool TemperatureCurveModel::setData(const QModelIndex& index, const QVariant& va
 void TemperatureCurveModel::sltCurveRead(const TemperatureCurve& curve)
 {
     beginResetModel();
+    modified = false;
     rows = curve;
     while (rows.size() < minimumRows)
         rows.append(qMakePair(0, 0));

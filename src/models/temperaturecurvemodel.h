@@ -20,6 +20,8 @@ public:
     void load();
     void save();
     void clear();
+    // Edited since the unit's last answer.
+    bool isModified() const { return modified; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -39,6 +41,7 @@ private:
     Device* device;
     CmdTcs* command;
     TemperatureCurve rows;
+    bool modified = false;
 };
 
 #endif

@@ -92,7 +92,9 @@ void TabTemperature::setActive(bool active)
     this->active = active;
     sensorResistanceLabel->setActive(active);
     if (active) {
-        curveModel->load();
+        // Edits not yet saved survive a look at another page.
+        if (!curveModel->isModified())
+            curveModel->load();
         resistanceCommand->read(Par::CableResistance);
     }
 }
@@ -235,7 +237,13 @@ void TabTemperature::sltSaveCurve()
 
 void TabTemperature::sltLoadCurve()
 {
-    curveModel->load();
+    if (!curveModel->isModified()) {
+        curveModel->load();
+        return;
+    }
+    Notice::confirm(this, tr("Reload"),
+                    tr("Discard the changes in the table and read the unit's curve again?"),
+                    tr("Discard Changes"), [this] { curveModel->load(); });
 }
 
 // Clearing takes the unit's calibrated curve with it: ask, and keep it.
