@@ -196,10 +196,7 @@ private slots:
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("resetButton")), Qt::LeftButton);
         auto* question = page->findChild<QMessageBox*>();
         QVERIFY(question && question->isVisible());
-        for (QAbstractButton* button : question->buttons()) {
-            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
-                button->click();
-        }
+        answerQuestion(question);
         QTRY_COMPARE_WITH_TIMEOUT(threshold->value(), factoryValue, 15000);
     }
 

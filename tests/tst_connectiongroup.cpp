@@ -253,10 +253,7 @@ private slots:
             QVERIFY(question);
             QCOMPARE(question->text(), QStringLiteral("%1 is back. Connect to it again?").arg(link));
             QVERIFY(!page.device->isOpen());
-            for (QAbstractButton* button : question->buttons()) {
-                if (question->buttonRole(button) == QMessageBox::DestructiveRole)
-                    button->click();
-            }
+            answerQuestion(question);
         }
         QVERIFY(page.device->isOpen());
         QVERIFY(second.waitForRequests(1));

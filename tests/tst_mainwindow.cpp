@@ -3,6 +3,7 @@
 #include "app/tab.h"
 #include "device/device.h"
 #include "device/settingskeys.h"
+#include "dialogs.h"
 #include "fakeunit.h"
 #include "tabs/tabcalibration.h"
 #include "testlogin.h"
@@ -170,10 +171,7 @@ private slots:
         QVERIFY(!window.close());
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        for (QAbstractButton* button : question->buttons()) {
-            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
-                button->click();
-        }
+        answerQuestion(question);
         QVERIFY(!window.isVisible());
     }
 

@@ -471,10 +471,7 @@ private slots:
         emit f.child<Plot>("plot")->sigPointSelected(2);
         if (auto* question = f.page->findChild<QMessageBox*>()) {
             QVERIFY(question->text().contains(QLatin1String(" mm from the user curve")));
-            for (QAbstractButton* button : question->buttons()) {
-                if ((question->buttonRole(button) == QMessageBox::DestructiveRole) == confirmed)
-                    button->click();
-            }
+            answerQuestion(question, confirmed);
         } else {
             QCOMPARE(row, 1);
         }
@@ -545,10 +542,7 @@ private slots:
         QVERIFY(!f.unit->requests().contains(QStringLiteral("DEFLT")));
         auto* question = f.page->findChild<QMessageBox*>();
         QVERIFY(question && question->isVisible());
-        for (QAbstractButton* button : question->buttons()) {
-            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
-                button->click();
-        }
+        answerQuestion(question);
         QTRY_VERIFY(f.requested({"SAVE 1", "VERSN", "PINFO 33", "DEFLT", "VERSN", "CINFO", "PINFO 14"}));
         QCOMPARE(StoredSnapshots::reasons(),
                  (QList<SnapshotStore::Reason>{SnapshotStore::Reason::FactoryReset, SnapshotStore::Reason::Save}));

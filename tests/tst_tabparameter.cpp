@@ -1,4 +1,5 @@
 #include "device/device.h"
+#include "dialogs.h"
 #include "fakeunit.h"
 #include "storedsnapshots.h"
 #include "tabs/tabparameter.h"
@@ -182,10 +183,7 @@ private:
     {
         auto* box = page.findChild<QMessageBox*>();
         QVERIFY(box && box->isVisible());
-        for (QAbstractButton* button : box->buttons()) {
-            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
-                button->click();
-        }
+        answerQuestion(box);
     }
 };
 

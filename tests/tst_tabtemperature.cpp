@@ -190,10 +190,7 @@ private slots:
         f.click("clearButton");
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        for (QAbstractButton* button : question->buttons()) {
-            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
-                button->click();
-        }
+        answerQuestion(question);
         QTRY_VERIFY(f.unit.requests().contains(QStringLiteral("TCS 0,0")));
         QVERIFY(f.unit.requests().indexOf(QStringLiteral("TCS")) < f.unit.requests().indexOf(QStringLiteral("TCS 0,0")));
         QCOMPARE(StoredSnapshots::reasons(),
@@ -235,10 +232,7 @@ private slots:
         f.click("reloadButton");
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        for (QAbstractButton* button : question->buttons()) {
-            if (question->buttonRole(button) == QMessageBox::DestructiveRole)
-                button->click();
-        }
+        answerQuestion(question);
         QTRY_COMPARE(view->model()->data(coefficient).toInt(), 0);
         QVERIFY(f.unit.requests().contains(QStringLiteral("TCS")));
     }

@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -85,4 +86,14 @@ void closeNextMessageBox(QString* title, QString* text)
         box->accept();
         return true;
     });
+}
+
+void answerQuestion(QMessageBox* question, bool confirm)
+{
+    for (QAbstractButton* button : question->buttons()) {
+        if ((question->buttonRole(button) == QMessageBox::DestructiveRole) == confirm) {
+            button->click();
+            return;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 // Hands each modal dialog shown from now on to `handle` until it returns
@@ -19,5 +20,8 @@ void cancelNextInput();
 void answerNextFileDialog(const QString& path);
 // Closes the next message box and records its title and text.
 void closeNextMessageBox(QString* title = nullptr, QString* text = nullptr);
+// Answers a question that offers an action and Cancel: the action when
+// `confirm`, Cancel otherwise.
+void answerQuestion(QMessageBox* question, bool confirm = true);
 
 #endif
