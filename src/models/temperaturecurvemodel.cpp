@@ -98,7 +98,6 @@ bool TemperatureCurveModel::setData(const QModelIndex& index, const QVariant& va
         if (cell != value.toInt()) {
             cell = value.toInt();
             modified = true;
-            emit dataChanged(index, index);
         }
     }
     return true;
