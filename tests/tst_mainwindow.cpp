@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "fakeunit.h"
 #include "tabs/tabcalibration.h"
+#include "tabs/tabtemperature.h"
 #include "testlogin.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -172,6 +174,36 @@ private slots:
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         answerQuestion(question);
+        QVERIFY(!window.isVisible());
+    }
+
+    // Edits in the temperature table that the unit has not got yet are
+    // worth a question too.
+    void closingWithUnsavedTemperatureEditsAsks()
+    {
+        FakeUnit unit;
+        MainWindow window;
+        window.show();
+        QVERIFY(unit.open(*window.linkDevice()));
+        login(window, testServicePassword);
+        auto* page = window.findChild<TabTemperature*>();
+        QVERIFY(page);
+        window.tabs()->setCurrentWidget(page);
+        QAbstractItemModel* table = page->findChild<QTableView*>(QStringLiteral("curveView"))->model();
+        QTRY_VERIFY(table->rowCount() > 0);
+        QVERIFY(!page->hasUnsavedEdits());
+        QVERIFY(table->setData(table->index(0, 1), 42));
+
+        QVERIFY(!window.close());
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(question->text().contains(QLatin1String("temperature table")));
+        answerQuestion(question, false);
+        QVERIFY(window.isVisible());
+
+        QVERIFY(!window.close());
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        answerQuestion(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         QVERIFY(!window.isVisible());
     }
 

@@ -369,17 +369,22 @@
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+36"/>
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-10"/>
         <source>A configuration is being written to the unit. Closing now stops it and leaves the unit with only part of it. Close anyway?</source>
         <translation>Gerade wird eine Konfiguration in das Gerät geschrieben. Schließen bricht das ab, und das Gerät behält nur einen Teil davon. Trotzdem schließen?</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
+        <source>The temperature table has changes that are not saved in the unit. Close anyway?</source>
+        <translation>Die Temperaturtabelle enthält Änderungen, die nicht im Gerät gespeichert sind. Trotzdem schließen?</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Close Anyway</source>
         <translation>Trotzdem schließen</translation>
     </message>
@@ -1040,23 +1045,23 @@
     </message>
     <message>
         <location line="+4"/>
-        <location line="+185"/>
+        <location line="+190"/>
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="-182"/>
-        <location line="+174"/>
+        <location line="-187"/>
+        <location line="+179"/>
         <source>Reload</source>
         <translation>Neu laden</translation>
     </message>
     <message>
-        <location line="-171"/>
+        <location line="-176"/>
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+51"/>
         <source>%1 mΩ</source>
         <translation>%1 mΩ</translation>
     </message>

@@ -91,21 +91,26 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Closing stops whatever runs on the link; a configuration half-written is
-// worth a question, since the unit then holds a mixture of old and new.
+// worth a question, since the unit then holds a mixture of old and new, and
+// so are edits that would be lost.
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (closeConfirmed || !device->isWritingConfiguration()) {
+    QString risk;
+    if (device->isWritingConfiguration()) {
+        risk = tr("A configuration is being written to the unit. Closing now stops it and leaves the unit "
+                  "with only part of it. Close anyway?");
+    } else if (tabTemperature && tabTemperature->hasUnsavedEdits()) {
+        risk = tr("The temperature table has changes that are not saved in the unit. Close anyway?");
+    }
+    if (closeConfirmed || risk.isEmpty()) {
         QMainWindow::closeEvent(event);
         return;
     }
     event->ignore();
-    Notice::confirm(this, tr("Quit"),
-                    tr("A configuration is being written to the unit. Closing now stops it and leaves the unit "
-                       "with only part of it. Close anyway?"),
-                    tr("Close Anyway"), [this] {
-                        closeConfirmed = true;
-                        close();
-                    });
+    Notice::confirm(this, tr("Quit"), risk, tr("Close Anyway"), [this] {
+        closeConfirmed = true;
+        close();
+    });
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -99,6 +99,11 @@ void TabTemperature::setActive(bool active)
     }
 }
 
+bool TabTemperature::hasUnsavedEdits() const
+{
+    return curveModel->isModified();
+}
+
 bool TabTemperature::cableResistance(int sensorResistance, int normResistance,
                                      int normTemperature, int currentTemperature, int* result)
 {

@@ -20,6 +20,8 @@ public:
     ~TabTemperature() override;
 
     void setActive(bool active) override;
+    // The curve table holds edits that are not saved in the unit.
+    bool hasUnsavedEdits() const;
 
     // The cable resistance C from R = (normResistance - C) * k + C with
     // k = 1 + 0.004 * (current - norm), truncated toward zero. False when
