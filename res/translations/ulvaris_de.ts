@@ -544,21 +544,19 @@
         <translation>Eine andere Übertragung läuft.</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <location line="+27"/>
+        <location line="+46"/>
         <source>Snapshot</source>
         <translation>Sicherungsstand</translation>
     </message>
     <message>
-        <location line="-26"/>
-        <location line="+27"/>
+        <location line="+1"/>
         <source>The unit&apos;s settings could not be kept as a snapshot, so nothing was changed.
 %1</source>
         <translation>Die Einstellungen des Geräts konnten nicht als Sicherungsstand aufbewahrt werden, daher wurde nichts geändert.
 %1</translation>
     </message>
     <message>
-        <location line="-8"/>
+        <location line="-14"/>
         <source>The unit could not be read.</source>
         <translation>Das Gerät konnte nicht gelesen werden.</translation>
     </message>
@@ -591,12 +589,12 @@
         <translation>Die Einstellungen sind im Gerät gespeichert.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>A snapshot of the unit&apos;s settings is kept; the configuration history can restore it.</source>
         <translation>Die Einstellungen des Geräts sind als Sicherungsstand aufbewahrt; der Konfigurationsverlauf kann ihn wiederherstellen.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+15"/>
         <source>Keeping a snapshot of the unit&apos;s settings...</source>
         <translation>Die Einstellungen des Geräts werden als Sicherungsstand aufbewahrt...</translation>
     </message>
@@ -604,7 +602,7 @@
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+85"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+84"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -655,19 +653,19 @@
     </message>
     <message>
         <location line="+13"/>
-        <location line="+655"/>
+        <location line="+653"/>
         <location line="+41"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-692"/>
-        <location line="+651"/>
+        <location line="-690"/>
+        <location line="+649"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-648"/>
+        <location line="-646"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
@@ -708,12 +706,12 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+360"/>
+        <location line="+358"/>
         <source>Import</source>
         <translation>Importieren</translation>
     </message>
     <message>
-        <location line="-357"/>
+        <location line="-355"/>
         <source>History...</source>
         <translation>Verlauf...</translation>
     </message>
@@ -723,7 +721,7 @@
         <translation>Sicherungsstände vor jedem Import, Wiederherstellen, Speichern, Zurücksetzen und Kopieren in die Benutzerkennlinie</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+10"/>
         <source>Import / Export</source>
         <translation>Import / Export</translation>
     </message>
@@ -901,8 +899,8 @@
         <translation>Konfiguration laden</translation>
     </message>
     <message>
-        <location line="-409"/>
-        <location line="+595"/>
+        <location line="-407"/>
+        <location line="+593"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>

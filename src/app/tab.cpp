@@ -34,7 +34,7 @@ void Tab::reportSave(bool failed)
                                  : tr("The settings are stored in the unit."));
 }
 
-void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> action)
+Snapshots* Tab::snapshotKeeper()
 {
     if (!snapshots) {
         snapshots = new Snapshots(device, SnapshotStore(), this);
@@ -42,6 +42,7 @@ void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> acti
             [this](Device::MessageLevel, const QString& title, const QString& text) {
                 Notice::show(this, QMessageBox::Critical, title, text);
             });
+        // Only take() ends with sigTaken, and only afterSnapshot() takes.
         connect(snapshots, &Snapshots::sigTaken, this, [this](bool ok) {
             const std::function<void()> action = std::move(actionAfterSnapshot);
             actionAfterSnapshot = nullptr;
@@ -53,8 +54,13 @@ void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> acti
                 action();
         });
     }
+    return snapshots;
+}
+
+void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> action)
+{
     // A second press while the unit is being read does nothing more.
-    if (snapshots->isTaking())
+    if (snapshotKeeper()->isTaking())
         return;
     actionAfterSnapshot = std::move(action);
     emit sigStatusMessage(tr("Keeping a snapshot of the unit's settings..."));

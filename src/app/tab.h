@@ -36,6 +36,9 @@ protected:
     // Keeps the unit's settings as a snapshot, then runs `action`; when the
     // snapshot cannot be taken the user is told and `action` never runs.
     void afterSnapshot(SnapshotStore::Reason reason, std::function<void()> action);
+    // The page's snapshot keeper, made on first use; what it cannot keep it
+    // tells the user itself.
+    Snapshots* snapshotKeeper();
 
     Device* device;
     bool active = false;

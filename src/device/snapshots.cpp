@@ -32,8 +32,7 @@ bool Snapshots::keep(const UnitConfiguration& unit, SnapshotStore::Reason reason
     QString path;
     QString error;
     if (!snapshotStore.save(unit, reason, &path, &error)) {
-        emit sigMessage(Device::MessageLevel::Critical, tr("Snapshot"),
-            tr("The unit's settings could not be kept as a snapshot, so nothing was changed.\n%1").arg(error));
+        report(error);
         return false;
     }
     return true;
@@ -59,7 +58,12 @@ void Snapshots::sltFinished(Device::TransferResult result)
 
 void Snapshots::fail(const QString& reason)
 {
+    report(reason);
+    emit sigTaken(false);
+}
+
+void Snapshots::report(const QString& reason)
+{
     emit sigMessage(Device::MessageLevel::Critical, tr("Snapshot"),
         tr("The unit's settings could not be kept as a snapshot, so nothing was changed.\n%1").arg(reason));
-    emit sigTaken(false);
 }

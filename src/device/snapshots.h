@@ -34,6 +34,7 @@ private:
     void sltRead(const UnitConfiguration& unit);
     void sltFinished(Device::TransferResult result);
     void fail(const QString& reason);
+    void report(const QString& reason);
 
     Device* device;
     SnapshotStore snapshotStore;

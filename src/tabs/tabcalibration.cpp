@@ -13,7 +13,6 @@
 #include "device/importsession.h"
 #include "device/parameternumbers.h"
 #include "device/settingskeys.h"
-#include "device/snapshots.h"
 #include "models/curve.h"
 #include "models/sensormodel.h"
 #include "models/serialportmodel.h"
@@ -296,9 +295,7 @@ QGroupBox* TabCalibration::createImportExportGroup()
     historyButton->setObjectName(QStringLiteral("historyButton"));
     historyButton->setToolTip(tr("Snapshots kept before each import, restore, save, reset and copy to the user curve"));
     connect(historyButton, &QPushButton::clicked, this, &TabCalibration::sltHistory);
-    auto* snapshots = new Snapshots(device, SnapshotStore(), this);
-    connect(snapshots, &Snapshots::sigMessage, this, &TabCalibration::sltDeviceMessage);
-    importSession = new ImportSession(device, snapshots, this);
+    importSession = new ImportSession(device, snapshotKeeper(), this);
     connect(importSession, &ImportSession::sigReview, this, &TabCalibration::sltReview);
     connect(importSession, &ImportSession::sigMessage, this, &TabCalibration::sltDeviceMessage);
     transferProgress = new QProgressBar;
