@@ -31,7 +31,7 @@ QStringList rowTexts(const Comparison& comparison, const QString& unitSide, cons
 {
     QStringList lines;
     for (const Comparison::Row& row : comparison.rows()) {
-        if (all || (row.fit != Comparison::Fit::NotComparable && row.fit != Comparison::Fit::UnitSpecific))
+        if (all || row.differs())
             lines.append(rowText(row, unitSide, otherSide));
     }
     return lines;

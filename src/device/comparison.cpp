@@ -157,7 +157,7 @@ int Comparison::differenceCount() const
 {
     int count = 0;
     for (const Row& row : rowList)
-        count += row.fit == Fit::NotComparable || row.fit == Fit::UnitSpecific ? 0 : 1;
+        count += row.differs() ? 1 : 0;
     return count;
 }
 

@@ -57,6 +57,9 @@ public:
 
         // Whether the row should be written unless the user says otherwise.
         bool fits() const { return fit == Fit::Fits || fit == Fit::NotComparable; }
+        // Whether the row is a difference that counts: the unit's own
+        // offsets and lines that cannot be compared do not.
+        bool differs() const { return fit != Fit::NotComparable && fit != Fit::UnitSpecific; }
         // Parameter name or what the line sets, such as "user curve".
         QString subject() const;
         // Both sides in the parameter's unit with the raw value beside it,

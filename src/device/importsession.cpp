@@ -162,7 +162,7 @@ QString ImportSession::mismatchText() const
     QStringList lines{tr("The unit does not hold everything that was written:")};
     int listed = 0;
     for (const Comparison::Row& row : verification.rows()) {
-        if (row.fit == Comparison::Fit::NotComparable || row.fit == Comparison::Fit::UnitSpecific)
+        if (!row.differs())
             continue;
         if (listed++ == listedMismatches) {
             lines.append(tr("and %1 more").arg(verification.differenceCount() - listedMismatches));
