@@ -1,6 +1,7 @@
 #include "device/configurationfile.h"
 #include "device/device.h"
 #include "device/importsession.h"
+#include "device/snapshotrun.h"
 #include "device/snapshots.h"
 #include "openlink.h"
 #include "simprocess.h"
@@ -286,10 +287,10 @@ private slots:
     {
         Bench bench(storeDir->path());
         QVERIFY(bench.start());
-        QSignalSpy taken(&bench.snapshots, &Snapshots::sigTaken);
-        bench.snapshots.take(SnapshotStore::Reason::Save);
+        std::unique_ptr<SnapshotRun> snapshot(bench.snapshots.take(SnapshotStore::Reason::Save, nullptr));
+        QSignalSpy taken(snapshot.get(), &Run::sigFinished);
         QVERIFY(taken.wait(20000));
-        QCOMPARE(taken.first().at(0).toBool(), true);
+        QCOMPARE(snapshot->result(), Device::TransferResult::Succeeded);
         const std::optional<UnitConfiguration> original = bench.read();
         QVERIFY(original);
         const QVector<SnapshotStore::Entry> saved = bench.snapshots.store().list(SnapshotStore::unitKey(*original));

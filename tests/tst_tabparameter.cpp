@@ -155,12 +155,13 @@ private slots:
         confirm(f.page);
         QTRY_VERIFY(f.unit.requests().contains(QStringLiteral("DEFLT")));
         QTRY_COMPARE(f.view->model()->rowCount(), 3);
-        // The snapshot's reading, ending with the description past the
-        // last, then the reset and the table's reload.
+        // The snapshot's reading, ending with the temperature curve read
+        // a second time, then the reset and the table's reload.
         const QStringList requests = f.unit.requests();
         QCOMPARE(requests.first(), QStringLiteral("VERSN"));
         const int reset = requests.indexOf(QStringLiteral("DEFLT"));
-        QCOMPARE(requests.mid(reset - 1, 3), (QStringList{"PINFO 33", "DEFLT", "PINFO"}));
+        QCOMPARE(requests.mid(reset - 1, 3), (QStringList{"TCS", "DEFLT", "PINFO"}));
+        QCOMPARE(requests.count(QStringLiteral("TCS")), 2);
         QCOMPARE(StoredSnapshots::reasons(), QList<SnapshotStore::Reason>{SnapshotStore::Reason::FactoryReset});
     }
 

@@ -1,6 +1,7 @@
 #include "app/tab.h"
 
 #include "controls/notice.h"
+#include "device/snapshotrun.h"
 #include "device/snapshots.h"
 
 Tab::Tab(Device* device, QWidget* parent)
@@ -42,17 +43,6 @@ Snapshots* Tab::snapshotKeeper()
             [this](Device::MessageLevel, const QString& title, const QString& text) {
                 Notice::show(this, QMessageBox::Critical, title, text);
             });
-        // Only take() ends with sigTaken, and only afterSnapshot() takes.
-        connect(snapshots, &Snapshots::sigTaken, this, [this](bool ok) {
-            const std::function<void()> action = std::move(actionAfterSnapshot);
-            actionAfterSnapshot = nullptr;
-            if (!ok)
-                return;
-            emit sigStatusMessage(tr("A snapshot of the unit's settings is kept; the configuration history can "
-                                     "restore it."));
-            if (action)
-                action();
-        });
     }
     return snapshots;
 }
@@ -60,9 +50,19 @@ Snapshots* Tab::snapshotKeeper()
 void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> action)
 {
     // A second press while the unit is being read does nothing more.
-    if (snapshotKeeper()->isTaking())
+    if (snapshotRun)
         return;
-    actionAfterSnapshot = std::move(action);
     emit sigStatusMessage(tr("Keeping a snapshot of the unit's settings..."));
-    snapshots->take(reason);
+    snapshotRun = snapshotKeeper()->take(reason, this);
+    connect(snapshotRun, &Run::sigFinished, this, [this, action](Device::TransferResult result) {
+        snapshotRun->deleteLater();
+        snapshotRun = nullptr;
+        // The keeper has told the user why it failed.
+        if (result != Device::TransferResult::Succeeded)
+            return;
+        emit sigStatusMessage(tr("A snapshot of the unit's settings is kept; the configuration history can "
+                                 "restore it."));
+        if (action)
+            action();
+    });
 }

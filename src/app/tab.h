@@ -8,6 +8,7 @@
 #include <functional>
 
 class Device;
+class SnapshotRun;
 class Snapshots;
 
 // Base of the main window's pages.
@@ -45,7 +46,7 @@ protected:
 
 private:
     Snapshots* snapshots = nullptr;
-    std::function<void()> actionAfterSnapshot;
+    SnapshotRun* snapshotRun = nullptr;
 };
 
 #endif

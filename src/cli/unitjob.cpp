@@ -6,6 +6,7 @@
 #include "device/configurationfile.h"
 #include "device/importsession.h"
 #include "device/parameternumbers.h"
+#include "device/readrun.h"
 #include "device/snapshots.h"
 
 #include <QDomDocument>
@@ -54,8 +55,6 @@ UnitJob::UnitJob(const CliOptions& options, const QString& port, const std::opti
     jobRecord.port = port;
     jobRecord.command = options.commandName;
     device = new Device(this);
-    connect(device, &Device::sigConfigurationRead, this, &UnitJob::sltConfigurationRead);
-    connect(device, &Device::sigImportExportFinished, this, &UnitJob::sltTransferFinished);
     connect(device, &Device::sigImportExportProgress, this, &UnitJob::sltProgress);
     connect(device, &Device::sigMessage, this,
             [this](Device::MessageLevel, const QString&, const QString& text) { lastMessage = text; });
@@ -102,7 +101,8 @@ void UnitJob::start()
     }
     step = Step::Reading;
     setStage(QStringLiteral("reading"));
-    device->readConfiguration();
+    readRun = device->readConfiguration(this);
+    connect(readRun, &Run::sigFinished, this, &UnitJob::sltRead);
 }
 
 void UnitJob::interrupt()
@@ -122,20 +122,15 @@ void UnitJob::sltProgress(int done, int total)
     setStage(QStringLiteral("%1 %2%").arg(what).arg(total > 0 ? 100 * done / total : 100));
 }
 
-void UnitJob::sltConfigurationRead(const UnitConfiguration& unit)
-{
-    if (step == Step::Reading)
-        reading = unit;
-}
-
-void UnitJob::sltTransferFinished(Device::TransferResult result)
+void UnitJob::sltRead(Device::TransferResult result)
 {
     if (step != Step::Reading)
         return;
-    if (result != Device::TransferResult::Succeeded || !reading) {
-        fail(QStringLiteral("the unit could not be read"));
+    if (result != Device::TransferResult::Succeeded) {
+        fail(QStringLiteral("the unit could not be read: %1").arg(readRun->errorString()));
         return;
     }
+    reading = readRun->unit();
     identify(*reading);
     afterReading();
 }
@@ -319,6 +314,9 @@ void UnitJob::sltSessionFinished(Device::TransferResult result)
     case Device::TransferResult::Cancelled:
         // Only a dry run cancels, and it has ended the job already.
         break;
+    case Device::TransferResult::NothingWritten:
+        nothingWritten();
+        break;
     case Device::TransferResult::Differs:
         differ(rowTexts(session->mismatches(), QStringLiteral("unit holds"), QStringLiteral("written"), false));
         break;
@@ -326,6 +324,25 @@ void UnitJob::sltSessionFinished(Device::TransferResult result)
         fail(lastMessage.isEmpty() ? QStringLiteral("the import failed") : lastMessage.simplified());
         break;
     }
+}
+
+// Every row that differs is one that an import never writes (a parameter
+// the unit does not have, one out of range or read-only, the unit's own
+// offsets). Those that count leave the unit different from the file.
+void UnitJob::nothingWritten()
+{
+    const Comparison& rows = session->leftOut();
+    if (rows.differenceCount() > 0) {
+        differ(rowTexts(rows, QStringLiteral("unit"), QStringLiteral("file"), false));
+        return;
+    }
+    jobRecord.details = rowTexts(rows, QStringLiteral("unit"), QStringLiteral("file"), true);
+    if (options.save) {
+        if (keepSnapshot(session->unitBefore(), SnapshotStore::Reason::Save))
+            sendLine(QStringLiteral("SAVE 1\n"), QStringLiteral("saving"));
+        return;
+    }
+    succeed();
 }
 
 void UnitJob::setStage(const QString& text)

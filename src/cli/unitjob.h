@@ -16,6 +16,7 @@ class CmdAny;
 class CmdPar;
 class Comparison;
 class ImportSession;
+class ReadRun;
 class Snapshots;
 
 // One command on the unit at one port, from opening the port to the record
@@ -54,14 +55,14 @@ private:
         Done
     };
 
-    void sltConfigurationRead(const UnitConfiguration& unit);
-    void sltTransferFinished(Device::TransferResult result);
+    void sltRead(Device::TransferResult result);
     void sltProgress(int done, int total);
     void sltReview(const Comparison& comparison);
     void sltSessionFinished(Device::TransferResult result);
     void sltParRead(int number, int value);
     void sltLineAnswered();
     void afterReading();
+    void nothingWritten();
     void exportReading();
     void nextGet();
     void nextSet();
@@ -79,6 +80,7 @@ private:
     Device* device = nullptr;
     Snapshots* snapshots = nullptr;
     ImportSession* session = nullptr;
+    ReadRun* readRun = nullptr;
     CmdPar* parCommand = nullptr;
     CmdAny* lineCommand = nullptr;
     Step step = Step::Idle;

@@ -24,18 +24,21 @@ void CmdCurve::sltReadCurve(int index)
 void CmdCurve::sltCinfoRead(const QString&, int)
 {
     setRequest(QStringLiteral("DIPC %1\n").arg(readIndex));
+    setExpectedAnswerLength(longestCurveAnswer);
     send();
 }
 
 void CmdCurve::sltDeletePoint(int index)
 {
     setRequest(QStringLiteral("DIPDEL %1\n").arg(index));
+    setExpectedAnswerLength(longestCurveAnswer);
     send();
 }
 
 void CmdCurve::sltTeach(int value)
 {
     setRequest(QStringLiteral("DIPINS %1\n").arg(value));
+    setExpectedAnswerLength(longestCurveAnswer);
     send();
 }
 
@@ -54,6 +57,7 @@ void CmdCurve::write(const QVector<QPoint>& points, const CurveInfo& info)
     for (const QPoint& point : points)
         text += QStringLiteral(",%1,%2").arg(point.y()).arg(point.x());
     setRequest(text + QLatin1Char('\n'));
+    setExpectedAnswerLength(-1);
     send();
 }
 

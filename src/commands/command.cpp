@@ -51,6 +51,11 @@ const QString& Command::request() const
     return requestText;
 }
 
+int Command::expectedAnswerLength() const
+{
+    return answerLength >= 0 ? answerLength : requestText.toUtf8().size();
+}
+
 void Command::send()
 {
     if (busy) {

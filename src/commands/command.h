@@ -30,6 +30,14 @@ public:
 
     void send();
 
+    // Bytes of the answer that the request draws, so that the link can wait
+    // as long as a slow line needs to carry it; -1 (the default) expects an
+    // answer as long as the request, as a write's echo is.
+    void setExpectedAnswerLength(int bytes) { answerLength = bytes; }
+    int expectedAnswerLength() const;
+    // A whole curve of as many points as a unit holds, with its header.
+    static constexpr int longestCurveAnswer = 1024;
+
     bool isBusy() const { return busy; }
     bool isPending() const { return pending; }
 
@@ -45,6 +53,7 @@ protected:
     QString requestText;
     QRegExp pattern;
     Device* device;
+    int answerLength = -1;
 
 private slots:
     void sltConnectionChanged(bool connected);

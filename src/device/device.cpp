@@ -1,7 +1,9 @@
 #include "device/device.h"
 
 #include "device/deviceprivate.h"
+#include "device/readrun.h"
 #include "device/transfer.h"
+#include "device/writerun.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -76,14 +78,18 @@ void Device::importConfiguration(const QString& fileName)
     d->transfer->importFrom(fileName);
 }
 
-void Device::readConfiguration()
+ReadRun* Device::readConfiguration(QObject* owner)
 {
-    d->transfer->read();
+    auto* run = new ReadRun(owner);
+    d->transfer->read(run);
+    return run;
 }
 
-void Device::writeConfiguration(const Configuration& configuration)
+WriteRun* Device::writeConfiguration(const Configuration& configuration, QObject* owner)
 {
-    d->transfer->write(configuration);
+    auto* run = new WriteRun(configuration, owner);
+    d->transfer->write(run);
+    return run;
 }
 
 bool Device::isTransferRunning() const

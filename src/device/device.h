@@ -9,6 +9,8 @@
 class Command;
 class DevicePrivate;
 class QSerialPortInfo;
+class ReadRun;
+class WriteRun;
 
 // The program's one link to the unit: owns the serial port and a queue of
 // commands that are transmitted strictly one at a time, each answered with
@@ -45,7 +47,14 @@ public:
         // does not hold what was written.
         Differs,
         // The user chose not to go on; nothing was written.
-        Cancelled
+        Cancelled,
+        // The unit's answers did not fit what was asked, however often it
+        // was asked again, or two readings of a value never agreed.
+        BadAnswers,
+        // Another run was under way, so this one never began.
+        NotStarted,
+        // Every row that differs was left out, so nothing went to the unit.
+        NothingWritten
     };
     Q_ENUM(TransferResult)
 
@@ -91,11 +100,13 @@ public:
     // a time.
     void exportConfiguration(const QString& fileName);
     void importConfiguration(const QString& fileName);
-    // The same runs for callers that tell the user themselves: they end with
-    // sigImportExportFinished and no sigMessage. A read also asks for the
-    // firmware version and delivers everything through sigConfigurationRead.
-    void readConfiguration();
-    void writeConfiguration(const Configuration& configuration);
+    // The same runs for callers that tell the user themselves. The run
+    // belongs to `owner` (to the caller when null) and reports only to it;
+    // sigImportExportFinished and sigMessage stay silent. A read also asks
+    // for the firmware version and confirms what it holds by reading it
+    // again. A run that cannot start ends as soon as the event loop runs.
+    ReadRun* readConfiguration(QObject* owner = nullptr);
+    WriteRun* writeConfiguration(const Configuration& configuration, QObject* owner = nullptr);
     bool isTransferRunning() const;
     // An import or a write is putting a configuration into the unit.
     bool isWritingConfiguration() const;
@@ -113,11 +124,10 @@ signals:
     void sigImportExportRunning(bool running);
     // Requests of the current run answered, out of those it plans to make.
     void sigImportExportProgress(int done, int total);
-    // After sigImportExportRunning(false); the matching sigMessage follows.
+    // How an export or import ended, after sigImportExportRunning(false);
+    // the matching sigMessage follows.
     void sigImportExportFinished(Device::TransferResult result);
-    // Before sigImportExportFinished of a read that succeeded.
-    void sigConfigurationRead(const UnitConfiguration& unit);
-    // An import wrote to the unit (all of it or a part): what the pages show
+    // An import or a write run wrote to the unit (all of it or a part): what the pages show
     // may be out of date. Follows the import's message.
     void sigSettingsChanged();
     void sigConnectionChanged(bool connected);

@@ -44,7 +44,6 @@ DevicePrivate::DevicePrivate(Device* owner)
     connect(transfer, &Transfer::sigRunning, q, &Device::sigImportExportRunning);
     connect(transfer, &Transfer::sigProgress, q, &Device::sigImportExportProgress);
     connect(transfer, &Transfer::sigFinished, q, &Device::sigImportExportFinished);
-    connect(transfer, &Transfer::sigRead, q, &Device::sigConfigurationRead);
     connect(transfer, &Transfer::sigMessage, q, &Device::sigMessage);
     connect(transfer, &Transfer::sigUnitWritten, q, &Device::sigSettingsChanged);
 }
@@ -70,10 +69,35 @@ bool DevicePrivate::open(const QString& name)
     port->setFlowControl(QSerialPort::NoFlowControl);
     port->setParity(QSerialPort::NoParity);
     port->setDataBits(QSerialPort::Data8);
+    discardInput();
 
     outputModeCommand->read(Par::OutputConfig);
     emit q->sigConnectionChanged(true);
     return true;
+}
+
+// What waits in the port when it opens was meant for an earlier program or
+// an earlier link (a run cut short leaves its answer behind); taken for the
+// answer to the first request, it would put every later answer one off.
+void DevicePrivate::discardInput()
+{
+    port->clear(QSerialPort::Input);
+    port->readAll();
+    lineBuffer.clear();
+    linkState = 0;
+    delete decoder;
+    decoder = QTextCodec::codecForName("UTF-8")->makeDecoder();
+}
+
+int DevicePrivate::answerTimeout(const Command* command) const
+{
+    // A long line takes longer on the wire than the time-out: a curve of 64
+    // points is more than a second each way at 9600 baud. The unit needs the
+    // whole request before it answers, and the answer needs its own time.
+    const int baud = qMax(1, int(port->baudRate()));
+    const qint64 bytes = qint64(command->request().toUtf8().size()) + command->expectedAnswerLength();
+    const qint64 wireMs = (bytes * 10 * 1000 + baud - 1) / baud;
+    return int(qMax<qint64>(timeoutInterval, wireMs + timeoutInterval / 2));
 }
 
 void DevicePrivate::close()
@@ -154,7 +178,7 @@ void DevicePrivate::setTimeoutEnabled(bool enabled)
     timeoutEnabled = enabled;
     if (enabled) {
         if (!queue.isEmpty())
-            timer.start(timeoutInterval);
+            timer.start(answerTimeout(queue.first()));
     } else {
         timer.stop();
     }
@@ -164,7 +188,7 @@ void DevicePrivate::setTimeoutInterval(int milliseconds)
 {
     timeoutInterval = milliseconds;
     if (timer.isActive())
-        timer.start(timeoutInterval);
+        timer.start(queue.isEmpty() ? timeoutInterval : answerTimeout(queue.first()));
 }
 
 void DevicePrivate::transmit(Command* command, bool retransmission)
@@ -188,7 +212,7 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
         if (retransmission)
             ++statistics.retransmissions;
         sinceTransmission.start();
-        timer.start(timeoutInterval);
+        timer.start(answerTimeout(command));
         const QByteArray bytes = request.toUtf8();
         if (port->write(bytes) != bytes.size())
             loseConnectionLater(port->errorString());

@@ -72,6 +72,9 @@ private:
     // `lost` when the port went away rather than being closed.
     void closeLink(bool lost, const QString& reason);
     void loseConnectionLater(const QString& reason);
+    void discardInput();
+    // The answer time-out for this command's request at the port's speed.
+    int answerTimeout(const Command* command) const;
 
     QTextDecoder* decoder = nullptr;
     // Counts queue clearings, so that a dispatch notices when the command it

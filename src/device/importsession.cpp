@@ -1,8 +1,8 @@
 #include "device/importsession.h"
 
+#include "device/readrun.h"
 #include "device/snapshots.h"
-
-#include <utility>
+#include "device/writerun.h"
 
 namespace {
 
@@ -18,19 +18,19 @@ ImportSession::ImportSession(Device* device, Snapshots* snapshots, QObject* pare
     , snapshots(snapshots)
 {
     qRegisterMetaType<Comparison>("Comparison");
-    connect(device, &Device::sigConfigurationRead, this, &ImportSession::sltRead);
-    connect(device, &Device::sigImportExportFinished, this, &ImportSession::sltFinished);
     connect(device, &Device::sigConnectionChanged, this, &ImportSession::sltConnectionChanged);
 }
 
 bool ImportSession::start(const QString& fileName, SnapshotStore::Reason reason)
 {
-    if (currentStage != Stage::Idle || device->isTransferRunning())
+    if (currentStage != Stage::Idle)
         return false;
+    dropRuns();
     currentReason = reason;
-    lastReading.reset();
     review = Comparison();
     verification = Comparison();
+    written = Configuration();
+    writtenLines = 0;
     // The whole file is checked before the unit is even read.
     const std::optional<Configuration> configuration = Configuration::fromFile(fileName);
     if (!configuration) {
@@ -45,22 +45,32 @@ bool ImportSession::start(const QString& fileName, SnapshotStore::Reason reason)
     }
     wanted = *configuration;
     currentStage = Stage::Comparing;
-    device->readConfiguration();
+    readRun = device->readConfiguration(this);
+    connect(readRun, &Run::sigFinished, this, &ImportSession::sltCompared);
     return true;
 }
 
-// Kept until the read has ended: a caller that answers the review at once
-// starts the next run, which the one still ending would refuse.
-void ImportSession::sltRead(const UnitConfiguration& unit)
+void ImportSession::dropRuns()
 {
-    if (currentStage == Stage::Comparing || currentStage == Stage::Verifying)
-        lastReading = unit;
+    if (readRun)
+        readRun->deleteLater();
+    if (writeRun)
+        writeRun->deleteLater();
+    readRun = nullptr;
+    writeRun = nullptr;
 }
 
-void ImportSession::compared(const UnitConfiguration& unit)
+void ImportSession::sltCompared(Device::TransferResult result)
 {
-    before = unit;
-    review = Comparison::between(unit, wanted);
+    if (currentStage != Stage::Comparing)
+        return;
+    if (result != Device::TransferResult::Succeeded) {
+        finish(result, Device::MessageLevel::Critical,
+            tr("The unit could not be read. Nothing was written.") + QLatin1Char('\n') + readRun->errorString());
+        return;
+    }
+    before = readRun->unit();
+    review = Comparison::between(before, wanted);
     if (review.isEmpty()) {
         finish(Device::TransferResult::Succeeded, Device::MessageLevel::Information,
             tr("The unit already holds this configuration. Nothing was written."));
@@ -76,7 +86,7 @@ void ImportSession::apply(const QVector<bool>& chosen)
         return;
     written = review.selection(wanted, chosen);
     if (written.isEmpty()) {
-        cancel();
+        finish(Device::TransferResult::NothingWritten, Device::MessageLevel::Information, leftOutText());
         return;
     }
     if (snapshots && !snapshots->keep(before, currentReason)) {
@@ -86,7 +96,9 @@ void ImportSession::apply(const QVector<bool>& chosen)
         return;
     }
     currentStage = Stage::Writing;
-    device->writeConfiguration(written);
+    dropRuns();
+    writeRun = device->writeConfiguration(written, this);
+    connect(writeRun, &Run::sigFinished, this, &ImportSession::sltWritten);
 }
 
 void ImportSession::cancel()
@@ -107,40 +119,41 @@ void ImportSession::sltConnectionChanged(bool connected)
         tr("The link to the unit was lost during the review. Nothing was written."));
 }
 
-void ImportSession::sltFinished(Device::TransferResult result)
+void ImportSession::sltWritten(Device::TransferResult result)
 {
-    switch (currentStage) {
-    case Stage::Comparing:
-        if (result == Device::TransferResult::Succeeded && lastReading)
-            compared(*std::exchange(lastReading, std::nullopt));
-        else
-            finish(result, Device::MessageLevel::Critical, tr("The unit could not be read. Nothing was written."));
-        break;
-    case Stage::Writing:
-        if (result != Device::TransferResult::Succeeded) {
-            // The write run has told the user what stopped it.
-            currentStage = Stage::Idle;
-            emit sigFinished(result);
-        } else if (verifying) {
-            currentStage = Stage::Verifying;
-            device->readConfiguration();
-        } else {
-            finish(result, Device::MessageLevel::Information, currentReason == SnapshotStore::Reason::Restore
-                    ? tr("Snapshot restored.")
-                    : tr("Configuration successfully imported."));
-        }
-        break;
-    case Stage::Verifying:
-        if (result == Device::TransferResult::Succeeded && lastReading) {
-            verified(*std::exchange(lastReading, std::nullopt));
-        } else {
-            finish(result, Device::MessageLevel::Critical,
-                tr("Everything was written, but the unit could not be read back to check it."));
-        }
-        break;
-    default:
-        break;
+    if (currentStage != Stage::Writing)
+        return;
+    writtenLines = writeRun->linesWritten();
+    if (result != Device::TransferResult::Succeeded) {
+        finish(result, Device::MessageLevel::Critical,
+            tr("%1\n%2 of the %3 chosen lines reached the unit.")
+                .arg(writeRun->errorString())
+                .arg(writtenLines)
+                .arg(linesChosen()));
+        return;
     }
+    if (!verifying) {
+        finish(result, Device::MessageLevel::Information, currentReason == SnapshotStore::Reason::Restore
+                ? tr("Snapshot restored.")
+                : tr("Configuration successfully imported."));
+        return;
+    }
+    currentStage = Stage::Verifying;
+    readRun = device->readConfiguration(this);
+    connect(readRun, &Run::sigFinished, this, &ImportSession::sltVerified);
+}
+
+void ImportSession::sltVerified(Device::TransferResult result)
+{
+    if (currentStage != Stage::Verifying)
+        return;
+    if (result != Device::TransferResult::Succeeded) {
+        finish(result, Device::MessageLevel::Critical,
+            tr("Everything was written, but the unit could not be read back to check it.") + QLatin1Char('\n')
+                + readRun->errorString());
+        return;
+    }
+    verified(readRun->unit());
 }
 
 void ImportSession::verified(const UnitConfiguration& unit)
@@ -169,6 +182,21 @@ QString ImportSession::mismatchText() const
             break;
         }
         lines.append(tr("%1: the unit holds %2 instead of %3").arg(row.subject(), row.unitText(), row.wantedText()));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ImportSession::leftOutText() const
+{
+    QStringList lines{tr("Every row that differs was left out, so nothing was written:")};
+    int listed = 0;
+    for (const Comparison::Row& row : review.rows()) {
+        if (listed++ == listedMismatches) {
+            lines.append(tr("and %1 more").arg(review.rows().size() - listedMismatches));
+            break;
+        }
+        const QString reason = row.fitText();
+        lines.append(reason.isEmpty() ? row.subject() : tr("%1 (%2)").arg(row.subject(), reason));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -1,30 +1,36 @@
 #include "device/snapshots.h"
 
+#include "device/snapshotrun.h"
+
 Snapshots::Snapshots(Device* device, const SnapshotStore& store, QObject* parent)
     : QObject(parent)
-    , device(device)
+    , link(device)
     , snapshotStore(store)
 {
-    connect(device, &Device::sigConfigurationRead, this, &Snapshots::sltRead);
-    connect(device, &Device::sigImportExportFinished, this, &Snapshots::sltFinished);
 }
 
-void Snapshots::take(SnapshotStore::Reason reason)
+SnapshotRun* Snapshots::take(SnapshotStore::Reason reason, QObject* owner)
 {
-    if (taking)
-        return;
-    if (!device->isOpen()) {
-        fail(tr("No unit is connected."));
-        return;
+    auto* run = new SnapshotRun(this, reason, owner);
+    connect(run, &Run::sigFinished, this, [this, run](Device::TransferResult result) {
+        if (result != Device::TransferResult::Succeeded)
+            report(run->errorString());
+    });
+    if (!link->isOpen()) {
+        run->finishLater(Device::TransferResult::NotConnected, failureText(tr("No unit is connected.")));
+        return run;
     }
-    if (device->isTransferRunning()) {
-        fail(tr("Another transfer is running."));
-        return;
+    if (link->isTransferRunning()) {
+        run->finishLater(Device::TransferResult::NotStarted, failureText(tr("Another transfer is running.")));
+        return run;
     }
-    taking = true;
-    stored = false;
-    pendingReason = reason;
-    device->readConfiguration();
+    run->begin();
+    return run;
+}
+
+bool Snapshots::save(const UnitConfiguration& unit, SnapshotStore::Reason reason, QString* path, QString* error)
+{
+    return snapshotStore.save(unit, reason, path, error);
 }
 
 bool Snapshots::keep(const UnitConfiguration& unit, SnapshotStore::Reason reason)
@@ -32,38 +38,18 @@ bool Snapshots::keep(const UnitConfiguration& unit, SnapshotStore::Reason reason
     QString path;
     QString error;
     if (!snapshotStore.save(unit, reason, &path, &error)) {
-        report(error);
+        report(failureText(error));
         return false;
     }
     return true;
 }
 
-void Snapshots::sltRead(const UnitConfiguration& unit)
+QString Snapshots::failureText(const QString& reason) const
 {
-    if (taking)
-        stored = keep(unit, pendingReason);
+    return tr("The unit's settings could not be kept as a snapshot, so nothing was changed.\n%1").arg(reason);
 }
 
-void Snapshots::sltFinished(Device::TransferResult result)
+void Snapshots::report(const QString& text)
 {
-    if (!taking)
-        return;
-    taking = false;
-    // A failed store has told the user already.
-    if (result != Device::TransferResult::Succeeded)
-        fail(tr("The unit could not be read."));
-    else
-        emit sigTaken(stored);
-}
-
-void Snapshots::fail(const QString& reason)
-{
-    report(reason);
-    emit sigTaken(false);
-}
-
-void Snapshots::report(const QString& reason)
-{
-    emit sigMessage(Device::MessageLevel::Critical, tr("Snapshot"),
-        tr("The unit's settings could not be kept as a snapshot, so nothing was changed.\n%1").arg(reason));
+    emit sigMessage(Device::MessageLevel::Critical, tr("Snapshot"), text);
 }

@@ -1,30 +1,16 @@
 #include "device/transfer.h"
 
+#include "commands/answercheck.h"
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
-#include "commands/cmdpinfo.h"
-#include "commands/cmdversion.h"
-#include "commands/parameterinfo.h"
 #include "device/configurationfile.h"
 #include "device/logging.h"
-#include "device/parameternumbers.h"
+#include "device/readrun.h"
+#include "device/unitreader.h"
+#include "device/writerun.h"
 
 #include <QDomDocument>
 #include <QSaveFile>
-
-namespace {
-
-// Descriptions requested by a reading: from 0 up to the one whose answer
-// ends the walk.
-int readDescriptions()
-{
-    int count = 0;
-    for (int number = 0; number <= Par::EndOfExport; ++number)
-        count += Configuration::isUnitSpecific(number) ? 0 : 1;
-    return count;
-}
-
-}
 
 Transfer::Transfer(Device* device, QObject* parent)
     : QObject(parent)
@@ -32,41 +18,63 @@ Transfer::Transfer(Device* device, QObject* parent)
 {
     importParCommand = new CmdPar(device);
     connect(importParCommand, &CmdPar::sigParRead, this, &Transfer::sltParRead);
-    exportPinfoCommand = new CmdPinfo(device);
-    connect(exportPinfoCommand, &CmdPinfo::sigPinfoRead, this, &Transfer::sltPinfoRead);
-    exportAnyCommand = new CmdAny(device);
-    connect(exportAnyCommand, &CmdAny::sigResponse, this, &Transfer::sltCmdAnyExportRead);
     importAnyCommand = new CmdAny(device);
     connect(importAnyCommand, &CmdAny::sigResponse, this, &Transfer::sltCmdAnyImportRead);
-    versionCommand = new CmdVersion(device);
-    connect(versionCommand, &CmdVersion::sigVersnRead, this, &Transfer::sltVersionRead);
+    reader = new UnitReader(device, this);
+    connect(reader, &UnitReader::sigFinished, this, &Transfer::sltReaderFinished);
+    connect(reader, &UnitReader::sigProgress, this, [this](int done, int total) {
+        requestsDone = done;
+        requestsPlanned = total;
+        emit sigProgress(done, total);
+        if (client)
+            emit client->sigProgress(done, total);
+    });
 }
 
 Transfer::~Transfer() = default;
 
 bool Transfer::owns(const Command* command) const
 {
-    return command
-        && (command == exportAnyCommand || command == exportPinfoCommand || command == importParCommand
-            || command == importAnyCommand || command == versionCommand);
+    return command && (command == importParCommand || command == importAnyCommand || reader->owns(command));
 }
 
-bool Transfer::start(Run kind)
+bool Transfer::start(Kind what, Run* run)
 {
-    if (run != Run::None) {
+    if (kind != Kind::None) {
         qCWarning(lcLink) << "a configuration transfer is running already";
+        if (run)
+            run->finishLater(Device::TransferResult::NotStarted, tr("Another transfer is running."));
         return false;
     }
-    run = kind;
+    kind = what;
+    client = run;
+    if (run)
+        connect(run, &QObject::destroyed, this, &Transfer::clientGone, Qt::UniqueConnection);
     heldReport.reset();
     importSent = false;
     emit sigRunning(true);
     return true;
 }
 
+// The owner deleted its run: nothing more of it is sent, and the answer
+// still on its way is ignored.
+void Transfer::clientGone()
+{
+    if (kind != Kind::Read && kind != Kind::Write)
+        return;
+    if (client)
+        return;
+    reader->stop();
+    const bool written = importSent;
+    end();
+    if (written)
+        emit sigUnitWritten();
+}
+
 void Transfer::end()
 {
-    run = Run::None;
+    kind = Kind::None;
+    reader->stop();
     // Without a commit the temporary file goes and any earlier file stays.
     exportFile.reset();
     emit sigRunning(false);
@@ -80,22 +88,30 @@ void Transfer::finish(const Report& result)
 
 void Transfer::report(const Report& result)
 {
-    // Taken first: a receiver of sigFinished may start the next run.
+    // Taken first: a receiver of the outcome may start the next run.
     const bool written = importSent;
     importSent = false;
-    emit sigFinished(result.result);
-    if (!result.quiet)
+    const QPointer<Run> run = std::exchange(client, nullptr);
+    if (run) {
+        run->finish(result.result, result.result == Device::TransferResult::Succeeded ? QString() : result.text);
+    } else {
+        emit sigFinished(result.result);
         emit sigMessage(result.level, result.title, result.text);
+    }
     if (written)
         emit sigUnitWritten();
 }
 
 void Transfer::halt(Device::TransferResult result, const QString& line)
 {
-    if (run == Run::None)
+    if (kind == Kind::None)
         return;
-    heldReport = haltReport(run, result, line);
+    heldReport = haltReport(kind, result, line);
+    // The client stays until the report: it learns what happened after the
+    // link has said so.
+    const QPointer<Run> run = client;
     end();
+    client = run;
 }
 
 void Transfer::reportHalt()
@@ -107,13 +123,24 @@ void Transfer::reportHalt()
     report(held);
 }
 
-Transfer::Report Transfer::haltReport(Run kind, Device::TransferResult result, const QString& line) const
+Transfer::Report Transfer::haltReport(Kind what, Device::TransferResult result, const QString& line) const
 {
-    const bool isExport = kind == Run::Export || kind == Run::Read;
-    // A quiet read's caller says what it was reading for; a quiet write's
-    // failure is told like an import's.
-    Report report{result, Device::MessageLevel::Critical, isExport ? tr("Export") : tr("Import"), QString(),
-                  kind == Run::Read};
+    const bool isExport = what == Kind::Export || what == Kind::Read;
+    Report report{result, Device::MessageLevel::Critical, isExport ? tr("Export") : tr("Import"), QString()};
+    if (what == Kind::Read) {
+        switch (result) {
+        case Device::TransferResult::Refused:
+            report.text = tr("The unit refused \"%1\".").arg(line);
+            break;
+        case Device::TransferResult::NotConnected:
+            report.text = tr("No unit is connected.");
+            break;
+        default:
+            report.text = tr("The link was closed or the unit stopped answering.");
+            break;
+        }
+        return report;
+    }
     switch (result) {
     case Device::TransferResult::Refused:
         report.text = isExport
@@ -123,6 +150,11 @@ Transfer::Report Transfer::haltReport(Run kind, Device::TransferResult result, c
     case Device::TransferResult::NotConnected:
         report.text = isExport ? tr("No unit is connected. Nothing was read and no file was written.")
                                : tr("No unit is connected. Nothing was sent.");
+        break;
+    case Device::TransferResult::BadAnswers:
+        report.text = isExport
+            ? tr("%1 The export was stopped; no file was written.").arg(line)
+            : tr("%1 The import was stopped; the unit may hold part of the configuration.").arg(line);
         break;
     default:
         report.text = isExport
@@ -139,21 +171,26 @@ void Transfer::planRequests(int total)
     requestsDone = 0;
     requestsPlanned = total;
     emit sigProgress(requestsDone, requestsPlanned);
+    if (client)
+        emit client->sigProgress(requestsDone, requestsPlanned);
 }
 
 void Transfer::countAnswer()
 {
     ++requestsDone;
+    requestsPlanned = qMax(requestsPlanned, requestsDone);
     emit sigProgress(requestsDone, requestsPlanned);
+    if (client)
+        emit client->sigProgress(requestsDone, requestsPlanned);
 }
 
 void Transfer::exportTo(const QString& name)
 {
-    if (!start(Run::Export))
+    if (!start(Kind::Export, nullptr))
         return;
     fileName = name;
     if (!device->isOpen()) {
-        finish(haltReport(Run::Export, Device::TransferResult::NotConnected, QString()));
+        finish(haltReport(Kind::Export, Device::TransferResult::NotConnected, QString()));
         return;
     }
     exportFile = std::make_unique<QSaveFile>(fileName);
@@ -163,75 +200,33 @@ void Transfer::exportTo(const QString& name)
                 tr("Error while opening file %1").arg(fileName)});
         return;
     }
-    planRequests(exportCommands.size() + readDescriptions());
-    reading = UnitConfiguration();
-    readCommands();
+    reader->start(false, false);
 }
 
-void Transfer::read()
+void Transfer::read(ReadRun* run)
 {
-    if (!start(Run::Read))
+    if (!start(Kind::Read, run))
         return;
     if (!device->isOpen()) {
-        finish(haltReport(Run::Read, Device::TransferResult::NotConnected, QString()));
+        finish(haltReport(Kind::Read, Device::TransferResult::NotConnected, QString()));
         return;
     }
-    planRequests(1 + exportCommands.size() + readDescriptions());
-    reading = UnitConfiguration();
-    versionCommand->read();
+    reader->start(true, true);
 }
 
-void Transfer::sltVersionRead(const QString& version)
-{
-    if (run != Run::Read)
-        return;
-    countAnswer();
-    reading.firmware = version;
-    readCommands();
-}
-
-void Transfer::readCommands()
-{
-    exportIndex = 0;
-    exportAnyCommand->send(exportCommands.at(exportIndex));
-}
-
-void Transfer::sltCmdAnyExportRead(const QString& value)
+void Transfer::sltReaderFinished(bool ok, const QString& error)
 {
     if (!isReading())
         return;
-    countAnswer();
-    reading.commands.append(value);
-    ++exportIndex;
-    if (exportIndex < exportCommands.size())
-        exportAnyCommand->send(exportCommands.at(exportIndex));
-    else
-        exportPinfoCommand->read(0);
-}
-
-void Transfer::sltPinfoRead(ParameterInfo& info)
-{
-    if (!isReading())
-        return;
-    countAnswer();
-    if (!info.exportable) {
-        finishReading();
+    if (!ok) {
+        finish(haltReport(kind, Device::TransferResult::BadAnswers, error));
         return;
     }
-    reading.descriptions.append(info);
-    int next = info.number + 1;
-    if (Configuration::isUnitSpecific(next))
-        ++next;
-    exportPinfoCommand->read(next);
-}
-
-void Transfer::finishReading()
-{
-    if (run == Run::Read) {
-        end();
-        emit sigRead(reading);
-        report({Device::TransferResult::Succeeded, Device::MessageLevel::Information, QString(), QString(), true});
-    } else if (ConfigurationFile::save(*exportFile, reading.configuration().toDocument())) {
+    if (kind == Kind::Read) {
+        if (auto* run = qobject_cast<ReadRun*>(client.data()))
+            run->reading = reader->result();
+        finish({Device::TransferResult::Succeeded, Device::MessageLevel::Information, QString(), QString()});
+    } else if (ConfigurationFile::save(*exportFile, reader->result().configuration().toDocument())) {
         finish({Device::TransferResult::Succeeded, Device::MessageLevel::Information, tr("Export"),
                 tr("Configuration successfully exported.")});
     } else {
@@ -242,7 +237,7 @@ void Transfer::finishReading()
 
 void Transfer::importFrom(const QString& name)
 {
-    if (!start(Run::Import))
+    if (!start(Kind::Import, nullptr))
         return;
     fileName = name;
     // Checked as a whole first, so that a fault late in the file cannot
@@ -253,22 +248,22 @@ void Transfer::importFrom(const QString& name)
         return;
     }
     if (!device->isOpen()) {
-        finish(haltReport(Run::Import, Device::TransferResult::NotConnected, QString()));
+        finish(haltReport(Kind::Import, Device::TransferResult::NotConnected, QString()));
         return;
     }
     pending = *configuration;
     writeConfiguration();
 }
 
-void Transfer::write(const Configuration& configuration)
+void Transfer::write(WriteRun* run)
 {
-    if (!start(Run::Write))
+    if (!start(Kind::Write, run))
         return;
     if (!device->isOpen()) {
-        finish(haltReport(Run::Write, Device::TransferResult::NotConnected, QString()));
+        finish(haltReport(Kind::Write, Device::TransferResult::NotConnected, QString()));
         return;
     }
-    pending = configuration;
+    pending = run->configuration();
     writeConfiguration();
 }
 
@@ -281,33 +276,76 @@ void Transfer::writeConfiguration()
 
 void Transfer::writeNext()
 {
+    if (writeIndex < pending.parameters.size() + pending.commands.size()) {
+        rejects = 0;
+        importSent = true;
+        sendLine();
+        return;
+    }
+    finish({Device::TransferResult::Succeeded, Device::MessageLevel::Information, tr("Import"),
+            tr("Configuration successfully imported.")});
+}
+
+void Transfer::sendLine()
+{
     const int parameters = pending.parameters.size();
     if (writeIndex < parameters) {
-        const Configuration::Parameter& parameter = pending.parameters.at(writeIndex++);
-        importSent = true;
+        const Configuration::Parameter& parameter = pending.parameters.at(writeIndex);
         importParCommand->write(parameter.number, parameter.value);
-    } else if (writeIndex < parameters + pending.commands.size()) {
-        importSent = true;
-        importAnyCommand->send(pending.commands.at(writeIndex++ - parameters) + QLatin1Char('\n'));
     } else {
-        finish({Device::TransferResult::Succeeded, Device::MessageLevel::Information, tr("Import"),
-                tr("Configuration successfully imported."), run == Run::Write});
+        const QString line = pending.commands.at(writeIndex - parameters);
+        importAnyCommand->setExpectedAnswerLength(-1);
+        importAnyCommand->send(line + QLatin1Char('\n'));
     }
 }
 
-void Transfer::sltParRead(int, int)
+// An answer that does not fit the line is a late answer to an earlier one
+// or a damaged one; the line goes out again (writing the same value twice
+// does no harm), since the unit's answer is the only sign that it took it.
+void Transfer::rejectAnswer()
 {
-    if (!isWriting())
+    const QString line = writeIndex < pending.parameters.size()
+        ? QStringLiteral("PAR %1, %2").arg(pending.parameters.at(writeIndex).number).arg(pending.parameters.at(writeIndex).value)
+        : pending.commands.at(writeIndex - pending.parameters.size());
+    qCWarning(lcProtocol) << "not the answer to" << line;
+    if (++rejects > maxRejects) {
+        finish(haltReport(kind, Device::TransferResult::BadAnswers,
+                          tr("The unit gave no fitting answer to \"%1\".").arg(line)));
         return;
+    }
+    sendLine();
+}
+
+void Transfer::sltParRead(int number, int)
+{
+    if (!isWriting() || writeIndex >= pending.parameters.size())
+        return;
+    if (number != pending.parameters.at(writeIndex).number) {
+        rejectAnswer();
+        return;
+    }
     countAnswer();
+    ++writeIndex;
+    if (auto* run = qobject_cast<WriteRun*>(client.data()))
+        run->written = writeIndex;
     writeNext();
 }
 
-void Transfer::sltCmdAnyImportRead(const QString&)
+void Transfer::sltCmdAnyImportRead(const QString& value)
 {
-    if (!isWriting())
+    const int line = writeIndex - pending.parameters.size();
+    // A failure text stands in for the answer when the link closes; the
+    // link ends the run itself then.
+    if (!isWriting() || importAnyCommand->failed() || line < 0 || line >= pending.commands.size())
         return;
+    if (!AnswerCheck::answers(pending.commands.at(line), value)) {
+        rejectAnswer();
+        return;
+    }
     countAnswer();
+    ++writeIndex;
+    if (auto* run = qobject_cast<WriteRun*>(client.data()))
+        run->written = writeIndex;
     writeNext();
 }
 

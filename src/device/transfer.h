@@ -5,6 +5,7 @@
 #include "device/device.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -12,17 +13,18 @@
 
 class CmdAny;
 class CmdPar;
-class CmdPinfo;
-class CmdVersion;
 class Command;
-class ParameterInfo;
 class QSaveFile;
+class ReadRun;
+class Run;
+class UnitReader;
+class WriteRun;
 
 // Reading and writing a unit's whole configuration as chains of requests:
 // each answer triggers the next request, so the event loop keeps running.
-// One run at a time. An export reads and writes a file; an import writes a
-// file's lines. A quiet read or write does the same for a caller that tells
-// the user itself: it ends with sigFinished alone.
+// One run at a time. An export reads the unit into a file and an import
+// writes a file's lines, telling the user how it went; a read or a write run
+// reports to the run object of whoever started it, and to nobody else.
 class Transfer : public QObject
 {
     Q_OBJECT
@@ -31,14 +33,17 @@ public:
     Transfer(Device* device, QObject* parent);
     ~Transfer() override;
 
+    // Wrong answers taken for one line of a write before it gives up.
+    static constexpr int maxRejects = 5;
+
     void exportTo(const QString& fileName);
     void importFrom(const QString& fileName);
-    // Also asks for the firmware version, which identifies the unit.
-    void read();
-    void write(const Configuration& configuration);
-    bool isRunning() const { return run != Run::None; }
+    // Confirmed, with the firmware version.
+    void read(ReadRun* run);
+    void write(WriteRun* run);
+    bool isRunning() const { return kind != Kind::None; }
     // Whether the run puts lines into the unit (a stop leaves it half-written).
-    bool isWriting() const { return run == Run::Import || run == Run::Write; }
+    bool isWriting() const { return kind == Kind::Import || kind == Kind::Write; }
     // Whether `command` carries this run's requests.
     bool owns(const Command* command) const;
 
@@ -52,22 +57,19 @@ public:
 signals:
     void sigRunning(bool running);
     void sigProgress(int done, int total);
-    // Before sigFinished of a read that succeeded.
-    void sigRead(const UnitConfiguration& unit);
+    // How an export or import ended.
     void sigFinished(Device::TransferResult result);
     void sigMessage(Device::MessageLevel level, const QString& title, const QString& text);
-    // After the end of an import that sent at least one line.
+    // After the end of a run that sent at least one line of a configuration.
     void sigUnitWritten();
 
 private slots:
-    void sltVersionRead(const QString& version);
-    void sltCmdAnyExportRead(const QString& value);
-    void sltPinfoRead(ParameterInfo& info);
+    void sltReaderFinished(bool ok, const QString& error);
     void sltParRead(int number, int value);
     void sltCmdAnyImportRead(const QString& value);
 
 private:
-    enum class Run {
+    enum class Kind {
         None,
         Export,
         Import,
@@ -81,42 +83,39 @@ private:
         Device::MessageLevel level;
         QString title;
         QString text;
-        // A quiet run's result goes out without a message.
-        bool quiet = false;
     };
 
-    bool start(Run kind);
-    bool isReading() const { return run == Run::Export || run == Run::Read; }
+    bool start(Kind what, Run* run);
+    bool isReading() const { return kind == Kind::Export || kind == Kind::Read; }
     void planRequests(int total);
     void countAnswer();
-    void readCommands();
-    void finishReading();
     void writeConfiguration();
     // Sends the next line of `pending`, or ends the run after the last.
     void writeNext();
+    void sendLine();
+    void rejectAnswer();
     void failImport();
-    // Ends the run and tells how: sigRunning(false), sigFinished, sigMessage.
+    void clientGone();
+    // Ends the run and tells how: sigRunning(false), then the report.
     void finish(const Report& report);
     void end();
     void report(const Report& report);
-    Report haltReport(Run kind, Device::TransferResult result, const QString& line) const;
+    Report haltReport(Kind what, Device::TransferResult result, const QString& line) const;
 
     Device* device;
-    Run run = Run::None;
+    Kind kind = Kind::None;
+    // The run object of a read or a write; null for an export or import.
+    QPointer<Run> client;
     QString fileName;
     // Opened when an export starts, so that an unwritable place is known
     // before the unit is read; committed only when the file is complete.
     std::unique_ptr<QSaveFile> exportFile;
-    UnitConfiguration reading;
+    UnitReader* reader = nullptr;
     Configuration pending;
     // Lines of `pending` sent so far: its parameters, then its commands.
     int writeIndex = 0;
-    int exportIndex = 0;
-    const QStringList exportCommands{QStringLiteral("DIPC 0\n"), QStringLiteral("TCS\n")};
-    CmdVersion* versionCommand = nullptr;
-    CmdAny* exportAnyCommand = nullptr;
+    int rejects = 0;
     CmdAny* importAnyCommand = nullptr;
-    CmdPinfo* exportPinfoCommand = nullptr;
     CmdPar* importParCommand = nullptr;
     bool importSent = false;
     int requestsDone = 0;

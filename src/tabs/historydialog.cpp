@@ -2,6 +2,7 @@
 
 #include "controls/notice.h"
 #include "device/comparison.h"
+#include "device/readrun.h"
 #include "tabs/comparedialog.h"
 
 #include <QDialogButtonBox>
@@ -54,8 +55,6 @@ HistoryDialog::HistoryDialog(Device* device, const SnapshotStore& store, QWidget
     layout->addWidget(buttons);
     resize(620, 420);
 
-    connect(device, &Device::sigConfigurationRead, this, &HistoryDialog::sltRead);
-    connect(device, &Device::sigImportExportFinished, this, &HistoryDialog::sltFinished);
     // The list belongs to the unit read when it was filled: after the link
     // drops, whatever is connected next is read anew.
     connect(device, &Device::sigConnectionChanged, this, &HistoryDialog::reload);
@@ -64,7 +63,9 @@ HistoryDialog::HistoryDialog(Device* device, const SnapshotStore& store, QWidget
 
 void HistoryDialog::reload()
 {
-    reading = false;
+    // A reading still under way belongs to the list that goes now.
+    delete reading;
+    reading = nullptr;
     unit.reset();
     entries.clear();
     list->clear();
@@ -78,25 +79,19 @@ void HistoryDialog::reload()
         return;
     }
     status->setText(tr("Reading the unit..."));
-    reading = true;
-    device->readConfiguration();
+    reading = device->readConfiguration(this);
+    connect(reading, &Run::sigFinished, this, &HistoryDialog::sltRead);
 }
 
-void HistoryDialog::sltRead(const UnitConfiguration& reading)
+void HistoryDialog::sltRead(Device::TransferResult result)
 {
-    if (this->reading)
-        unit = reading;
-}
-
-void HistoryDialog::sltFinished(Device::TransferResult result)
-{
-    if (!reading)
-        return;
-    reading = false;
-    if (result != Device::TransferResult::Succeeded || !unit) {
-        status->setText(tr("The unit could not be read."));
+    reading->deleteLater();
+    const ReadRun* run = std::exchange(reading, nullptr);
+    if (result != Device::TransferResult::Succeeded) {
+        status->setText(tr("The unit could not be read.") + QLatin1Char(' ') + run->errorString());
         return;
     }
+    unit = run->unit();
     fill();
 }
 

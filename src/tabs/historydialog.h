@@ -13,6 +13,7 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class ReadRun;
 
 // The snapshots of the connected unit: when each was taken and why, and how
 // many values differ from the unit now. A snapshot can be compared with the
@@ -31,8 +32,7 @@ signals:
     void sigRestore(const QString& path);
 
 private:
-    void sltRead(const UnitConfiguration& unit);
-    void sltFinished(Device::TransferResult result);
+    void sltRead(Device::TransferResult result);
     void fill();
     void updateButtons();
     const SnapshotStore::Entry* selected() const;
@@ -44,7 +44,7 @@ private:
     SnapshotStore store;
     std::optional<UnitConfiguration> unit;
     QVector<SnapshotStore::Entry> entries;
-    bool reading = false;
+    ReadRun* reading = nullptr;
     QLabel* status = nullptr;
     QTreeWidget* list = nullptr;
     QPushButton* compareButton = nullptr;

@@ -1,9 +1,12 @@
 #include "openlink.h"
 
 #include "device/device.h"
+#include "device/readrun.h"
 #include "models/curve.h"
 
 #include <QSignalSpy>
+
+#include <memory>
 
 bool openAnswered(Device& device, const QString& portName, int timeoutMs)
 {
@@ -13,14 +16,13 @@ bool openAnswered(Device& device, const QString& portName, int timeoutMs)
 
 std::optional<UnitConfiguration> readUnit(Device& device, int timeoutMs)
 {
-    std::optional<UnitConfiguration> result;
-    const QMetaObject::Connection read = QObject::connect(&device, &Device::sigConfigurationRead,
-        [&result](const UnitConfiguration& unit) { result = unit; });
-    QSignalSpy finished(&device, &Device::sigImportExportFinished);
-    device.readConfiguration();
-    finished.wait(timeoutMs);
-    QObject::disconnect(read);
-    return result;
+    std::unique_ptr<ReadRun> run(device.readConfiguration());
+    QSignalSpy finished(run.get(), &Run::sigFinished);
+    if (!run->isFinished() && !finished.wait(timeoutMs))
+        return std::nullopt;
+    if (!run->succeeded())
+        return std::nullopt;
+    return run->unit();
 }
 
 bool readCurve(Curve& curve, int index, int timeoutMs)

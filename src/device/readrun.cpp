@@ -1,0 +1,6 @@
+#include "device/readrun.h"
+
+ReadRun::ReadRun(QObject* parent)
+    : Run(parent)
+{
+}

@@ -1,0 +1,437 @@
+#include "device/unitreader.h"
+
+#include "commands/answercheck.h"
+#include "commands/cmdany.h"
+#include "commands/cmdpar.h"
+#include "commands/cmdpinfo.h"
+#include "commands/cmdversion.h"
+#include "device/comparison.h"
+#include "device/device.h"
+#include "device/logging.h"
+#include "device/parameternumbers.h"
+
+namespace {
+
+const QString userCurveRequest = QStringLiteral("DIPC 0\n");
+const QString temperatureCurveRequest = QStringLiteral("TCS\n");
+
+// Descriptions requested by a walk: from 0 up to the one that ends it.
+int walkedDescriptions()
+{
+    int count = 0;
+    for (int number = 0; number <= Par::EndOfExport; ++number)
+        count += Configuration::isUnitSpecific(number) ? 0 : 1;
+    return count;
+}
+
+}
+
+UnitReader::UnitReader(Device* device, QObject* parent)
+    : QObject(parent)
+    , device(device)
+    , versionCommand(new CmdVersion(device))
+    , lineCommand(new CmdAny(device))
+    , pinfoCommand(new CmdPinfo(device))
+    , valueCommand(new CmdPar(device))
+{
+    connect(versionCommand, &CmdVersion::sigVersnRead, this, &UnitReader::sltVersionRead);
+    connect(lineCommand, &CmdAny::sigResponse, this, &UnitReader::sltLineRead);
+    connect(pinfoCommand, &CmdPinfo::sigPinfoRead, this, &UnitReader::sltPinfoRead);
+    connect(valueCommand, &CmdPar::sigParRead, this, &UnitReader::sltParRead);
+}
+
+bool UnitReader::owns(const Command* command) const
+{
+    return command
+        && (command == versionCommand || command == lineCommand || command == pinfoCommand
+            || command == valueCommand);
+}
+
+void UnitReader::start(bool withVersion, bool confirmReading)
+{
+    running = true;
+    confirming = false;
+    confirm = confirmReading;
+    version = withVersion;
+    unit = UnitConfiguration();
+    doubtful.clear();
+    items.clear();
+    lastRequest.clear();
+    done = 0;
+    total = (withVersion ? 1 : 0) + 2 + walkedDescriptions();
+    emit sigProgress(done, total);
+    ask(withVersion ? Ask::Version : Ask::UserCurve);
+}
+
+void UnitReader::stop()
+{
+    running = false;
+}
+
+QString UnitReader::requestFor(Ask what, int number) const
+{
+    switch (what) {
+    case Ask::Version:
+        return QStringLiteral("VERSN\n");
+    case Ask::UserCurve:
+        return userCurveRequest;
+    case Ask::TemperatureCurve:
+        return temperatureCurveRequest;
+    case Ask::Description:
+        return QStringLiteral("PINFO %1\n").arg(number);
+    case Ask::Value:
+        return QStringLiteral("PAR %1\n").arg(number);
+    case Ask::Separator:
+        return number == 1 ? requestFor(Ask::Version, 0) : requestFor(Ask::Value, Par::SerialNumber);
+    }
+    return QString();
+}
+
+void UnitReader::ask(Ask what, int number)
+{
+    current = what;
+    currentNumber = number;
+    rejects = 0;
+    resend();
+}
+
+void UnitReader::resend()
+{
+    lastRequest = requestFor(current, currentNumber);
+    switch (current) {
+    case Ask::Version:
+        versionCommand->read();
+        break;
+    case Ask::UserCurve:
+        lineCommand->setExpectedAnswerLength(Command::longestCurveAnswer);
+        lineCommand->send(userCurveRequest);
+        break;
+    case Ask::TemperatureCurve:
+        lineCommand->setExpectedAnswerLength(-1);
+        lineCommand->send(temperatureCurveRequest);
+        break;
+    case Ask::Description:
+        pinfoCommand->read(currentNumber);
+        break;
+    case Ask::Value:
+        valueCommand->read(currentNumber);
+        break;
+    case Ask::Separator:
+        if (currentNumber == 1)
+            versionCommand->read();
+        else
+            valueCommand->read(Par::SerialNumber);
+        break;
+    }
+}
+
+void UnitReader::reject()
+{
+    qCWarning(lcProtocol) << "not the answer to" << lastRequest.trimmed();
+    if (++rejects > maxRejects) {
+        fail(tr("The unit gave no fitting answer to \"%1\".").arg(lastRequest.trimmed()));
+        return;
+    }
+    resend();
+}
+
+void UnitReader::counted()
+{
+    ++done;
+    total = qMax(total, done);
+    emit sigProgress(done, total);
+}
+
+void UnitReader::fail(const QString& error)
+{
+    running = false;
+    qCWarning(lcProtocol) << "reading failed:" << error;
+    emit sigFinished(false, error);
+}
+
+void UnitReader::sltVersionRead(const QString& version)
+{
+    if (!running)
+        return;
+    if (current == Ask::Separator && currentNumber == 1) {
+        confirmNext();
+        return;
+    }
+    if (current != Ask::Version)
+        return;
+    counted();
+    if (confirming) {
+        confirmText(version);
+        return;
+    }
+    unit.firmware = version;
+    ask(Ask::UserCurve);
+}
+
+void UnitReader::sltLineRead(const QString& line)
+{
+    // A failure text stands in for an answer when the link closes; the
+    // link ends the run itself then.
+    if (!running || lineCommand->failed() || (current != Ask::UserCurve && current != Ask::TemperatureCurve))
+        return;
+    const bool fits = current == Ask::UserCurve ? AnswerCheck::isCurve(line, 0) : AnswerCheck::isTemperatureCurve(line);
+    if (!fits) {
+        reject();
+        return;
+    }
+    counted();
+    if (confirming) {
+        confirmText(line);
+        return;
+    }
+    unit.commands.append(line);
+    if (current == Ask::UserCurve)
+        ask(Ask::TemperatureCurve);
+    else
+        walkNext(0);
+}
+
+void UnitReader::sltPinfoRead(ParameterInfo& info)
+{
+    if (!running || current != Ask::Description)
+        return;
+    if (confirming) {
+        confirmDescription(info);
+        return;
+    }
+    // A lower number answers an earlier request.
+    if (info.number < currentNumber) {
+        reject();
+        return;
+    }
+    counted();
+    walkDescription(info);
+}
+
+void UnitReader::sltParRead(int number, int value)
+{
+    if (!running)
+        return;
+    if (current == Ask::Separator && currentNumber == 0) {
+        confirmNext();
+        return;
+    }
+    if (current != Ask::Value)
+        return;
+    if (number != currentNumber) {
+        reject();
+        return;
+    }
+    counted();
+    Reading reading;
+    reading.value = value;
+    confirmValue(reading);
+}
+
+void UnitReader::walkNext(int number)
+{
+    if (Configuration::isUnitSpecific(number))
+        ++number;
+    ask(Ask::Description, number);
+}
+
+void UnitReader::walkDescription(const ParameterInfo& info)
+{
+    // A higher number means that the unit has none in between, or that a
+    // digit of the number changed on the way; a confirmed reading asks for
+    // each of them once more rather than trust it.
+    const bool asAsked = info.number == currentNumber;
+    if (!asAsked && confirm)
+        untrusted(currentNumber, qMin(info.number, int(Par::EndOfExport) - 1));
+    if (!info.exportable) {
+        endWalk();
+        return;
+    }
+    if (asAsked || !confirm)
+        addDescription(info);
+    walkNext(info.number + 1);
+}
+
+void UnitReader::untrusted(int from, int to)
+{
+    for (int number = from; number <= to; ++number) {
+        if (!Configuration::isUnitSpecific(number))
+            doubtful.append(number);
+    }
+}
+
+void UnitReader::addDescription(const ParameterInfo& info)
+{
+    for (int i = 0; i < unit.descriptions.size(); ++i) {
+        if (unit.descriptions.at(i).number == info.number) {
+            unit.descriptions[i] = info;
+            return;
+        }
+        if (unit.descriptions.at(i).number > info.number) {
+            unit.descriptions.insert(i, info);
+            return;
+        }
+    }
+    unit.descriptions.append(info);
+}
+
+bool UnitReader::needsValueCheck(const ParameterInfo& info)
+{
+    // Settings go into files and comparisons; the serial number names the
+    // unit's snapshots. Measured values change between two readings anyway.
+    return (info.writable && !Comparison::followsMeasurement(info.number)) || info.number == Par::SerialNumber;
+}
+
+void UnitReader::endWalk()
+{
+    if (!confirm) {
+        running = false;
+        emit sigFinished(true, QString());
+        return;
+    }
+    confirming = true;
+    for (const int number : qAsConst(doubtful))
+        items.append({Ask::Description, number, {}});
+    if (version) {
+        Reading version;
+        version.text = unit.firmware;
+        items.append({Ask::Version, 0, {version}});
+    }
+    for (const ParameterInfo& info : qAsConst(unit.descriptions)) {
+        if (!needsValueCheck(info))
+            continue;
+        Reading first;
+        first.value = info.value;
+        first.fromDescription = true;
+        first.info = info;
+        items.append({Ask::Value, info.number, {first}});
+    }
+    for (int i = 0; i < unit.commands.size(); ++i) {
+        Reading line;
+        line.text = unit.commands.at(i);
+        items.append({i == 0 ? Ask::UserCurve : Ask::TemperatureCurve, 0, {line}});
+    }
+    total = done + items.size();
+    emit sigProgress(done, total);
+    confirmNext();
+}
+
+void UnitReader::confirmNext()
+{
+    if (items.isEmpty()) {
+        running = false;
+        emit sigFinished(true, QString());
+        return;
+    }
+    // A value is read by its description and its value request in turn.
+    auto next = [this](const Item& item) {
+        if (item.ask == Ask::Value && !item.readings.isEmpty() && !item.readings.last().fromDescription)
+            return Ask::Description;
+        return item.ask;
+    };
+    // The same request twice in a row could draw the first answer twice: a
+    // unit or a line that repeats an answer would confirm it by itself.
+    if (requestFor(next(items.first()), items.first().number) == lastRequest) {
+        if (items.size() == 1) {
+            ask(Ask::Separator, items.first().ask == Ask::Value ? 1 : 0);
+            return;
+        }
+        items.move(0, items.size() - 1);
+    }
+    ask(next(items.first()), items.first().number);
+}
+
+void UnitReader::confirmDescription(const ParameterInfo& info)
+{
+    Item& item = items.first();
+    if (item.ask == Ask::Description) {
+        // Asked once more for a number that the walk did not get as asked.
+        if (info.number < item.number) {
+            reject();
+            return;
+        }
+        counted();
+        if (info.number == item.number && info.exportable) {
+            addDescription(info);
+            if (needsValueCheck(info)) {
+                Reading first;
+                first.value = info.value;
+                first.fromDescription = true;
+                first.info = info;
+                items.append({Ask::Value, info.number, {first}});
+                total = qMax(total, done + items.size() - 1);
+            }
+        }
+        itemDone();
+        return;
+    }
+    if (info.number != item.number) {
+        reject();
+        return;
+    }
+    counted();
+    Reading reading;
+    reading.value = info.value;
+    reading.fromDescription = true;
+    reading.info = info;
+    confirmValue(reading);
+}
+
+void UnitReader::confirmValue(const Reading& reading)
+{
+    Item& item = items.first();
+    // Two readings agree only across the two kinds of request, so that one
+    // answer repeated can never agree with itself.
+    for (const Reading& earlier : qAsConst(item.readings)) {
+        if (earlier.fromDescription != reading.fromDescription && earlier.value == reading.value) {
+            ParameterInfo info = reading.fromDescription ? reading.info : earlier.info;
+            info.value = reading.value;
+            addDescription(info);
+            itemDone();
+            return;
+        }
+    }
+    item.readings.append(reading);
+    if (item.readings.size() >= maxReadings) {
+        fail(tr("The unit's answers for parameter %1 disagree.").arg(item.number));
+        return;
+    }
+    requeue(items.takeFirst());
+}
+
+void UnitReader::confirmText(const QString& text)
+{
+    Item& item = items.first();
+    for (const Reading& earlier : qAsConst(item.readings)) {
+        if (earlier.text != text)
+            continue;
+        if (item.ask == Ask::Version)
+            unit.firmware = text;
+        else
+            unit.commands[item.ask == Ask::UserCurve ? 0 : 1] = text;
+        itemDone();
+        return;
+    }
+    Reading reading;
+    reading.text = text;
+    item.readings.append(reading);
+    if (item.readings.size() >= maxReadings) {
+        fail(tr("The unit's answers to \"%1\" disagree.").arg(lastRequest.trimmed()));
+        return;
+    }
+    requeue(items.takeFirst());
+}
+
+void UnitReader::itemDone()
+{
+    items.removeFirst();
+    confirmNext();
+}
+
+void UnitReader::requeue(Item item)
+{
+    items.append(item);
+    total = qMax(total, done + items.size());
+    emit sigProgress(done, total);
+    confirmNext();
+}

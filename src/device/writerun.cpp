@@ -1,0 +1,7 @@
+#include "device/writerun.h"
+
+WriteRun::WriteRun(const Configuration& configuration, QObject* parent)
+    : Run(parent)
+    , wanted(configuration)
+{
+}
