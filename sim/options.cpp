@@ -36,7 +36,10 @@ bool Options::parse(const QStringList& arguments, QString* message, int* exitCod
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays an Ulvaris sensor unit on a pseudo-terminal. The first line of output is the "
-        "device path to open as the unit's serial port."));
+        "device path to open as the unit's serial port.\n\n"
+        "Each request suffers at most one of the faults given by the rates, drawn with their shares, so "
+        "the rates add up to 1 at most. An other-number fault drawn for a request other than PAR or PINFO, "
+        "and a digit fault drawn for an answer without digits, leave the answer as it is."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("link"), QStringLiteral("Also make a symbolic link to the port at <path>."), QStringLiteral("path")},
@@ -48,7 +51,14 @@ bool Options::parse(const QStringList& arguments, QString* message, int* exitCod
         {QStringLiteral("nak-rate"), QStringLiteral("Share of requests rejected with NAK."), QStringLiteral("rate")},
         {QStringLiteral("drop-rate"), QStringLiteral("Share of requests lost: no ACK, no answer."), QStringLiteral("rate")},
         {QStringLiteral("garbage-rate"), QStringLiteral("Share of answers with a corrupted character."), QStringLiteral("rate")},
+        {QStringLiteral("digit-rate"), QStringLiteral("Share of answers with one digit changed into another, so that they still read as answers."), QStringLiteral("rate")},
+        {QStringLiteral("duplicate-rate"), QStringLiteral("Share of answers sent twice."), QStringLiteral("rate")},
+        {QStringLiteral("late-rate"), QStringLiteral("Share of answers sent --late-ms later than the others."), QStringLiteral("rate")},
+        {QStringLiteral("late-ms"), QStringLiteral("How much later a late answer comes (default: 1100, past the program's time-out)."), QStringLiteral("ms")},
+        {QStringLiteral("other-number-rate"), QStringLiteral("Share of PAR and PINFO answers about a neighbouring parameter instead of the one asked."), QStringLiteral("rate")},
         {QStringLiteral("split"), QStringLiteral("Write answers in random pieces with short pauses.")},
+        {QStringLiteral("leftover"), QStringLiteral("Start with bytes of an earlier exchange waiting on the port, unread.")},
+        {QStringLiteral("mirror"), QStringLiteral("Copy the unit's remembered state to <file>, in the --state format, at the start and after every change."), QStringLiteral("file")},
         {QStringLiteral("verbose"), QStringLiteral("Log every request and answer to standard error.")},
     });
 
@@ -70,15 +80,23 @@ bool Options::parse(const QStringList& arguments, QString* message, int* exitCod
     link = parser.value(QStringLiteral("link"));
     stateFile = parser.value(QStringLiteral("state"));
     faults.split = parser.isSet(QStringLiteral("split"));
+    leftover = parser.isSet(QStringLiteral("leftover"));
+    mirrorFile = parser.value(QStringLiteral("mirror"));
     verbose = parser.isSet(QStringLiteral("verbose"));
     if (!count(parser, QStringLiteral("baud"), &baud, message)
         || !count(parser, QStringLiteral("latency"), &latencyMs, message)
+        || !count(parser, QStringLiteral("late-ms"), &lateMs, message)
         || !count(parser, QStringLiteral("parameters"), &parameters, message)
         || !rate(parser, QStringLiteral("nak-rate"), &faults.nak, message)
         || !rate(parser, QStringLiteral("drop-rate"), &faults.drop, message)
-        || !rate(parser, QStringLiteral("garbage-rate"), &faults.garbage, message))
+        || !rate(parser, QStringLiteral("garbage-rate"), &faults.garbage, message)
+        || !rate(parser, QStringLiteral("digit-rate"), &faults.digit, message)
+        || !rate(parser, QStringLiteral("duplicate-rate"), &faults.duplicate, message)
+        || !rate(parser, QStringLiteral("late-rate"), &faults.late, message)
+        || !rate(parser, QStringLiteral("other-number-rate"), &faults.otherNumber, message))
         return false;
-    if (faults.nak + faults.drop + faults.garbage > 1.0) {
+    // A hair of rounding: rates such as 0.1 seven times still add up to 1.
+    if (faults.total() > 1.0 + 1e-9) {
         *message = QStringLiteral("the fault rates add up to more than 1");
         return false;
     }

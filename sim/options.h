@@ -13,10 +13,16 @@ struct Options
     QString stateFile;
     int baud = 0;
     int latencyMs = 0;
+    // How much later than the others a late answer comes.
+    int lateMs = 1100;
     // 0: the factory set only.
     int parameters = 0;
     quint32 seed = 0;
     LinkFaults::Rates faults;
+    // The port holds bytes of an earlier program's exchange at the start.
+    bool leftover = false;
+    // Where the unit's remembered state is copied after every change.
+    QString mirrorFile;
     bool verbose = false;
 
     // On failure `message` holds the text to show, and `exitCode` says

@@ -113,6 +113,11 @@ void PtyPort::write(const QByteArray& bytes, int pauseBeforeMs)
         pump();
 }
 
+bool PtyPort::leaveUnread(const QByteArray& bytes)
+{
+    return masterFd >= 0 && ::write(masterFd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+}
+
 void PtyPort::pump()
 {
     while (!outgoing.isEmpty()) {

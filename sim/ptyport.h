@@ -32,6 +32,10 @@ public:
 
     // Queued behind what is still being written.
     void write(const QByteArray& bytes, int pauseBeforeMs = 0);
+    // Puts the bytes into the program's input at once, unpaced, as if an
+    // earlier program had left them unread on the line. They wait in the
+    // pseudo-terminal until a program opens the port and reads.
+    bool leaveUnread(const QByteArray& bytes);
     // Closes the unit's end, as when the adapter is pulled out: the program's
     // side reads a hang-up. What was still to be written is dropped.
     void hangUp();

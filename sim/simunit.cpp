@@ -91,6 +91,7 @@ bool SimUnit::setStateFile(const QString& path, QString* error)
     stateFile = path;
     if (!StateFile::load(unit, path, error))
         return false;
+    ++changes;
     updateLive();
     return true;
 }
@@ -98,6 +99,7 @@ bool SimUnit::setStateFile(const QString& path, QString* error)
 void SimUnit::setState(const UnitState& state)
 {
     unit = state;
+    ++changes;
     updateLive();
 }
 
@@ -149,6 +151,7 @@ SimUnit::Answer SimUnit::parWrite(const QRegularExpressionMatch& m)
     const bool dacHeld = number == Par::DacOutput && unit.value(Par::DacTest) != 1;
     if (unit.parameters.at(number).writable && !dacHeld) {
         unit.set(number, value);
+        ++changes;
         updateLive();
     }
     return parAnswer(number);
@@ -242,6 +245,7 @@ SimUnit::Answer SimUnit::curveWrite(const QRegularExpressionMatch& m)
         curve.insert(QPoint(x, y));
     }
     unit.curves[0] = curve;
+    ++changes;
     updateLive();
     return curveAnswer(0);
 }
@@ -260,6 +264,7 @@ SimUnit::Answer SimUnit::pointInsert(const QRegularExpressionMatch& m)
     // distance of the user curve's range.
     const double signal = live.signalAt(unit, user.toMillimetres(x));
     user.insert(QPoint(x, std::clamp(int(std::lround(signal)), 0, int(SimCurve::rawSpan))));
+    ++changes;
     updateLive();
     return QStringLiteral("DIPINS 0,") + user.pointList();
 }
@@ -269,7 +274,8 @@ SimUnit::Answer SimUnit::pointDelete(const QRegularExpressionMatch& m)
     int x = 0;
     if (!toNumber(m.captured(1), &x))
         return std::nullopt;
-    unit.curves[0].remove(x);
+    if (unit.curves[0].remove(x))
+        ++changes;
     updateLive();
     return QStringLiteral("DIPDEL 0,") + unit.curves.at(0).pointList();
 }
@@ -311,6 +317,7 @@ SimUnit::Answer SimUnit::temperatureWrite(const QRegularExpressionMatch& m)
     if (pairs.size() == 1 && pairs.first() == qMakePair(0, 0))
         pairs.clear();
     unit.temperatureCurve = pairs;
+    ++changes;
     return temperatureAnswer();
 }
 
@@ -336,6 +343,7 @@ SimUnit::Answer SimUnit::reset(const QRegularExpressionMatch&)
         if (unit.parameters.at(n).writable)
             unit.set(n, factory.hasParameter(n) ? factory.value(n) : 0);
     }
+    ++changes;
     updateLive();
     return QStringLiteral("DEFLT");
 }

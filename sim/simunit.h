@@ -36,6 +36,9 @@ public:
     void advance(qint64 milliseconds);
 
     const UnitState& state() const { return unit; }
+    // Goes up with every request that changes what SAVE would keep, so that
+    // a copy of it can follow the unit.
+    quint64 revision() const { return changes; }
     // Replaces everything the unit remembers, as a state file does.
     void setState(const UnitState& state);
 
@@ -74,6 +77,7 @@ private:
     LiveModel live;
     QString stateFile;
     bool liveValues = true;
+    quint64 changes = 0;
 };
 
 #endif

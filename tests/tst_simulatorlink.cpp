@@ -16,10 +16,13 @@
 #include "openlink.h"
 #include "simprocess.h"
 #include "simunit.h"
+#include "statefile.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +70,69 @@ QVector<QPoint> sortedByDistance(QVector<QPoint> points)
 {
     std::sort(points.begin(), points.end(), [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
     return points;
+}
+
+// Control bytes spelled out, as the simulator's traffic log shows them.
+QString printable(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QChar(0x06), QLatin1String("[ACK]"));
+    text.replace(QChar(0x15), QLatin1String("[NAK]"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return text;
+}
+
+// The port as a program that checks nothing sees it: every byte as it comes.
+struct RawLine
+{
+    bool open(const QString& path)
+    {
+        port.setPortName(path);
+        if (!port.open(QIODevice::ReadWrite))
+            return false;
+        QObject::connect(&port, &QSerialPort::readyRead, [this] { received += port.readAll(); });
+        return true;
+    }
+
+    void send(const QString& request) { port.write(request.toUtf8() + '\n'); }
+
+    // The whole frames so far, without their line ends.
+    QList<QByteArray> frames() const
+    {
+        QList<QByteArray> list = received.split('\n');
+        list.removeLast();
+        for (QByteArray& frame : list)
+            frame.chop(frame.endsWith('\r') ? 1 : 0);
+        return list;
+    }
+
+    QSerialPort port;
+    QByteArray received;
+};
+
+// What the unit remembers, as one text to compare, without the DAC output,
+// which follows the measurement.
+QString remembered(const UnitState& state)
+{
+    SimUnit unit;
+    unit.setState(state);
+    QStringList lines;
+    for (int n = 0; n < state.parameters.size(); ++n) {
+        if (state.parameters.at(n).writable && n != Par::DacOutput)
+            lines << show(n, state.value(n));
+    }
+    lines << *unit.answer(QStringLiteral("DIPC 0")) << *unit.answer(QStringLiteral("TCS"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString mirrored(const QString& path)
+{
+    UnitState state = UnitState::factory();
+    QString error;
+    if (!QFile::exists(path) || !StateFile::load(state, path, &error))
+        return QStringLiteral("<no mirror: %1>").arg(error);
+    return remembered(state);
 }
 
 // One of each command, all reporting into `reply`.
@@ -557,6 +623,217 @@ private slots:
         QVERIFY(answer.startsWith(QLatin1String("TCS ")));
         QTRY_VERIFY(simulator.errorOutput().contains("-> [ACK]" + answer.toUtf8()));
         QVERIFY(simulator.errorOutput().contains("<- TCS"));
+    }
+
+    // Faults that a program only notices by checking what it reads
+
+    void changedDigitStillReadsAsAnAnswer_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("parameter read") << "PAR 14";
+        QTest::newRow("parameter write") << "PAR 14, 1234";
+        QTest::newRow("description") << "PINFO 22";
+        QTest::newRow("curve name") << "CINFO 2";
+        QTest::newRow("stored curve") << "DIPC 1";
+        QTest::newRow("temperature curve") << "TCS";
+        // The only digits stand inside a quoted text.
+        QTest::newRow("version") << "VERSN";
+    }
+
+    void changedDigitStillReadsAsAnAnswer()
+    {
+        QFETCH(QString, request);
+        SimProcess simulator;
+        QVERIFY(simulator.start({"--digit-rate", "1", "--seed", "5"}));
+        SimUnit twinUnit;
+        const QByteArray expected = twinUnit.answer(request)->toUtf8();
+        RawLine line;
+        QVERIFY(line.open(simulator.portName()));
+        line.send(request);
+        QTRY_COMPARE(line.frames().size(), 1);
+        const QByteArray got = line.frames().first();
+        QVERIFY2(got.startsWith('\x06'), got.constData());
+        const QByteArray answer = got.mid(1);
+        QCOMPARE(answer.size(), expected.size());
+        QVector<int> changed;
+        for (int i = 0; i < answer.size(); ++i) {
+            if (answer.at(i) != expected.at(i))
+                changed.append(i);
+        }
+        QVERIFY2(changed.size() == 1, qPrintable(QStringLiteral("%1 for %2").arg(answer, expected)));
+        QVERIFY(std::isdigit(static_cast<unsigned char>(answer.at(changed.first()))));
+        QVERIFY(std::isdigit(static_cast<unsigned char>(expected.at(changed.first()))));
+    }
+
+    void duplicatedAnswerArrivesTwice()
+    {
+        SimProcess simulator;
+        QVERIFY(simulator.start({"--duplicate-rate", "1", "--split", "--seed", "6"}));
+        SimUnit twinUnit;
+        RawLine line;
+        QVERIFY(line.open(simulator.portName()));
+        QList<QByteArray> expected;
+        for (const QString request : {"PAR 14, 1234", "TCS"}) {
+            const QByteArray frame = '\x06' + twinUnit.answer(request)->toUtf8();
+            expected << frame << frame;
+            line.send(request);
+            // A third copy would come before the next request's answer.
+            QTRY_COMPARE(line.frames(), expected);
+        }
+    }
+
+    // Each request is answered once; a late answer comes after those to the
+    // requests behind it, not in their way.
+    void lateAnswersAreOvertaken()
+    {
+        SimProcess simulator;
+        QVERIFY(simulator.start({"--late-rate", "0.4", "--verbose", "--seed", "8"}));
+        RawLine line;
+        QVERIFY(line.open(simulator.portName()));
+        for (int number : settings)
+            line.send(QStringLiteral("PAR %1").arg(number));
+        QTRY_COMPARE_WITH_TIMEOUT(line.frames().size(), settings.size(), 10000);
+
+        // The log names the late ones.
+        QVector<int> punctual;
+        QVector<int> late;
+        static const QRegularExpression logged(QStringLiteral("<- PAR (\\d+)\n(?:.*\\(late by)?"));
+        QRegularExpressionMatchIterator it = logged.globalMatch(QString::fromUtf8(simulator.errorOutput()));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            (m.captured(0).endsWith(QLatin1String("(late by")) ? late : punctual).append(m.captured(1).toInt());
+        }
+        QVERIFY(!punctual.isEmpty() && !late.isEmpty());
+        QList<QByteArray> expected;
+        for (int number : punctual + late)
+            expected << QStringLiteral("\x06PAR %1, %2").arg(number).arg(SimUnit().state().value(number)).toUtf8();
+        QCOMPARE(line.frames(), expected);
+    }
+
+    // Bytes that an earlier program left unread wait in the port for the
+    // next one that opens it, ahead of the answer to its first request.
+    void leftoverBytesAwaitTheNextProgram_data()
+    {
+        QTest::addColumn<QString>("seed");
+        QTest::newRow("a whole answer") << "1";
+        QTest::newRow("part of an answer") << "2";
+        QTest::newRow("a whole answer and part of another") << "5";
+    }
+
+    void leftoverBytesAwaitTheNextProgram()
+    {
+        QFETCH(QString, seed);
+        SimProcess simulator;
+        QVERIFY(simulator.start({"--leftover", "--verbose", "--seed", seed}));
+        QTRY_VERIFY(simulator.errorOutput().contains("(left over) "));
+        static const QRegularExpression logged(QStringLiteral("\\(left over\\) (.*)"));
+        const QString leftover = logged.match(QString::fromUtf8(simulator.errorOutput())).captured(1);
+        QVERIFY(leftover.startsWith(QLatin1String("[ACK]")));
+
+        RawLine line;
+        QVERIFY(line.open(simulator.portName()));
+        line.send(QStringLiteral("VERSN"));
+        QTRY_COMPARE(printable(line.received), leftover + QStringLiteral("[ACK]VERSN \"2.4\"\\r\\n"));
+    }
+
+    void otherNumberNamesANeighbour_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+        // Settings between settings, whose values hold still.
+        QTest::newRow("parameter read") << "PAR 15" << "PAR" << 15;
+        QTest::newRow("parameter write") << "PAR 15, 1234" << "PAR" << 15;
+        QTest::newRow("description") << "PINFO 16" << "PINFO" << 16;
+        QTest::newRow("first description") << "PINFO 0" << "PINFO" << 0;
+        QTest::newRow("last description") << "PINFO 39" << "PINFO" << 39;
+    }
+
+    void otherNumberNamesANeighbour()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, kind);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        const QString mirror = dir.filePath(QStringLiteral("mirror.json"));
+        SimProcess simulator;
+        QVERIFY(simulator.start({"--other-number-rate", "1", "--mirror", mirror, "--seed", "9"}));
+        SimUnit twinUnit;
+        const QString asked = *twinUnit.answer(request);
+        RawLine line;
+        QVERIFY(line.open(simulator.portName()));
+        line.send(request);
+        QTRY_COMPARE(line.frames().size(), 1);
+        const QString got = QString::fromUtf8(line.frames().first().mid(1));
+
+        static const QRegularExpression numbered(QStringLiteral("\\A([A-Za-z]+ )(\\d+)"));
+        const int other = numbered.match(got).captured(2).toInt();
+        QVERIFY2(std::abs(other - number) == 1, qPrintable(got));
+        // That parameter's own answer, or the one asked for under its number.
+        const QString own = *twinUnit.answer(QStringLiteral("%1 %2").arg(kind).arg(other));
+        const QString renamed = asked.left(numbered.match(asked).capturedStart(2)) + QString::number(other)
+            + asked.mid(numbered.match(asked).capturedEnd(2));
+        QVERIFY2(got == own || got == renamed, qPrintable(got));
+        // A write goes to the parameter asked, whatever the answer says.
+        QCOMPARE(mirrored(mirror), remembered(twinUnit.state()));
+        // Only parameters have numbers to mix up.
+        line.send(QStringLiteral("TCS"));
+        QTRY_COMPARE(line.frames().size(), 2);
+        QCOMPARE(line.frames().last(), '\x06' + twinUnit.answer(QStringLiteral("TCS"))->toUtf8());
+    }
+
+    // The mirror follows what the unit remembers, from the state it starts
+    // with, as soon as the answer to a change is out.
+    void mirrorHoldsWhatTheUnitRemembers_data()
+    {
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("parameter write") << QStringList{"PAR 14, 1234"};
+        QTest::newRow("read-only write") << QStringList{"PAR 24, 5"};
+        QTest::newRow("user curve write, teach, delete")
+            << QStringList{"DIPC 0,\"Mine\",30000,12000,350,10,400,2,5000,100,60000,65000", "DIPINS 30000",
+                           "DIPDEL 100"};
+        QTest::newRow("temperature curve") << QStringList{"TCS 0,4,65535,9"};
+        QTest::newRow("defaults") << QStringList{"PAR 30, 777", "DEFLT"};
+    }
+
+    void mirrorHoldsWhatTheUnitRemembers()
+    {
+        QFETCH(QStringList, requests);
+        QTemporaryDir dir;
+        const QString stateFile = dir.filePath(QStringLiteral("state.json"));
+        const QString mirror = dir.filePath(QStringLiteral("mirror.json"));
+        SimUnit twinUnit;
+        UnitState start = twinUnit.state();
+        start.set(Par::LowerLimit, 4321);
+        start.set(Par::CableResistance, 420);
+        start.temperatureCurve = {{0, 3}, {40000, 8}};
+        twinUnit.setState(start);
+        QString error;
+        QVERIFY2(StateFile::save(start, stateFile, &error), qPrintable(error));
+
+        SimProcess simulator;
+        QVERIFY(simulator.start({"--state", stateFile, "--mirror", mirror, "--split", "--seed", "10"}));
+        QCOMPARE(mirrored(mirror), remembered(start));
+        RawLine line;
+        QVERIFY(line.open(simulator.portName()));
+        for (const QString& request : requests) {
+            QVERIFY(twinUnit.answer(request));
+            const int answered = line.frames().size();
+            line.send(request);
+            QTRY_COMPARE(line.frames().size(), answered + 1);
+            QCOMPARE(mirrored(mirror), remembered(twinUnit.state()));
+        }
+        // Only SAVE writes the state file.
+        QCOMPARE(mirrored(stateFile), remembered(start));
+    }
+
+    void refusesRatesAboveOneTogether()
+    {
+        SimProcess simulator;
+        QVERIFY(!simulator.start({"--nak-rate", "0.3", "--digit-rate", "0.3", "--late-rate", "0.3",
+                                  "--other-number-rate", "0.2"}));
+        QVERIFY(simulator.start({"--nak-rate", "0.3", "--digit-rate", "0.3", "--late-rate", "0.2",
+                                 "--other-number-rate", "0.2"}));
     }
 };
 
