@@ -248,6 +248,48 @@ private slots:
         QVERIFY2(matches.out.contains(unit.portName() + QStringLiteral(": ok")), qPrintable(matches.out));
     }
 
+    // Files whose every difference is a row that an import never writes:
+    // the job ends at once with a record (it used to wait for ever), and so
+    // does the second unit of the same run.
+    void importWithNothingToWrite_data()
+    {
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("the unit's own DAC offset") << QStringLiteral("<number>20</number><value>40</value>") << 0
+                                                  << QStringLiteral(": ok");
+        QTest::newRow("a parameter the unit does not have")
+            << QStringLiteral("<number>90</number><value>1</value>") << 1 << QStringLiteral(": differs");
+        QTest::newRow("read-only") << QStringLiteral("<number>12</number><value>5</value>") << 1
+                                   << QStringLiteral(": differs");
+    }
+
+    void importWithNothingToWrite()
+    {
+        QFETCH(QString, parameter);
+        QFETCH(int, exitCode);
+        QFETCH(QString, result);
+        SimProcess first;
+        SimProcess second;
+        QVERIFY(first.start() && second.start());
+        const QString path = home.filePath(QStringLiteral("left-out.xml"));
+        QCOMPARE(cli({QStringLiteral("--port"), first.portName(), QStringLiteral("export"), path}).exitCode, 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray content = file.readAll();
+        file.close();
+        content.replace("</parameters>", "<parameter>" + parameter.toUtf8() + "</parameter></parameters>");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size());
+        file.close();
+
+        const Run import = cli({QStringLiteral("--port"), first.portName(), QStringLiteral("--port"),
+                                second.portName(), QStringLiteral("import"), path});
+        QCOMPARE(import.exitCode, exitCode);
+        QVERIFY2(import.out.contains(first.portName() + result), qPrintable(import.out + import.err));
+        QVERIFY2(import.out.contains(second.portName() + result), qPrintable(import.out + import.err));
+        QCOMPARE(snapshotCount(), 0);
+    }
+
     // Checked before any port is opened: nothing reaches the unit.
     void unusableFileOpensNoPort_data()
     {

@@ -143,7 +143,7 @@
 <context>
     <name>HistoryDialog</name>
     <message>
-        <location filename="../../src/tabs/historydialog.cpp" line="+24"/>
+        <location filename="../../src/tabs/historydialog.cpp" line="+25"/>
         <source>Configuration History</source>
         <translation>Konfigurationsverlauf</translation>
     </message>
@@ -169,13 +169,13 @@
     </message>
     <message>
         <location line="+6"/>
-        <location line="+112"/>
+        <location line="+106"/>
         <location line="+4"/>
         <source>Compare</source>
         <translation>Vergleichen</translation>
     </message>
     <message>
-        <location line="-114"/>
+        <location line="-108"/>
         <source>Restore...</source>
         <translation>Wiederherstellen...</translation>
     </message>
@@ -200,12 +200,12 @@
         <translation>Gerät wird gelesen...</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+10"/>
         <source>The unit could not be read.</source>
         <translation>Das Gerät konnte nicht gelesen werden.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>There are no snapshots of this unit (%1) yet.</source>
         <translation>Von diesem Gerät (%1) gibt es noch keine Sicherungsstände.</translation>
     </message>
@@ -258,22 +258,29 @@
         <translation>Kein Gerät verbunden. Es wurde nichts gesendet.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+33"/>
         <source>The unit already holds this configuration. Nothing was written.</source>
         <translation>Das Gerät enthält diese Konfiguration bereits. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+43"/>
         <source>The link to the unit was lost during the review. Nothing was written.</source>
         <translation>Die Verbindung zum Gerät ging während der Prüfung verloren. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-50"/>
         <source>The unit could not be read. Nothing was written.</source>
         <translation>Das Gerät konnte nicht gelesen werden. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+60"/>
+        <source>%1
+%2 of the %3 chosen lines reached the unit.</source>
+        <translation>%1
+%2 der %3 gewählten Zeilen haben das Gerät erreicht.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Snapshot restored.</source>
         <translation>Sicherungsstand wiederhergestellt.</translation>
     </message>
@@ -283,12 +290,12 @@
         <translation>Konfiguration erfolgreich importiert.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+14"/>
         <source>Everything was written, but the unit could not be read back to check it.</source>
         <translation>Alles wurde geschrieben, aber das Gerät konnte zur Prüfung nicht zurückgelesen werden.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>Snapshot restored. Reading back shows that the unit holds every value written.</source>
         <translation>Sicherungsstand wiederhergestellt. Das Zurücklesen zeigt, dass das Gerät jeden geschriebenen Wert enthält.</translation>
     </message>
@@ -304,13 +311,24 @@
     </message>
     <message>
         <location line="+6"/>
+        <location line="+14"/>
         <source>and %1 more</source>
         <translation>und %1 weitere</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-11"/>
         <source>%1: the unit holds %2 instead of %3</source>
         <translation>%1: Das Gerät enthält %2 statt %3</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Every row that differs was left out, so nothing was written:</source>
+        <translation>Jede abweichende Zeile wurde ausgelassen, daher wurde nichts geschrieben:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -479,6 +497,14 @@
     </message>
 </context>
 <context>
+    <name>SnapshotRun</name>
+    <message>
+        <location filename="../../src/device/snapshotrun.cpp" line="+23"/>
+        <source>The unit could not be read: %1</source>
+        <translation>Das Gerät konnte nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>SnapshotStore</name>
     <message>
         <location filename="../../src/device/snapshotstore.cpp" line="+102"/>
@@ -534,7 +560,7 @@
 <context>
     <name>Snapshots</name>
     <message>
-        <location filename="../../src/device/snapshots.cpp" line="+17"/>
+        <location filename="../../src/device/snapshots.cpp" line="+20"/>
         <source>No unit is connected.</source>
         <translation>Kein Gerät verbunden.</translation>
     </message>
@@ -544,27 +570,22 @@
         <translation>Eine andere Übertragung läuft.</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+30"/>
         <source>Snapshot</source>
         <translation>Sicherungsstand</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-5"/>
         <source>The unit&apos;s settings could not be kept as a snapshot, so nothing was changed.
 %1</source>
         <translation>Die Einstellungen des Geräts konnten nicht als Sicherungsstand aufbewahrt werden, daher wurde nichts geändert.
 %1</translation>
     </message>
-    <message>
-        <location line="-14"/>
-        <source>The unit could not be read.</source>
-        <translation>Das Gerät konnte nicht gelesen werden.</translation>
-    </message>
 </context>
 <context>
     <name>Tab</name>
     <message>
-        <location filename="../../src/app/tab.cpp" line="+25"/>
+        <location filename="../../src/app/tab.cpp" line="+26"/>
         <source>Reset</source>
         <translation>Zurücksetzen</translation>
     </message>
@@ -589,12 +610,12 @@
         <translation>Die Einstellungen sind im Gerät gespeichert.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+28"/>
         <source>A snapshot of the unit&apos;s settings is kept; the configuration history can restore it.</source>
         <translation>Die Einstellungen des Geräts sind als Sicherungsstand aufbewahrt; der Konfigurationsverlauf kann ihn wiederherstellen.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="-8"/>
         <source>Keeping a snapshot of the unit&apos;s settings...</source>
         <translation>Die Einstellungen des Geräts werden als Sicherungsstand aufbewahrt...</translation>
     </message>
@@ -1216,19 +1237,39 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>Transfer</name>
     <message>
-        <location filename="../../src/device/transfer.cpp" line="+115"/>
-        <location line="+120"/>
+        <location filename="../../src/device/transfer.cpp" line="+47"/>
+        <source>Another transfer is running.</source>
+        <translation>Eine andere Übertragung läuft.</translation>
+    </message>
+    <message>
+        <location line="+84"/>
+        <location line="+104"/>
         <source>Export</source>
         <translation>Export</translation>
     </message>
     <message>
-        <location line="-120"/>
-        <location line="+178"/>
+        <location line="-104"/>
+        <location line="+159"/>
         <source>Import</source>
         <translation>Import</translation>
     </message>
     <message>
-        <location line="-173"/>
+        <location line="-155"/>
+        <source>The unit refused &quot;%1&quot;.</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No unit is connected.</source>
+        <translation>Kein Gerät verbunden.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The link was closed or the unit stopped answering.</source>
+        <translation>Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>The unit refused &quot;%1&quot;. The export was stopped; no file was written.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt. Der Export wurde beendet; es wurde keine Datei geschrieben.</translation>
     </message>
@@ -1249,6 +1290,16 @@ Der Widerstand kann nicht negativ sein.</translation>
     </message>
     <message>
         <location line="+4"/>
+        <source>%1 The export was stopped; no file was written.</source>
+        <translation>%1 Der Export wurde beendet; es wurde keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 The import was stopped; the unit may hold part of the configuration.</source>
+        <translation>%1 Der Import wurde beendet; das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>The export was cut off: the link was closed or the unit stopped answering. No file was written.</source>
         <translation>Der Export wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Es wurde keine Datei geschrieben.</translation>
     </message>
@@ -1258,18 +1309,18 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Der Import wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+76"/>
+        <location line="+37"/>
+        <location line="+34"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-75"/>
+        <location line="-33"/>
         <source>Error while opening file %1</source>
         <translation>Fehler beim Öffnen der Datei %1</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+31"/>
         <source>Configuration successfully exported.</source>
         <translation>Konfiguration erfolgreich exportiert.</translation>
     </message>
@@ -1279,12 +1330,17 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Fehler beim Schreiben der Datei %1</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+52"/>
         <source>Configuration successfully imported.</source>
         <translation>Konfiguration erfolgreich importiert.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+27"/>
+        <source>The unit gave no fitting answer to &quot;%1&quot;.</source>
+        <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
+    </message>
+    <message>
+        <location line="+47"/>
         <source>XML error</source>
         <translation>XML-Fehler</translation>
     </message>
@@ -1292,6 +1348,26 @@ Der Widerstand kann nicht negativ sein.</translation>
         <location line="+1"/>
         <source>Error while processing input data.</source>
         <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
+    </message>
+</context>
+<context>
+    <name>UnitReader</name>
+    <message>
+        <location filename="../../src/device/unitreader.cpp" line="+137"/>
+        <location line="+140"/>
+        <source>The unit gave no fitting answer to &quot;%1&quot;.</source>
+        <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
+    </message>
+    <message>
+        <location line="+138"/>
+        <location line="+66"/>
+        <source>The unit&apos;s answers for parameter %1 disagree.</source>
+        <translation>Die Antworten des Geräts zu Parameter %1 stimmen nicht überein.</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>The unit&apos;s answers to &quot;%1&quot; disagree.</source>
+        <translation>Die Antworten des Geräts auf &quot;%1&quot; stimmen nicht überein.</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 
 #include <QDomDocument>
 #include <QSaveFile>
+#include <QTimer>
 
 Transfer::Transfer(Device* device, QObject* parent)
     : QObject(parent)
@@ -47,6 +48,7 @@ bool Transfer::start(Kind what, Run* run)
         return false;
     }
     kind = what;
+    ++runs;
     client = run;
     if (run)
         connect(run, &QObject::destroyed, this, &Transfer::clientGone, Qt::UniqueConnection);
@@ -134,6 +136,9 @@ Transfer::Report Transfer::haltReport(Kind what, Device::TransferResult result, 
             break;
         case Device::TransferResult::NotConnected:
             report.text = tr("No unit is connected.");
+            break;
+        case Device::TransferResult::BadAnswers:
+            report.text = line;
             break;
         default:
             report.text = tr("The link was closed or the unit stopped answering.");
@@ -313,7 +318,13 @@ void Transfer::rejectAnswer()
                           tr("The unit gave no fitting answer to \"%1\".").arg(line)));
         return;
     }
-    sendLine();
+    // Sent again once the stray answers that may follow have arrived.
+    const int index = writeIndex;
+    const quint64 run = runs;
+    QTimer::singleShot(UnitReader::quietTime(device), this, [this, index, run] {
+        if (isWriting() && run == runs && index == writeIndex)
+            sendLine();
+    });
 }
 
 void Transfer::sltParRead(int number, int)

@@ -115,6 +115,9 @@ private:
     // Lines of `pending` sent so far: its parameters, then its commands.
     int writeIndex = 0;
     int rejects = 0;
+    // Counts the runs started, so that a line sent again after a pause is
+    // never sent into the next run.
+    quint64 runs = 0;
     CmdAny* importAnyCommand = nullptr;
     CmdPar* importParCommand = nullptr;
     bool importSent = false;

@@ -10,6 +10,8 @@
 #include "device/logging.h"
 #include "device/parameternumbers.h"
 
+#include <QTimer>
+
 namespace {
 
 const QString userCurveRequest = QStringLiteral("DIPC 0\n");
@@ -66,6 +68,7 @@ void UnitReader::start(bool withVersion, bool confirmReading)
 void UnitReader::stop()
 {
     running = false;
+    ++generation;
 }
 
 QString UnitReader::requestFor(Ask what, int number) const
@@ -89,9 +92,11 @@ QString UnitReader::requestFor(Ask what, int number) const
 
 void UnitReader::ask(Ask what, int number)
 {
+    ++generation;
     current = what;
     currentNumber = number;
     rejects = 0;
+    skipSeen = -1;
     resend();
 }
 
@@ -132,7 +137,21 @@ void UnitReader::reject()
         fail(tr("The unit gave no fitting answer to \"%1\".").arg(lastRequest.trimmed()));
         return;
     }
-    resend();
+    // A stray answer means that more may be on their way (an answer sent
+    // twice, answers to requests repeated after a time-out), the one to this
+    // request among them. Asked again at once, each would draw another
+    // answer, and the line would fall further behind; asked once the line
+    // is quiet, the strays arrive while nothing waits and are dropped.
+    const quint64 asked = ++generation;
+    QTimer::singleShot(quietTime(device), this, [this, asked] {
+        if (running && asked == generation)
+            resend();
+    });
+}
+
+int UnitReader::quietTime(const Device* device)
+{
+    return qMax(1, device->timeoutInterval() / 4);
 }
 
 void UnitReader::counted()
@@ -154,7 +173,14 @@ void UnitReader::sltVersionRead(const QString& version)
     if (!running)
         return;
     if (current == Ask::Separator && currentNumber == 1) {
-        confirmNext();
+        if (confirming) {
+            confirmNext();
+            return;
+        }
+        // Back to the description that the walk asks for once more.
+        current = Ask::Description;
+        currentNumber = walkNumber;
+        resend();
         return;
     }
     if (current != Ask::Version)
@@ -241,6 +267,23 @@ void UnitReader::walkDescription(const ParameterInfo& info)
     // digit of the number changed on the way; a confirmed reading asks for
     // each of them once more rather than trust it.
     const bool asAsked = info.number == currentNumber;
+    // A late answer to a request of an earlier run may carry a higher number
+    // too: the walk follows one only when the unit says it twice, asked
+    // apart, so that neither a stray answer nor one sent twice can say it
+    // alone.
+    if (!asAsked && !confirm && info.number != skipSeen) {
+        skipSeen = info.number;
+        if (++rejects > maxRejects) {
+            fail(tr("The unit gave no fitting answer to \"%1\".").arg(lastRequest.trimmed()));
+            return;
+        }
+        const int asked = currentNumber;
+        current = Ask::Separator;
+        currentNumber = 1;
+        walkNumber = asked;
+        resend();
+        return;
+    }
     if (!asAsked && confirm)
         untrusted(currentNumber, qMin(info.number, int(Par::EndOfExport) - 1));
     if (!info.exportable) {
@@ -351,18 +394,30 @@ void UnitReader::confirmDescription(const ParameterInfo& info)
             return;
         }
         counted();
-        if (info.number == item.number && info.exportable) {
-            addDescription(info);
-            if (needsValueCheck(info)) {
-                Reading first;
-                first.value = info.value;
-                first.fromDescription = true;
-                first.info = info;
-                items.append({Ask::Value, info.number, {first}});
-                total = qMax(total, done + items.size() - 1);
-            }
+        if (info.number == item.number) {
+            if (info.exportable)
+                found(info);
+            itemDone();
+            return;
         }
-        itemDone();
+        // The unit has no such parameter only when it says so three times
+        // alike: an answer for a higher number may have lost a digit, or
+        // belong to another request.
+        Reading reading;
+        reading.value = info.number;
+        item.readings.append(reading);
+        int alike = 0;
+        for (const Reading& earlier : qAsConst(item.readings))
+            alike += earlier.value == info.number ? 1 : 0;
+        if (alike >= 3) {
+            itemDone();
+            return;
+        }
+        if (item.readings.size() >= maxReadings) {
+            fail(tr("The unit's answers for parameter %1 disagree.").arg(item.number));
+            return;
+        }
+        requeue(items.takeFirst());
         return;
     }
     if (info.number != item.number) {
@@ -377,21 +432,61 @@ void UnitReader::confirmDescription(const ParameterInfo& info)
     confirmValue(reading);
 }
 
+void UnitReader::found(const ParameterInfo& info)
+{
+    addDescription(info);
+    if (!needsValueCheck(info))
+        return;
+    Reading first;
+    first.value = info.value;
+    first.fromDescription = true;
+    first.info = info;
+    items.append({Ask::Value, info.number, {first}});
+    total = qMax(total, done + items.size() - 1);
+}
+
+namespace {
+
+bool sameDescription(const ParameterInfo& a, const ParameterInfo& b)
+{
+    return a.number == b.number && a.name == b.name && a.writable == b.writable && a.minimum == b.minimum
+        && a.maximum == b.maximum && a.value == b.value;
+}
+
+}
+
 void UnitReader::confirmValue(const Reading& reading)
 {
     Item& item = items.first();
-    // Two readings agree only across the two kinds of request, so that one
-    // answer repeated can never agree with itself.
+    item.readings.append(reading);
+    // A setting counts when its descriptions agree in everything and its
+    // value request gives the same value: two descriptions alike while all
+    // are alike, three once two differed (the same damage twice is not rare
+    // on a short line). Two readings of one kind are never asked one right
+    // after the other, so a repeated answer cannot agree with itself.
+    QVector<const Reading*> descriptions;
+    QVector<int> values;
     for (const Reading& earlier : qAsConst(item.readings)) {
-        if (earlier.fromDescription != reading.fromDescription && earlier.value == reading.value) {
-            ParameterInfo info = reading.fromDescription ? reading.info : earlier.info;
-            info.value = reading.value;
-            addDescription(info);
+        if (earlier.fromDescription)
+            descriptions.append(&earlier);
+        else
+            values.append(earlier.value);
+    }
+    bool differed = false;
+    for (const Reading* description : qAsConst(descriptions))
+        differed = differed || !sameDescription(description->info, descriptions.first()->info);
+    for (const Reading* candidate : qAsConst(descriptions)) {
+        if (!values.contains(candidate->info.value))
+            continue;
+        int alike = 0;
+        for (const Reading* other : qAsConst(descriptions))
+            alike += sameDescription(candidate->info, other->info) ? 1 : 0;
+        if (alike >= (differed ? 3 : 2)) {
+            addDescription(candidate->info);
             itemDone();
             return;
         }
     }
-    item.readings.append(reading);
     if (item.readings.size() >= maxReadings) {
         fail(tr("The unit's answers for parameter %1 disagree.").arg(item.number));
         return;
@@ -402,9 +497,25 @@ void UnitReader::confirmValue(const Reading& reading)
 void UnitReader::confirmText(const QString& text)
 {
     Item& item = items.first();
+    Reading reading;
+    reading.text = text;
+    item.readings.append(reading);
+    // Two readings alike are enough while all are alike. Once two differed,
+    // the line is being damaged on the way, and it takes three alike. A
+    // line of few digits, such as the firmware version, takes three always:
+    // the same digit changed the same way twice is not rare there.
+    int alike = 0;
+    bool differed = false;
     for (const Reading& earlier : qAsConst(item.readings)) {
-        if (earlier.text != text)
-            continue;
+        if (earlier.text == text)
+            ++alike;
+        else
+            differed = true;
+    }
+    int digits = 0;
+    for (const QChar c : text)
+        digits += c.isDigit() ? 1 : 0;
+    if (alike >= (differed || digits < 10 ? 3 : 2)) {
         if (item.ask == Ask::Version)
             unit.firmware = text;
         else
@@ -412,9 +523,6 @@ void UnitReader::confirmText(const QString& text)
         itemDone();
         return;
     }
-    Reading reading;
-    reading.text = text;
-    item.readings.append(reading);
     if (item.readings.size() >= maxReadings) {
         fail(tr("The unit's answers to \"%1\" disagree.").arg(lastRequest.trimmed()));
         return;

@@ -26,10 +26,10 @@ class Device;
 //
 // The line has no checksum, so a digit changed into another digit reads as
 // a valid answer. A confirmed reading therefore reads again what others rely
-// on: every setting by its value request, each curve line and the firmware
-// version once more, and every number that the walk did not get as asked.
-// Where two readings disagree it reads until two agree; the result holds
-// only what was read twice alike.
+// on: every setting by its value request and its description once more,
+// each curve line and the firmware version once more, and every number that
+// the walk did not get as asked. Where two readings disagree it reads until
+// two agree; the result holds only what was read twice alike.
 class UnitReader : public QObject
 {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
     // Wrong answers taken for one request before the reading gives up.
     static constexpr int maxRejects = 5;
     // Readings of one value that may disagree before the reading gives up.
-    static constexpr int maxReadings = 6;
+    static constexpr int maxReadings = 8;
 
     // `withVersion` asks for the firmware version first, which identifies
     // the unit; `confirm` reads what the result holds a second time.
@@ -50,6 +50,9 @@ public:
     bool isRunning() const { return running; }
     bool owns(const Command* command) const;
     const UnitConfiguration& result() const { return unit; }
+    // How long a request waits after a stray answer before it goes out
+    // again.
+    static int quietTime(const Device* device);
 
 signals:
     void sigProgress(int done, int total);
@@ -102,6 +105,8 @@ private:
     void confirmText(const QString& text);
     void confirmDescription(const ParameterInfo& info);
     void confirmValue(const Reading& reading);
+    // A description that a second request found.
+    void found(const ParameterInfo& info);
     void itemDone();
     void requeue(Item item);
     void addDescription(const ParameterInfo& info);
@@ -123,6 +128,12 @@ private:
     int currentNumber = 0;
     QString lastRequest;
     int rejects = 0;
+    // Counts the requests asked, so that one asked again after a pause is
+    // not sent once something else is asked.
+    quint64 generation = 0;
+    // A higher number that the walk was given once for the one it asks.
+    int skipSeen = -1;
+    int walkNumber = 0;
     int done = 0;
     int total = 0;
     UnitConfiguration unit;

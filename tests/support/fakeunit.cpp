@@ -142,6 +142,17 @@ void FakeUnit::send(const QByteArray& bytes)
     port->write(bytes);
 }
 
+bool FakeUnit::leaveUnread(const QByteArray& bytes)
+{
+    return port->leaveUnread(bytes);
+}
+
+QByteArray FakeUnit::modelAnswer(const QString& request)
+{
+    const std::optional<QString> line = unit.answer(request);
+    return line ? ok(*line) : nak();
+}
+
 bool FakeUnit::waitForRequests(int count, int timeoutMs)
 {
     return QTest::qWaitFor([this, count] { return received.size() >= count; }, timeoutMs);
@@ -190,8 +201,7 @@ void FakeUnit::answer(const QString& request)
     }
     if (silent)
         return;
-    const std::optional<QString> line = unit.answer(request);
-    send(line ? ok(*line) : nak());
+    send(modelAnswer(request));
 }
 
 void FakeUnit::writePieces(const QList<QByteArray>& pieces)

@@ -85,6 +85,12 @@ public:
     // Writes bytes now, behind any reply still going out, whether or not a
     // request is waiting.
     void send(const QByteArray& bytes);
+    // Bytes that wait in the port before the device opens it, as an earlier
+    // program's unread answer does.
+    bool leaveUnread(const QByteArray& bytes);
+    // What the unit model answers to `request`, framed (ACK and line, or a
+    // NAK); a write changes the model as a request would.
+    QByteArray modelAnswer(const QString& request);
     // Closes the far end, as when the adapter is pulled out: the device's
     // side of the pseudo-terminal is hung up.
     void unplug();
