@@ -21,6 +21,7 @@
 #include "controls/plot.h"
 #include "controls/valuelabel.h"
 #include "device/device.h"
+#include "device/readrun.h"
 #include "device/settingskeys.h"
 #include "models/curve.h"
 #include "models/parametermodel.h"
@@ -40,6 +41,8 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -302,42 +305,57 @@ void benchWire()
 
     QTemporaryDir dir;
     const int runs = 5;
-    QVector<double> program;
-    QVector<double> raw;
-    for (int run = 0; run < runs; ++run) {
-        if (!openDevice(device, sim.portName())) {
-            row(QStringLiteral("device"), QStringLiteral("cannot open"));
-            return;
+    // The export as the window makes it, then the confirmed reading of the
+    // snapshots and the production program, which reads what it relies on
+    // a second time.
+    for (const bool confirmed : {false, true}) {
+        QVector<double> program;
+        QVector<double> raw;
+        for (int run = 0; run < runs; ++run) {
+            if (!openDevice(device, sim.portName())) {
+                row(QStringLiteral("device"), QStringLiteral("cannot open"));
+                return;
+            }
+            current = WireRun();
+            requests.clear();
+            answeredAt = 0.0;
+            Waiter done;
+            finished = &done;
+            const double start = Bench::wallSeconds();
+            std::unique_ptr<ReadRun> reading;
+            if (confirmed)
+                reading.reset(device.readConfiguration());
+            else
+                device.exportConfiguration(dir.filePath(QStringLiteral("export.xml")));
+            if (!done.wait(120000) || (reading && !reading->succeeded())) {
+                row(QStringLiteral("export"), QStringLiteral("did not finish"));
+                return;
+            }
+            finished = nullptr;
+            current.elapsed = Bench::wallSeconds() - start;
+            device.close();
+            // Side by side: the same requests without the program.
+            const WireRun straight = rawReplay(sim.portName(), requests);
+            program.append(current.ratio());
+            raw.append(straight.ratio());
+            row(QStringLiteral("%1 run %2: %3 requests, %4 bytes")
+                    .arg(confirmed ? QStringLiteral("confirmed") : QStringLiteral("export"))
+                    .arg(run + 1)
+                    .arg(requests.size())
+                    .arg(current.bytes),
+                number(current.ratio(), 3),
+                QStringLiteral("%1 s; turnaround %2 ms per request; raw terminal %3")
+                    .arg(number(current.elapsed, 3), number(current.turnaround / requests.size() * 1000, 2),
+                         number(straight.ratio(), 3)));
         }
-        current = WireRun();
-        requests.clear();
-        answeredAt = 0.0;
-        Waiter done;
-        finished = &done;
-        const double start = Bench::wallSeconds();
-        device.exportConfiguration(dir.filePath(QStringLiteral("export.xml")));
-        if (!done.wait(120000)) {
-            row(QStringLiteral("export"), QStringLiteral("did not finish"));
-            return;
-        }
-        finished = nullptr;
-        current.elapsed = Bench::wallSeconds() - start;
-        device.close();
-        // Side by side: the same requests without the program.
-        const WireRun straight = rawReplay(sim.portName(), requests);
-        program.append(current.ratio());
-        raw.append(straight.ratio());
-        row(QStringLiteral("run %1: %2 requests, %3 bytes").arg(run + 1).arg(requests.size()).arg(current.bytes),
-            number(current.ratio(), 3),
-            QStringLiteral("%1 s; turnaround %2 ms per request; raw terminal %3")
-                .arg(number(current.elapsed, 3), number(current.turnaround / requests.size() * 1000, 2),
-                     number(straight.ratio(), 3)));
+        std::sort(program.begin(), program.end());
+        std::sort(raw.begin(), raw.end());
+        row(QStringLiteral("%1: elapsed / line time (median)").arg(confirmed ? QStringLiteral("confirmed reading")
+                                                                              : QStringLiteral("export")),
+            number(program.at(runs / 2), 3), QStringLiteral("goal ≤ 1.02"));
+        row(QStringLiteral("raw terminal: elapsed / line time (median)"), number(raw.at(runs / 2), 3),
+            QStringLiteral("the simulator's own pacing"));
     }
-    std::sort(program.begin(), program.end());
-    std::sort(raw.begin(), raw.end());
-    row(QStringLiteral("program: elapsed / line time (median)"), number(program.at(runs / 2), 3), QStringLiteral("goal ≤ 1.05"));
-    row(QStringLiteral("raw terminal: elapsed / line time (median)"), number(raw.at(runs / 2), 3),
-        QStringLiteral("the simulator's own pacing"));
     sim.stop();
 }
 

@@ -155,13 +155,15 @@ private slots:
         confirm(f.page);
         QTRY_VERIFY(f.unit.requests().contains(QStringLiteral("DEFLT")));
         QTRY_COMPARE(f.view->model()->rowCount(), 3);
-        // The snapshot's reading, ending with the temperature curve read
-        // a second time, then the reset and the table's reload.
+        // The snapshot's whole reading (its walk, then the second reading of
+        // what it keeps), then the reset and the table's reload.
         const QStringList requests = f.unit.requests();
         QCOMPARE(requests.first(), QStringLiteral("VERSN"));
         const int reset = requests.indexOf(QStringLiteral("DEFLT"));
-        QCOMPARE(requests.mid(reset - 1, 3), (QStringList{"TCS", "DEFLT", "PINFO"}));
-        QCOMPARE(requests.count(QStringLiteral("TCS")), 2);
+        QVERIFY(requests.indexOf(QStringLiteral("PINFO 33")) < reset);
+        QVERIFY(requests.lastIndexOf(QStringLiteral("TCS")) < reset);
+        QCOMPARE(requests.count(QStringLiteral("TCS")), requests.mid(0, reset).count(QStringLiteral("TCS")));
+        QCOMPARE(requests.at(reset + 1), QStringLiteral("PINFO"));
         QCOMPARE(StoredSnapshots::reasons(), QList<SnapshotStore::Reason>{SnapshotStore::Reason::FactoryReset});
     }
 
