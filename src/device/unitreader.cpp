@@ -367,7 +367,7 @@ void UnitReader::confirmNext()
         return;
     }
     // A value is read by its description and its value request in turn.
-    auto next = [this](const Item& item) {
+    auto next = [](const Item& item) {
         if (item.ask == Ask::Value && !item.readings.isEmpty() && !item.readings.last().fromDescription)
             return Ask::Description;
         return item.ask;
