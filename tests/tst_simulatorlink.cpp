@@ -28,6 +28,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
