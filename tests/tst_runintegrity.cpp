@@ -569,12 +569,16 @@ private slots:
                 if (!device.isOpen() && !device.open(unit.portName()))
                     break;
                 ++runs;
-                if (random.bounded(4) == 0) {
-                    // The export of a file, as the window's Export does;
-                    // it reads everything once.
-                    line.digitFaults = false;
+                const int kind = random.bounded(6);
+                if (kind < 2) {
+                    // The export of a file: read once, it can tell a stray
+                    // or damaged line but not a digit changed into
+                    // another; confirmed, as the window's Export does, it
+                    // can.
+                    const bool confirmed = kind == 1;
+                    line.digitFaults = confirmed;
                     const QString path = dir.filePath(QStringLiteral("export-%1-%2.xml").arg(seed).arg(i));
-                    device.exportConfiguration(path);
+                    device.exportConfiguration(path, confirmed ? Device::Reading::Confirmed : Device::Reading::Once);
                     ++exports;
                     QTRY_VERIFY2_WITH_TIMEOUT(exportEnds.count() >= exports, where, 60000);
                     if (exportEnds.last().at(0).value<Device::TransferResult>() == Device::TransferResult::Succeeded) {

@@ -68,9 +68,9 @@ int Device::queueLength() const
     return d->queue.size();
 }
 
-void Device::exportConfiguration(const QString& fileName)
+void Device::exportConfiguration(const QString& fileName, Reading reading)
 {
-    d->transfer->exportTo(fileName);
+    d->transfer->exportTo(fileName, reading == Reading::Confirmed);
 }
 
 void Device::importConfiguration(const QString& fileName)

@@ -96,9 +96,18 @@ public:
     void enqueue(Command* command);
     int queueLength() const;
 
+    // How often an export reads what goes into its file: once, in the order
+    // the unit has always been read, or confirmed by a second reading after
+    // that, which a line without a checksum needs to be sure of every digit.
+    enum class Reading {
+        Once,
+        Confirmed
+    };
+    Q_ENUM(Reading)
+
     // Run as chains of requests while the event loop goes on; only one run at
     // a time.
-    void exportConfiguration(const QString& fileName);
+    void exportConfiguration(const QString& fileName, Reading reading = Reading::Once);
     void importConfiguration(const QString& fileName);
     // The same runs for callers that tell the user themselves. The run
     // belongs to `owner` (to the caller when null) and reports only to it;

@@ -189,7 +189,7 @@ void Transfer::countAnswer()
         emit client->sigProgress(requestsDone, requestsPlanned);
 }
 
-void Transfer::exportTo(const QString& name)
+void Transfer::exportTo(const QString& name, bool confirmed)
 {
     if (!start(Kind::Export, nullptr))
         return;
@@ -205,7 +205,7 @@ void Transfer::exportTo(const QString& name)
                 tr("Error while opening file %1").arg(fileName)});
         return;
     }
-    reader->start(false, false);
+    reader->start(false, confirmed);
 }
 
 void Transfer::read(ReadRun* run)

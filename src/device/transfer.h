@@ -36,7 +36,9 @@ public:
     // Wrong answers taken for one line of a write before it gives up.
     static constexpr int maxRejects = 5;
 
-    void exportTo(const QString& fileName);
+    // `confirmed` reads everything a second time once the export's own
+    // requests are answered.
+    void exportTo(const QString& fileName, bool confirmed);
     void importFrom(const QString& fileName);
     // Confirmed, with the firmware version.
     void read(ReadRun* run);

@@ -60,7 +60,11 @@ void UnitReader::start(bool withVersion, bool confirmReading)
     items.clear();
     lastRequest.clear();
     done = 0;
-    total = (withVersion ? 1 : 0) + 2 + walkedDescriptions();
+    // The confirming step reads at most every description, the version and
+    // both curves once more; counted by what it has confirmed, not by its
+    // requests, the bar never goes back when a reading is repeated.
+    const int walk = (withVersion ? 1 : 0) + 2 + walkedDescriptions();
+    total = walk + (confirm ? walkedDescriptions() + 3 : 0);
     emit sigProgress(done, total);
     ask(withVersion ? Ask::Version : Ask::UserCurve);
 }
@@ -156,6 +160,8 @@ int UnitReader::quietTime(const Device* device)
 
 void UnitReader::counted()
 {
+    if (confirming)
+        return;
     ++done;
     total = qMax(total, done);
     emit sigProgress(done, total);
@@ -354,7 +360,7 @@ void UnitReader::endWalk()
         line.text = unit.commands.at(i);
         items.append({i == 0 ? Ask::UserCurve : Ask::TemperatureCurve, 0, {line}});
     }
-    total = done + items.size();
+    total = qMin(total, done + int(items.size()));
     emit sigProgress(done, total);
     confirmNext();
 }
@@ -442,7 +448,6 @@ void UnitReader::found(const ParameterInfo& info)
     first.fromDescription = true;
     first.info = info;
     items.append({Ask::Value, info.number, {first}});
-    total = qMax(total, done + items.size() - 1);
 }
 
 namespace {
@@ -533,13 +538,14 @@ void UnitReader::confirmText(const QString& text)
 void UnitReader::itemDone()
 {
     items.removeFirst();
+    ++done;
+    total = qMax(total, done + items.size());
+    emit sigProgress(done, total);
     confirmNext();
 }
 
 void UnitReader::requeue(Item item)
 {
     items.append(item);
-    total = qMax(total, done + items.size());
-    emit sigProgress(done, total);
     confirmNext();
 }

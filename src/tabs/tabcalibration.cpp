@@ -628,7 +628,7 @@ void TabCalibration::sltExport()
 {
     const QString name = askFileName(tr("Save Configuration"), fileFilter);
     if (!name.isEmpty())
-        device->exportConfiguration(name);
+        device->exportConfiguration(name, Device::Reading::Confirmed);
 }
 
 void TabCalibration::sltImport()
@@ -693,6 +693,9 @@ void TabCalibration::sltImportExportRunning(bool running)
     exportButton->setEnabled(!running);
     importButton->setEnabled(!running);
     historyButton->setEnabled(!running);
+    // Both keep a snapshot first, which needs the link to itself.
+    saveButton->setEnabled(!running);
+    resetButton->setEnabled(!running);
     transferProgress->setVisible(running);
     if (running)
         transferProgress->setValue(0);
