@@ -7,9 +7,9 @@
 // Figures only; nothing here passes or fails on time.
 
 #include "benchsupport.h"
-#include "device/configuration.h"
-#include "device/configurationfile.h"
 #include "simprocess.h"
+#include "unit/configuration.h"
+#include "unit/configurationfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -21,12 +21,12 @@
 // does not match the unit; its seeds are printed and its files kept.
 
 #include "benchsupport.h"
-#include "device/comparison.h"
-#include "device/configuration.h"
-#include "device/configurationfile.h"
 #include "simprocess.h"
 #include "simunit.h"
 #include "statefile.h"
+#include "unit/comparison.h"
+#include "unit/configuration.h"
+#include "unit/configurationfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

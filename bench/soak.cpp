@@ -19,9 +19,9 @@
 #include "commands/cmdpinfo.h"
 #include "commands/cmdtcs.h"
 #include "commands/cmdversion.h"
-#include "commands/parameterinfo.h"
-#include "device/device.h"
+#include "link/device.h"
 #include "simprocess.h"
+#include "unit/parameterinfo.h"
 #include "unitstate.h"
 
 #include <QCommandLineParser>

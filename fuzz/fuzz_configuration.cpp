@@ -2,9 +2,9 @@
 // replayed by the device, whose link is closed so the run stops at its first
 // request.
 
-#include "device/configurationfile.h"
-#include "device/device.h"
 #include "fuzzsupport.h"
+#include "link/device.h"
+#include "unit/configurationfile.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,8 +1,8 @@
 #ifndef UNITSTATE_H
 #define UNITSTATE_H
 
-#include "device/parameternumbers.h"
 #include "simcurve.h"
+#include "unit/parameternumbers.h"
 
 #include <QPair>
 #include <QString>

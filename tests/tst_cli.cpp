@@ -1,6 +1,6 @@
+#include "access/passwordhash.h"
 #include "cli/jobrecord.h"
 #include "cli/reportwriter.h"
-#include "device/passwordhash.h"
 #include "fakeunit.h"
 #include "simprocess.h"
 

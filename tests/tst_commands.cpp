@@ -7,10 +7,10 @@
 #include "commands/cmdpinfo.h"
 #include "commands/cmdtcs.h"
 #include "commands/cmdversion.h"
-#include "commands/parameterinfo.h"
 #include "curveprint.h"
-#include "device/device.h"
 #include "fakeunit.h"
+#include "link/device.h"
+#include "unit/parameterinfo.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "device/comparison.h"
-#include "device/configuration.h"
+#include "unit/comparison.h"
+#include "unit/configuration.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "device/device.h"
 #include "fakeunit.h"
+#include "link/device.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -2,12 +2,12 @@
 #include "commands/cmdcurve.h"
 #include "commands/cmdpar.h"
 #include "commands/cmdpinfo.h"
-#include "commands/parameterinfo.h"
-#include "device/device.h"
+#include "link/device.h"
 #include "models/curve.h"
 #include "models/temperaturecurvemodel.h"
 #include "openlink.h"
 #include "simprocess.h"
+#include "unit/parameterinfo.h"
 
 #include <QFileInfo>
 #include <QMap>

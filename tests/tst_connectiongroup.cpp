@@ -1,7 +1,7 @@
-#include "device/device.h"
-#include "device/settingskeys.h"
 #include "dialogs.h"
 #include "fakeunit.h"
+#include "link/device.h"
+#include "link/settingskeys.h"
 #include "tabs/tabcalibration.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "models/curve.h"
 
 #include "curveprint.h"
-#include "device/device.h"
 #include "fakeunit.h"
+#include "link/device.h"
 #include "openlink.h"
 
 #include <QSignalSpy>

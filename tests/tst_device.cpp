@@ -1,7 +1,7 @@
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
-#include "device/device.h"
 #include "fakeunit.h"
+#include "link/device.h"
 
 #include <QSignalSpy>
 #include <QtTest>

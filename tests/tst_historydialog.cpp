@@ -1,7 +1,7 @@
-#include "device/device.h"
-#include "device/snapshotstore.h"
 #include "fakeunit.h"
+#include "link/device.h"
 #include "openlink.h"
+#include "runs/snapshotstore.h"
 #include "tabs/historydialog.h"
 
 #include <QLabel>

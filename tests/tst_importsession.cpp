@@ -1,10 +1,10 @@
-#include "device/configurationfile.h"
-#include "device/device.h"
-#include "device/importsession.h"
-#include "device/snapshotrun.h"
-#include "device/snapshots.h"
+#include "link/device.h"
 #include "openlink.h"
+#include "runs/importsession.h"
+#include "runs/snapshotrun.h"
+#include "runs/snapshots.h"
 #include "simprocess.h"
+#include "unit/configurationfile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "controls/temperaturedelegate.h"
-#include "device/device.h"
 #include "fakeunit.h"
+#include "link/device.h"
 #include "models/parametermodel.h"
 #include "models/sensormodel.h"
 #include "models/temperaturecurvemodel.h"

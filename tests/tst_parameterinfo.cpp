@@ -1,8 +1,8 @@
-#include "commands/parameterinfo.h"
+#include "unit/parameterinfo.h"
 
 #include "commands/cmdpinfo.h"
-#include "device/device.h"
 #include "fakeunit.h"
+#include "link/device.h"
 #include "models/curve.h"
 #include "openlink.h"
 

@@ -1,8 +1,8 @@
 #include "controls/plot.h"
 #include "curveprint.h"
-#include "device/device.h"
-#include "models/curve.h"
 #include "fakeunit.h"
+#include "link/device.h"
+#include "models/curve.h"
 #include "openlink.h"
 
 #include <QImage>

@@ -1,13 +1,13 @@
-#include "device/comparison.h"
-#include "device/configuration.h"
-#include "device/device.h"
-#include "device/parameternumbers.h"
-#include "device/importsession.h"
-#include "device/readrun.h"
-#include "device/unitreader.h"
-#include "device/writerun.h"
 #include "fakeunit.h"
+#include "link/device.h"
 #include "openlink.h"
+#include "runs/importsession.h"
+#include "runs/readrun.h"
+#include "runs/unitreader.h"
+#include "runs/writerun.h"
+#include "unit/comparison.h"
+#include "unit/configuration.h"
+#include "unit/parameternumbers.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>

@@ -1,9 +1,9 @@
+#include "access/passwordhash.h"
 #include "app/mainwindow.h"
-#include "device/passwordhash.h"
 #include "controls/historylineedit.h"
-#include "device/device.h"
-#include "device/settingskeys.h"
 #include "dialogs.h"
+#include "link/device.h"
+#include "link/settingskeys.h"
 #include "simprocess.h"
 #include "testlogin.h"
 

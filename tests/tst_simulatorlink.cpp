@@ -7,9 +7,8 @@
 #include "commands/cmdpinfo.h"
 #include "commands/cmdtcs.h"
 #include "commands/cmdversion.h"
-#include "commands/parameterinfo.h"
 #include "curveprint.h"
-#include "device/device.h"
+#include "link/device.h"
 #include "models/curve.h"
 #include "models/parametermodel.h"
 #include "models/sensormodel.h"
@@ -17,6 +16,7 @@
 #include "simprocess.h"
 #include "simunit.h"
 #include "statefile.h"
+#include "unit/parameterinfo.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "commands/cmdpar.h"
 #include "curveprint.h"
-#include "device/device.h"
+#include "link/device.h"
 #include "simunit.h"
 
 #include <QRegExp>

@@ -1,4 +1,4 @@
-#include "device/snapshotstore.h"
+#include "runs/snapshotstore.h"
 
 #include <QDir>
 #include <QFile>

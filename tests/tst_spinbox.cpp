@@ -1,9 +1,9 @@
 #include "controls/integerspinbox.h"
 #include "controls/parspinbox.h"
 #include "controls/spinbox.h"
-#include "device/device.h"
-#include "models/curve.h"
 #include "fakeunit.h"
+#include "link/device.h"
+#include "models/curve.h"
 #include "openlink.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "device/device.h"
 #include "dialogs.h"
 #include "fakeunit.h"
+#include "link/device.h"
 #include "storedsnapshots.h"
 #include "tabs/tabparameter.h"
 

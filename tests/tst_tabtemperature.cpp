@@ -1,7 +1,7 @@
 #include "commands/cmdpar.h"
-#include "device/device.h"
 #include "dialogs.h"
 #include "fakeunit.h"
+#include "link/device.h"
 #include "storedsnapshots.h"
 #include "tabs/tabtemperature.h"
 

@@ -1,7 +1,7 @@
 #include "commands/cmdpar.h"
 #include "controls/historylineedit.h"
-#include "device/device.h"
 #include "fakeunit.h"
+#include "link/device.h"
 #include "tabs/tabterminal.h"
 
 #include <QCheckBox>

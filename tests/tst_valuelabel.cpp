@@ -1,7 +1,7 @@
 #include "controls/valuelabel.h"
-#include "device/device.h"
-#include "models/curve.h"
 #include "fakeunit.h"
+#include "link/device.h"
+#include "models/curve.h"
 #include "openlink.h"
 
 #include <QGroupBox>

@@ -6,7 +6,7 @@
 // and put the printed line under ulvaris/servicePasswordHash or
 // ulvaris/calibrationPasswordHash.
 
-#include "device/passwordhash.h"
+#include "access/passwordhash.h"
 
 #include <QRandomGenerator>
 #include <QTextStream>

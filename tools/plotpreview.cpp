@@ -7,7 +7,7 @@
 
 #include "commands/cmdcurve.h"
 #include "controls/plot.h"
-#include "device/device.h"
+#include "link/device.h"
 #include "models/curve.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "app/mainwindow.h"
 
-#include "device/passwordhash.h"
-#include "app/tab.h"
+#include "access/passwordhash.h"
 #include "controls/linkstatuslabel.h"
 #include "controls/notice.h"
-#include "device/device.h"
+#include "link/device.h"
+#include "tabs/tab.h"
 #include "tabs/tabcalibration.h"
 #include "tabs/tabparameter.h"
 #include "tabs/tabtemperature.h"

@@ -1,11 +1,11 @@
+#include "access/passwordhash.h"
 #include "cli/clioptions.h"
 #include "cli/interruptwatcher.h"
 #include "cli/progressview.h"
 #include "cli/reportwriter.h"
 #include "cli/unitjob.h"
-#include "device/configuration.h"
-#include "device/passwordhash.h"
 #include "models/serialportmodel.h"
+#include "unit/configuration.h"
 #include "version.h"
 
 #include <QCoreApplication>

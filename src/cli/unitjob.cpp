@@ -2,12 +2,12 @@
 
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
-#include "device/comparison.h"
-#include "device/configurationfile.h"
-#include "device/importsession.h"
-#include "device/parameternumbers.h"
-#include "device/readrun.h"
-#include "device/snapshots.h"
+#include "runs/importsession.h"
+#include "runs/readrun.h"
+#include "runs/snapshots.h"
+#include "unit/comparison.h"
+#include "unit/configurationfile.h"
+#include "unit/parameternumbers.h"
 
 #include <QDomDocument>
 #include <QMetaEnum>

@@ -3,9 +3,9 @@
 
 #include "cli/clioptions.h"
 #include "cli/jobrecord.h"
-#include "device/configuration.h"
-#include "device/device.h"
-#include "device/snapshotstore.h"
+#include "link/device.h"
+#include "runs/snapshotstore.h"
+#include "unit/configuration.h"
 
 #include <QElapsedTimer>
 #include <QObject>

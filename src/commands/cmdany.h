@@ -1,7 +1,7 @@
 #ifndef CMDANY_H
 #define CMDANY_H
 
-#include "commands/command.h"
+#include "link/command.h"
 
 // Sends any line and reports the first line that comes back, whatever it is.
 class CmdAny : public Command

@@ -1,7 +1,7 @@
 #ifndef CMDCINFO_H
 #define CMDCINFO_H
 
-#include "commands/command.h"
+#include "link/command.h"
 
 // Reads the name and length of one curve ("CINFO i").
 class CmdCinfo : public Command

@@ -1,7 +1,7 @@
 #ifndef CMDCINFOCOUNT_H
 #define CMDCINFOCOUNT_H
 
-#include "commands/command.h"
+#include "link/command.h"
 
 // Reads how many curves the unit holds ("CINFO").
 class CmdCinfoCount : public Command

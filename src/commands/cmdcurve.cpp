@@ -1,7 +1,7 @@
 #include "commands/cmdcurve.h"
 
 #include "commands/cmdcinfo.h"
-#include "device/logging.h"
+#include "link/logging.h"
 
 CmdCurve::CmdCurve(Device* device)
     : Command(QStringLiteral("DIPC"), device)

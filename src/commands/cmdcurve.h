@@ -1,8 +1,8 @@
 #ifndef CMDCURVE_H
 #define CMDCURVE_H
 
-#include "commands/command.h"
-#include "commands/curveinfo.h"
+#include "link/command.h"
+#include "unit/curveinfo.h"
 
 #include <QPoint>
 #include <QVector>

@@ -1,7 +1,7 @@
 #ifndef CMDPAR_H
 #define CMDPAR_H
 
-#include "commands/command.h"
+#include "link/command.h"
 
 // Reads or writes the value of one numbered parameter ("PAR").
 class CmdPar : public Command

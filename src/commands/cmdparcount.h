@@ -1,7 +1,7 @@
 #ifndef CMDPARCOUNT_H
 #define CMDPARCOUNT_H
 
-#include "commands/command.h"
+#include "link/command.h"
 
 // Reads how many parameters the unit has ("PINFO" without an argument).
 class CmdParCount : public Command

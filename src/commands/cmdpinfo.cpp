@@ -1,8 +1,8 @@
 #include "commands/cmdpinfo.h"
 
-#include "commands/parameterinfo.h"
-#include "device/device.h"
-#include "device/parameternumbers.h"
+#include "link/device.h"
+#include "unit/parameterinfo.h"
+#include "unit/parameternumbers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #ifndef CMDPINFO_H
 #define CMDPINFO_H
 
-#include "commands/command.h"
+#include "link/command.h"
 
 class ParameterInfo;
 

@@ -1,7 +1,7 @@
 #ifndef CMDTCS_H
 #define CMDTCS_H
 
-#include "commands/command.h"
+#include "link/command.h"
 
 #include <QList>
 #include <QPair>

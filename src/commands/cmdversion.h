@@ -1,7 +1,7 @@
 #ifndef CMDVERSION_H
 #define CMDVERSION_H
 
-#include "commands/command.h"
+#include "link/command.h"
 
 // Reads the unit's firmware version ("VERSN").
 class CmdVersion : public Command

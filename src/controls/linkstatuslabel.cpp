@@ -1,6 +1,6 @@
 #include "controls/linkstatuslabel.h"
 
-#include "device/device.h"
+#include "link/device.h"
 
 #include <QLocale>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #ifndef PARSPINBOX_H
 #define PARSPINBOX_H
 
-#include "commands/parameterinfo.h"
 #include "controls/spinbox.h"
+#include "unit/parameterinfo.h"
 
 class CmdPar;
 class CmdPinfo;

@@ -2,7 +2,7 @@
 
 #include "commands/cmdpar.h"
 #include "commands/cmdpinfo.h"
-#include "device/device.h"
+#include "link/device.h"
 
 #include <QEvent>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #ifndef VALUELABEL_H
 #define VALUELABEL_H
 
-#include "commands/parameterinfo.h"
+#include "unit/parameterinfo.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "models/curve.h"
 
 #include "commands/cmdcurve.h"
-#include "device/logging.h"
+#include "link/logging.h"
 
 #include <cmath>
 #include <limits>

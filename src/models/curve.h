@@ -1,7 +1,7 @@
 #ifndef CURVE_H
 #define CURVE_H
 
-#include "commands/curveinfo.h"
+#include "unit/curveinfo.h"
 
 #include <QObject>
 #include <QPoint>

@@ -3,7 +3,7 @@
 #include "commands/cmdpar.h"
 #include "commands/cmdparcount.h"
 #include "commands/cmdpinfo.h"
-#include "device/device.h"
+#include "link/device.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #ifndef PARAMETERMODEL_H
 #define PARAMETERMODEL_H
 
-#include "commands/parameterinfo.h"
+#include "unit/parameterinfo.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "commands/cmdcinfo.h"
 #include "commands/cmdcinfocount.h"
-#include "device/device.h"
+#include "link/device.h"
 
 SensorModel::SensorModel(Device* device, QObject* parent)
     : QAbstractListModel(parent)

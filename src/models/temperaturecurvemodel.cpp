@@ -1,6 +1,6 @@
 #include "models/temperaturecurvemodel.h"
 
-#include "device/device.h"
+#include "link/device.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #ifndef COMPAREDIALOG_H
 #define COMPAREDIALOG_H
 
-#include "device/comparison.h"
+#include "unit/comparison.h"
 
 #include <QDialog>
 

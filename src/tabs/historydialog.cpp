@@ -1,9 +1,9 @@
 #include "tabs/historydialog.h"
 
 #include "controls/notice.h"
-#include "device/comparison.h"
-#include "device/readrun.h"
+#include "runs/readrun.h"
 #include "tabs/comparedialog.h"
+#include "unit/comparison.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

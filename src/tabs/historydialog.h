@@ -1,9 +1,9 @@
 #ifndef HISTORYDIALOG_H
 #define HISTORYDIALOG_H
 
-#include "device/configuration.h"
-#include "device/device.h"
-#include "device/snapshotstore.h"
+#include "link/device.h"
+#include "runs/snapshotstore.h"
+#include "unit/configuration.h"
 
 #include <QDialog>
 #include <QVector>

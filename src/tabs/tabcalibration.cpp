@@ -10,14 +10,14 @@
 #include "controls/portcombobox.h"
 #include "controls/spinbox.h"
 #include "controls/valuelabel.h"
-#include "device/importsession.h"
-#include "device/parameternumbers.h"
-#include "device/settingskeys.h"
+#include "link/settingskeys.h"
 #include "models/curve.h"
 #include "models/sensormodel.h"
 #include "models/serialportmodel.h"
+#include "runs/importsession.h"
 #include "tabs/comparedialog.h"
 #include "tabs/historydialog.h"
+#include "unit/parameternumbers.h"
 #include "version.h"
 
 #include <QAction>

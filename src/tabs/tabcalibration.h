@@ -1,8 +1,8 @@
 #ifndef TABCALIBRATION_H
 #define TABCALIBRATION_H
 
-#include "app/tab.h"
-#include "device/device.h"
+#include "link/device.h"
+#include "tabs/tab.h"
 
 #include <QVector>
 

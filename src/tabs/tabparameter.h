@@ -1,7 +1,7 @@
 #ifndef TABPARAMETER_H
 #define TABPARAMETER_H
 
-#include "app/tab.h"
+#include "tabs/tab.h"
 
 class CmdAny;
 class ParameterFilterModel;

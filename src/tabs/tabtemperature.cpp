@@ -4,9 +4,9 @@
 #include "controls/notice.h"
 #include "controls/temperaturedelegate.h"
 #include "controls/valuelabel.h"
-#include "device/device.h"
-#include "device/parameternumbers.h"
+#include "link/device.h"
 #include "models/temperaturecurvemodel.h"
+#include "unit/parameternumbers.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #ifndef TABTEMPERATURE_H
 #define TABTEMPERATURE_H
 
-#include "app/tab.h"
+#include "tabs/tab.h"
 
 class CmdPar;
 class QLabel;

@@ -1,9 +1,9 @@
 #include "tabs/tabterminal.h"
 
 #include "commands/cmdany.h"
-#include "controls/notice.h"
 #include "controls/historylineedit.h"
-#include "device/device.h"
+#include "controls/notice.h"
+#include "link/device.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

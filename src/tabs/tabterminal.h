@@ -1,7 +1,7 @@
 #ifndef TABTERMINAL_H
 #define TABTERMINAL_H
 
-#include "app/tab.h"
+#include "tabs/tab.h"
 
 class CmdAny;
 class HistoryLineEdit;

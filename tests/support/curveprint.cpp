@@ -1,6 +1,6 @@
 #include "curveprint.h"
 
-#include "commands/curveinfo.h"
+#include "unit/curveinfo.h"
 
 #include <QStringList>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "fakeunit.h"
 
-#include "device/device.h"
+#include "link/device.h"
 #include "openlink.h"
 #include "ptyport.h"
 

@@ -1,8 +1,8 @@
 #include "openlink.h"
 
-#include "device/device.h"
-#include "device/readrun.h"
+#include "link/device.h"
 #include "models/curve.h"
+#include "runs/readrun.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
 #ifndef OPENLINK_H
 #define OPENLINK_H
 
-#include "device/configuration.h"
+#include "unit/configuration.h"
 
 #include <QString>
 

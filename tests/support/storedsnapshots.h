@@ -1,7 +1,7 @@
 #ifndef STOREDSNAPSHOTS_H
 #define STOREDSNAPSHOTS_H
 
-#include "device/snapshotstore.h"
+#include "runs/snapshotstore.h"
 
 #include <QList>
 

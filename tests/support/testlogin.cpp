@@ -1,8 +1,8 @@
 #include "testlogin.h"
 
+#include "access/passwordhash.h"
 #include "app/mainwindow.h"
-#include "device/passwordhash.h"
-#include "device/settingskeys.h"
+#include "link/settingskeys.h"
 
 #include <QInputDialog>
 #include <QSettings>

@@ -1,6 +1,0 @@
-#include "device/readrun.h"
-
-ReadRun::ReadRun(QObject* parent)
-    : Run(parent)
-{
-}

@@ -1,0 +1,364 @@
+#include "link/deviceprivate.h"
+
+#include "commands/cmdpar.h"
+#include "link/command.h"
+#include "link/logging.h"
+#include "link/settingskeys.h"
+#include "runs/transfer.h"
+#include "unit/parameternumbers.h"
+
+#include <QSettings>
+#include <QTextCodec>
+#include <QTextDecoder>
+
+namespace {
+const QChar ack(0x06);
+const QChar nak(0x15);
+
+QString withoutLineEnd(QString request)
+{
+    if (request.endsWith(QLatin1Char('\n')))
+        request.chop(1);
+    return request;
+}
+}
+
+DevicePrivate::DevicePrivate(Device* owner)
+    : QObject(owner)
+    , q(owner)
+{
+    QSettings settings;
+    config = settings.value(SettingsKeys::config, 0).toInt();
+
+    decoder = QTextCodec::codecForName("UTF-8")->makeDecoder();
+
+    port = new QSerialPort(this);
+    connect(port, &QSerialPort::readyRead, this, &DevicePrivate::sltReadyRead);
+    connect(port, &QSerialPort::errorOccurred, this, &DevicePrivate::sltPortError);
+    connect(&timer, &QTimer::timeout, this, &DevicePrivate::sltTimerTimeout);
+
+    outputModeCommand = new CmdPar(q);
+    connect(outputModeCommand, &CmdPar::sigParRead, this, &DevicePrivate::sltOutputModeRead);
+
+    transfer = new Transfer(q, this);
+    connect(transfer, &Transfer::sigRunning, q, &Device::sigImportExportRunning);
+    connect(transfer, &Transfer::sigProgress, q, &Device::sigImportExportProgress);
+    connect(transfer, &Transfer::sigFinished, q, &Device::sigImportExportFinished);
+    connect(transfer, &Transfer::sigMessage, q, &Device::sigMessage);
+    connect(transfer, &Transfer::sigUnitWritten, q, &Device::sigSettingsChanged);
+}
+
+DevicePrivate::~DevicePrivate()
+{
+    delete decoder;
+}
+
+bool DevicePrivate::open(const QString& name)
+{
+    close();
+
+    port->setPortName(name);
+    if (!port->open(QIODevice::ReadWrite)) {
+        qCWarning(lcLink) << "cannot open" << name << port->errorString();
+        return false;
+    }
+    ++openings;
+    portName = name;
+    statistics = Device::LinkStatistics();
+    port->setBaudRate(QSerialPort::Baud9600);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    port->setParity(QSerialPort::NoParity);
+    port->setDataBits(QSerialPort::Data8);
+    discardInput();
+
+    outputModeCommand->read(Par::OutputConfig);
+    emit q->sigConnectionChanged(true);
+    return true;
+}
+
+// What waits in the port when it opens was meant for an earlier program or
+// an earlier link (a run cut short leaves its answer behind); taken for the
+// answer to the first request, it would put every later answer one off.
+void DevicePrivate::discardInput()
+{
+    port->clear(QSerialPort::Input);
+    port->readAll();
+    lineBuffer.clear();
+    linkState = 0;
+    delete decoder;
+    decoder = QTextCodec::codecForName("UTF-8")->makeDecoder();
+}
+
+int DevicePrivate::answerTimeout(const Command* command) const
+{
+    // A long line takes longer on the wire than the time-out: a curve of 64
+    // points is more than a second each way at 9600 baud. The unit needs the
+    // whole request before it answers, and the answer needs its own time.
+    const int baud = qMax(1, int(port->baudRate()));
+    const qint64 bytes = qint64(command->request().toUtf8().size()) + command->expectedAnswerLength();
+    const qint64 wireMs = (bytes * 10 * 1000 + baud - 1) / baud;
+    return int(qMax<qint64>(timeoutInterval, wireMs + timeoutInterval / 2));
+}
+
+void DevicePrivate::close()
+{
+    closeLink(false, QString());
+}
+
+void DevicePrivate::closeLink(bool lost, const QString& reason)
+{
+    if (!port->isOpen())
+        return;
+    transfer->halt(Device::TransferResult::CutOff);
+    port->close();
+    clearQueue();
+    emit q->sigConnectionChanged(false);
+    if (lost)
+        emit q->sigConnectionLost(reason);
+    transfer->reportHalt();
+}
+
+void DevicePrivate::clearQueue()
+{
+    ++generation;
+    while (!queue.isEmpty())
+        queue.takeFirst()->fail();
+}
+
+void DevicePrivate::sltPortError(QSerialPort::SerialPortError error)
+{
+    // A vanished adapter or lost access ends the link. A hung-up line reads
+    // as an end of file, which the port reports as a read error (over and
+    // over, as the line stays readable); a failed read or write on a serial
+    // line never heals by itself.
+    switch (error) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        loseConnectionLater(port->errorString());
+        break;
+    default:
+        break;
+    }
+}
+
+// The port reports its loss from inside its own reads and writes, and a
+// write fails inside whoever sent a command; the link is closed once they
+// have returned.
+void DevicePrivate::loseConnectionLater(const QString& reason)
+{
+    // A hung-up line reports its error at every pass of the event loop; one
+    // closing is enough.
+    if (lossPending)
+        return;
+    lossPending = true;
+    const quint64 opening = openings;
+    QTimer::singleShot(0, this, [this, opening, reason] {
+        lossPending = false;
+        if (opening != openings || !port->isOpen())
+            return;
+        qCWarning(lcLink) << "connection lost:" << reason;
+        closeLink(true, reason);
+    });
+}
+
+void DevicePrivate::enqueue(Command* command)
+{
+    if (!port->isOpen())
+        return;
+    queue.append(command);
+    if (queue.size() == 1)
+        transmit(command, false);
+}
+
+void DevicePrivate::setTimeoutEnabled(bool enabled)
+{
+    timeoutEnabled = enabled;
+    if (enabled) {
+        if (!queue.isEmpty())
+            timer.start(answerTimeout(queue.first()));
+    } else {
+        timer.stop();
+    }
+}
+
+void DevicePrivate::setTimeoutInterval(int milliseconds)
+{
+    timeoutInterval = milliseconds;
+    if (timer.isActive())
+        timer.start(queue.isEmpty() ? timeoutInterval : answerTimeout(queue.first()));
+}
+
+void DevicePrivate::transmit(Command* command, bool retransmission)
+{
+    if (retransmission) {
+        if (port->isOpen())
+            port->readAll();
+        lineBuffer.clear();
+    } else {
+        attempts = 0;
+        refusals = 0;
+    }
+
+    if (!port->isOpen())
+        return;
+
+    const QString request = command->request();
+    if (!request.isEmpty() && attempts < maxAttempts) {
+        ++attempts;
+        ++statistics.transmissions;
+        if (retransmission)
+            ++statistics.retransmissions;
+        sinceTransmission.start();
+        timer.start(answerTimeout(command));
+        const QByteArray bytes = request.toUtf8();
+        if (port->write(bytes) != bytes.size())
+            loseConnectionLater(port->errorString());
+        emit q->sigRawDataWritten(request);
+        linkState = 1;
+        return;
+    }
+
+    dropHead(attempts > 0 && refusals == attempts);
+}
+
+void DevicePrivate::dropHead(bool refused)
+{
+    if (queue.isEmpty())
+        return;
+    Command* head = queue.takeFirst();
+    const QString line = withoutLineEnd(head->request());
+    const bool transferLine = transfer->isRunning() && transfer->owns(head);
+
+    if (!refused) {
+        ++statistics.timeouts;
+        qCWarning(lcLink) << "giving up" << line;
+        if (transferLine) {
+            // The run ends before its command fails, so the failure text is
+            // not taken for an answer and nothing more of the run is sent.
+            // Left busy, the command would never be queued by the next run.
+            transfer->halt(Device::TransferResult::CutOff);
+            head->fail();
+        }
+        emit q->sigTimeout(queue.size());
+        transfer->reportHalt();
+        return;
+    }
+
+    // The unit answered every time: the link works, only this line is
+    // unwelcome. The queue goes on with a fresh request.
+    ++statistics.refusals;
+    qCWarning(lcLink) << "refused" << line;
+    if (transferLine)
+        transfer->halt(Device::TransferResult::Refused, line);
+    const bool more = !queue.isEmpty();
+    if (!more) {
+        timer.stop();
+        linkState = 0;
+    }
+    const quint64 before = generation;
+    emit q->sigRefused(line);
+    head->fail();
+    transfer->reportHalt();
+    // Commands sent by the slots above were written at once when the queue
+    // was empty; otherwise they wait behind the next one.
+    if (more && generation == before && !queue.isEmpty())
+        transmit(queue.first(), false);
+}
+
+void DevicePrivate::sltReadyRead()
+{
+    if (!port->isOpen() || port->bytesAvailable() <= 0)
+        return;
+
+    receive(port->readAll());
+}
+
+void DevicePrivate::receive(const QByteArray& bytes)
+{
+    // A zero byte is line noise like any other character; what follows it in
+    // the same read may be an answer.
+    const QString text = decoder->toUnicode(bytes);
+
+    for (const QChar c : text) {
+        if (c == ack) {
+            lineBuffer = QString(ack);
+            processData(lineBuffer);
+            lineBuffer.clear();
+        } else if (c == QLatin1Char('\n')) {
+            processData(lineBuffer);
+            lineBuffer.clear();
+        } else if (c == QLatin1Char('\r')) {
+            continue;
+        } else if (lineBuffer.size() < maxLineLength) {
+            lineBuffer.append(c);
+        } else {
+            qCWarning(lcLink) << "discarding an overlong line";
+            lineBuffer.clear();
+        }
+    }
+}
+
+void DevicePrivate::processData(const QString& line)
+{
+    emit q->sigRawDataRead(line);
+
+    if (linkState == 1) {
+        if (line.startsWith(ack)) {
+            linkState = 0;
+        } else if (line.startsWith(nak)) {
+            qCDebug(lcLink) << "NAK";
+            ++statistics.naks;
+            if (!queue.isEmpty()) {
+                ++refusals;
+                transmit(queue.first(), true);
+            }
+        } else if (!queue.isEmpty()) {
+            transmit(queue.first(), true);
+        }
+        return;
+    }
+    if (linkState != 0)
+        return;
+
+    if (queue.isEmpty()) {
+        emit q->sigAbandonedMessage(line);
+        qCDebug(lcLink) << "wild" << line;
+        return;
+    }
+
+    Command* head = queue.first();
+    if (!head->matches(line)) {
+        transmit(head, true);
+        return;
+    }
+
+    timer.stop();
+    ++statistics.answers;
+    statistics.lastRoundTripMs = int(sinceTransmission.elapsed());
+    const quint64 before = generation;
+    head->process(line);
+    // The command's signals may have closed or reopened the link; the queue
+    // it was taken from is gone then.
+    if (generation != before || queue.isEmpty() || queue.first() != head)
+        return;
+    queue.removeFirst();
+    if (!queue.isEmpty())
+        transmit(queue.first(), false);
+}
+
+void DevicePrivate::sltTimerTimeout()
+{
+    if (!timeoutEnabled || queue.isEmpty())
+        return;
+    qCDebug(lcLink) << "TIMEOUT";
+    transmit(queue.first(), true);
+}
+
+void DevicePrivate::sltOutputModeRead(int, int value)
+{
+    config = value;
+    emit q->sigConfigurationChanged(static_cast<Device::Config>(value));
+}

@@ -1,0 +1,89 @@
+#ifndef DEVICEPRIVATE_H
+#define DEVICEPRIVATE_H
+
+#include "link/device.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+class CmdPar;
+class Command;
+class QTextDecoder;
+class Transfer;
+
+class DevicePrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DevicePrivate(Device* owner);
+    ~DevicePrivate() override;
+
+    bool open(const QString& portName);
+    void close();
+    void enqueue(Command* command);
+    void setTimeoutEnabled(bool enabled);
+    void setTimeoutInterval(int milliseconds);
+    // Builds lines from one chunk of received bytes and dispatches them.
+    // The port's reads come through here; the fuzzer feeds it directly.
+    void receive(const QByteArray& bytes);
+
+    // A line longer than this without a line end is noise, not an answer.
+    static constexpr int maxLineLength = 256 * 1024;
+
+    Device* q;
+    int timeoutInterval = 1000;
+    QSerialPort* port = nullptr;
+    QString lineBuffer;
+    QList<Command*> queue;
+    bool timeoutEnabled = true;
+    QTimer timer;
+    int linkState = 0;
+    int config = 0;
+    int accessLevel = 0;
+    CmdPar* outputModeCommand = nullptr;
+    int attempts = 0;
+    int maxAttempts = 5;
+    // NAKs drawn by the transmissions of the current head: when they equal
+    // its attempts, the unit refused the line rather than missed it.
+    int refusals = 0;
+    Transfer* transfer = nullptr;
+    QString portName;
+    Device::LinkStatistics statistics;
+    QElapsedTimer sinceTransmission;
+
+private slots:
+    void sltReadyRead();
+    void sltTimerTimeout();
+    void sltOutputModeRead(int parameter, int value);
+    void sltPortError(QSerialPort::SerialPortError error);
+
+private:
+    void transmit(Command* command, bool retransmission);
+    void processData(const QString& line);
+    void clearQueue();
+    // Drops the head after its last transmission: refused by the unit (the
+    // link stays and the queue goes on) or given up for lack of an answer.
+    void dropHead(bool refused);
+    // Ends a run, closes an open port, empties the queue and announces it;
+    // `lost` when the port went away rather than being closed.
+    void closeLink(bool lost, const QString& reason);
+    void loseConnectionLater(const QString& reason);
+    void discardInput();
+    // The answer time-out for this command's request at the port's speed.
+    int answerTimeout(const Command* command) const;
+
+    QTextDecoder* decoder = nullptr;
+    // Counts queue clearings, so that a dispatch notices when the command it
+    // handed a line to closed or reopened the link meanwhile.
+    quint64 generation = 0;
+    // Counts openings, so that a loss noticed on one opening never closes
+    // the next.
+    quint64 openings = 0;
+    bool lossPending = false;
+};
+
+#endif

@@ -1,0 +1,95 @@
+#ifndef IMPORTSESSION_H
+#define IMPORTSESSION_H
+
+#include "link/device.h"
+#include "runs/snapshotstore.h"
+#include "unit/comparison.h"
+#include "unit/configuration.h"
+
+#include <QObject>
+
+class ReadRun;
+class Snapshots;
+class WriteRun;
+
+// Puts a configuration file (or a snapshot) into the unit so that nothing
+// happens unseen: reads the unit, offers what differs for review, keeps a
+// snapshot, writes only the chosen rows, and reads back to check that the
+// unit holds them. It listens only to the runs it starts itself, and ends
+// every start() with one sigFinished.
+class ImportSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Stage {
+        Idle,
+        Comparing,
+        // sigReview went out; waiting for apply() or cancel().
+        Reviewing,
+        Writing,
+        Verifying
+    };
+    Q_ENUM(Stage)
+
+    // `snapshots` may be null: then no snapshot is kept.
+    ImportSession(Device* device, Snapshots* snapshots, QObject* parent = nullptr);
+
+    void setVerifying(bool verify) { verifying = verify; }
+    // Starts with the file's check and a reading of the unit; false when
+    // the session is under way already. When another transfer is running the
+    // session ends at once as not started.
+    bool start(const QString& fileName, SnapshotStore::Reason reason = SnapshotStore::Reason::Import);
+    // Writes the rows whose flag is set (one flag per row of the review).
+    void apply(const QVector<bool>& chosen);
+    void cancel();
+
+    Stage stage() const { return currentStage; }
+    SnapshotStore::Reason reason() const { return currentReason; }
+    const Comparison& comparison() const { return review; }
+    // After a verify that failed: what the unit holds instead.
+    const Comparison& mismatches() const { return verification; }
+    // After nothing was written: the rows that differ, all left out.
+    const Comparison& leftOut() const { return review; }
+    // Lines of the chosen rows that reached the unit, counted from the first.
+    int linesWritten() const { return writtenLines; }
+    int linesChosen() const { return written.parameters.size() + written.commands.size(); }
+    // The unit as read before anything was written.
+    const UnitConfiguration& unitBefore() const { return before; }
+
+signals:
+    // What would change; empty comparisons never come here.
+    void sigReview(const Comparison& comparison);
+    void sigFinished(Device::TransferResult result);
+    void sigMessage(Device::MessageLevel level, const QString& title, const QString& text);
+
+private:
+    void sltCompared(Device::TransferResult result);
+    void sltWritten(Device::TransferResult result);
+    void sltVerified(Device::TransferResult result);
+    void sltConnectionChanged(bool connected);
+    void compared(const UnitConfiguration& unit);
+    void verified(const UnitConfiguration& unit);
+    void finish(Device::TransferResult result, Device::MessageLevel level, const QString& text);
+    QString title() const;
+    QString mismatchText() const;
+    QString leftOutText() const;
+    // Deletes the runs of the last stage once their signals have returned.
+    void dropRuns();
+
+    Device* device;
+    Snapshots* snapshots;
+    bool verifying = true;
+    Stage currentStage = Stage::Idle;
+    SnapshotStore::Reason currentReason = SnapshotStore::Reason::Import;
+    Configuration wanted;
+    Configuration written;
+    UnitConfiguration before;
+    ReadRun* readRun = nullptr;
+    WriteRun* writeRun = nullptr;
+    int writtenLines = 0;
+    Comparison review;
+    Comparison verification;
+};
+
+#endif

@@ -1,0 +1,6 @@
+#include "runs/readrun.h"
+
+ReadRun::ReadRun(QObject* parent)
+    : Run(parent)
+{
+}

@@ -1,0 +1,68 @@
+#include "tabs/tab.h"
+
+#include "controls/notice.h"
+#include "runs/snapshotrun.h"
+#include "runs/snapshots.h"
+
+Tab::Tab(Device* device, QWidget* parent)
+    : QWidget(parent)
+    , device(device)
+{
+}
+
+void Tab::setActive(bool active)
+{
+    this->active = active;
+    if (active)
+        refresh();
+}
+
+void Tab::refresh()
+{
+}
+
+void Tab::confirmFactoryReset(std::function<void()> reset)
+{
+    Notice::confirm(this, tr("Reset"),
+                    tr("Reset every parameter of the unit to its factory value? The values set on this "
+                       "unit are kept as a snapshot first, which the configuration history can restore."),
+                    tr("Reset to Factory Values"), std::move(reset));
+}
+
+void Tab::reportSave(bool failed)
+{
+    emit sigStatusMessage(failed ? tr("The unit did not confirm the save; its settings may not be stored.")
+                                 : tr("The settings are stored in the unit."));
+}
+
+Snapshots* Tab::snapshotKeeper()
+{
+    if (!snapshots) {
+        snapshots = new Snapshots(device, SnapshotStore(), this);
+        connect(snapshots, &Snapshots::sigMessage, this,
+            [this](Device::MessageLevel, const QString& title, const QString& text) {
+                Notice::show(this, QMessageBox::Critical, title, text);
+            });
+    }
+    return snapshots;
+}
+
+void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> action)
+{
+    // A second press while the unit is being read does nothing more.
+    if (snapshotRun)
+        return;
+    emit sigStatusMessage(tr("Keeping a snapshot of the unit's settings..."));
+    snapshotRun = snapshotKeeper()->take(reason, this);
+    connect(snapshotRun, &Run::sigFinished, this, [this, action](Device::TransferResult result) {
+        snapshotRun->deleteLater();
+        snapshotRun = nullptr;
+        // The keeper has told the user why it failed.
+        if (result != Device::TransferResult::Succeeded)
+            return;
+        emit sigStatusMessage(tr("A snapshot of the unit's settings is kept; the configuration history can "
+                                 "restore it."));
+        if (action)
+            action();
+    });
+}

@@ -1,0 +1,237 @@
+#include "unit/comparison.h"
+
+#include "unit/parameternumbers.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+const QString curvePrefix = QStringLiteral("DIPC 0,");
+const QString temperaturePrefix = QStringLiteral("TCS");
+
+// The unit may answer with or without blanks after commas and with a
+// trailing comma; neither changes what a line sets.
+QString normalized(const QString& line)
+{
+    static const QRegularExpression blanksAfterComma(QStringLiteral(",\\s+"));
+    QString result = line.trimmed();
+    result.replace(blanksAfterComma, QStringLiteral(","));
+    while (result.endsWith(QLatin1Char(',')))
+        result.chop(1);
+    return result;
+}
+
+bool isCurveLine(const QString& line)
+{
+    return line.startsWith(curvePrefix);
+}
+
+bool isTemperatureLine(const QString& line)
+{
+    return line.startsWith(temperaturePrefix + QLatin1Char(' ')) || line == temperaturePrefix;
+}
+
+// The unit's answer that the line is to be compared with: "DIPC 0" first,
+// "TCS" second.
+int unitLineIndex(const QString& line)
+{
+    if (isCurveLine(line))
+        return 0;
+    if (isTemperatureLine(line))
+        return 1;
+    return -1;
+}
+
+// Numbers after the header of a curve line (seven values after the name) or
+// after "TCS".
+int listedNumbers(const QString& line)
+{
+    QString list;
+    if (isCurveLine(line)) {
+        static const QRegularExpression header(QStringLiteral("^DIPC \\d+,\"[^\"]*\"((?:,-?\\d+){6})"));
+        const QRegularExpressionMatch match = header.match(line);
+        if (!match.hasMatch())
+            return -1;
+        list = line.mid(match.capturedEnd(1));
+    } else {
+        list = line.mid(temperaturePrefix.size());
+    }
+    return list.split(QLatin1Char(','), Qt::SkipEmptyParts).size();
+}
+
+QString lineText(const QString& line, const QString& other)
+{
+    if (line.isEmpty())
+        return Comparison::tr("none");
+    const int numbers = listedNumbers(line);
+    if (numbers < 0)
+        return line;
+    const int count = numbers / 2;
+    QString text;
+    if (isCurveLine(line))
+        text = count == 1 ? Comparison::tr("1 point") : Comparison::tr("%1 points").arg(count);
+    else
+        text = count == 1 ? Comparison::tr("1 pair") : Comparison::tr("%1 pairs").arg(count);
+    // Same length, other values: say so rather than show two equal texts.
+    if (!other.isEmpty() && listedNumbers(other) == numbers && normalized(line) != normalized(other))
+        text = Comparison::tr("%1, other values").arg(text);
+    return text;
+}
+
+QString valueText(const ParameterInfo& description, int raw)
+{
+    // Millimetres depend on the sensor's curve, which a comparison does not
+    // know; a raw value alone is better than a wrong distance.
+    const bool scaled = description.unit != ParameterInfo::None
+        && (description.unit != ParameterInfo::Millimetre || description.curve);
+    if (!scaled)
+        return QString::number(raw);
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(QLocale().toString(description.toDisplay(raw), 'f', description.decimals), description.unitText(),
+             QString::number(raw));
+}
+
+}
+
+bool Comparison::followsMeasurement(int number)
+{
+    // The DAC output follows the measured distance unless the unit is in its
+    // DAC test mode, and a write outside that mode is ignored.
+    return number == Par::DacOutput;
+}
+
+Comparison Comparison::between(const UnitConfiguration& unit, const Configuration& wanted)
+{
+    Comparison result;
+    for (int i = 0; i < wanted.parameters.size(); ++i) {
+        const Configuration::Parameter& parameter = wanted.parameters.at(i);
+        if (followsMeasurement(parameter.number))
+            continue;
+        Row row;
+        row.kind = Kind::Parameter;
+        row.number = parameter.number;
+        row.wantedValue = parameter.value;
+        row.index = i;
+        const ParameterInfo* description = unit.description(parameter.number);
+        if (description) {
+            row.description = *description;
+            row.unitHasValue = true;
+            row.unitValue = description->value;
+        } else {
+            row.description.number = parameter.number;
+            row.description.name = parameter.name;
+        }
+        if (Configuration::isUnitSpecific(parameter.number))
+            row.fit = Fit::UnitSpecific;
+        else if (!description)
+            row.fit = Fit::UnknownParameter;
+        else if (description->value == parameter.value)
+            continue;
+        else if (!description->writable)
+            row.fit = Fit::ReadOnly;
+        else if (parameter.value < description->minimum || parameter.value > description->maximum)
+            row.fit = Fit::OutOfRange;
+        result.rowList.append(row);
+    }
+    for (int i = 0; i < wanted.commands.size(); ++i) {
+        const QString& line = wanted.commands.at(i);
+        Row row;
+        row.kind = Kind::Command;
+        row.wantedLine = line;
+        row.index = i;
+        const int unitIndex = unitLineIndex(line);
+        if (unitIndex < 0 || unitIndex >= unit.commands.size()) {
+            row.fit = Fit::NotComparable;
+        } else {
+            row.unitLine = unit.commands.at(unitIndex);
+            if (normalized(row.unitLine) == normalized(line))
+                continue;
+        }
+        result.rowList.append(row);
+    }
+    return result;
+}
+
+int Comparison::differenceCount() const
+{
+    int count = 0;
+    for (const Row& row : rowList)
+        count += row.differs() ? 1 : 0;
+    return count;
+}
+
+QVector<bool> Comparison::defaultChoice() const
+{
+    QVector<bool> choice;
+    choice.reserve(rowList.size());
+    for (const Row& row : rowList)
+        choice.append(row.fits());
+    return choice;
+}
+
+Configuration Comparison::selection(const Configuration& wanted, const QVector<bool>& chosen) const
+{
+    QVector<bool> parameters(wanted.parameters.size(), false);
+    QVector<bool> commands(wanted.commands.size(), false);
+    for (int i = 0; i < rowList.size() && i < chosen.size(); ++i) {
+        if (!chosen.at(i))
+            continue;
+        const Row& row = rowList.at(i);
+        (row.kind == Kind::Parameter ? parameters : commands)[row.index] = true;
+    }
+    Configuration result;
+    for (int i = 0; i < wanted.parameters.size(); ++i) {
+        if (parameters.at(i))
+            result.parameters.append(wanted.parameters.at(i));
+    }
+    for (int i = 0; i < wanted.commands.size(); ++i) {
+        if (commands.at(i))
+            result.commands.append(wanted.commands.at(i));
+    }
+    return result;
+}
+
+QString Comparison::Row::subject() const
+{
+    if (kind == Kind::Parameter)
+        return description.name.isEmpty() ? tr("Parameter %1").arg(number) : description.name;
+    if (isCurveLine(wantedLine))
+        return tr("User curve");
+    if (isTemperatureLine(wantedLine))
+        return tr("Temperature curve");
+    return tr("Command");
+}
+
+QString Comparison::Row::unitText() const
+{
+    if (kind == Kind::Command)
+        return fit == Fit::NotComparable ? QString() : lineText(unitLine, wantedLine);
+    return unitHasValue ? valueText(description, unitValue) : QString();
+}
+
+QString Comparison::Row::wantedText() const
+{
+    if (kind == Kind::Command)
+        return fit == Fit::NotComparable ? wantedLine : lineText(wantedLine, unitLine);
+    return valueText(description, wantedValue);
+}
+
+QString Comparison::Row::fitText() const
+{
+    switch (fit) {
+    case Fit::Fits:
+        break;
+    case Fit::UnknownParameter:
+        return tr("The unit has no parameter %1.").arg(number);
+    case Fit::UnitSpecific:
+        return tr("Belongs to the unit's own hardware; not carried over.");
+    case Fit::ReadOnly:
+        return tr("Read-only in the unit.");
+    case Fit::OutOfRange:
+        return tr("Outside the unit's range %1 to %2.").arg(description.minimum).arg(description.maximum);
+    case Fit::NotComparable:
+        return tr("Sent as it stands; the unit cannot be read back for it.");
+    }
+    return QString();
+}

@@ -1,0 +1,91 @@
+#include "unit/configuration.h"
+
+#include "unit/configurationfile.h"
+
+#include <QDomDocument>
+
+namespace {
+
+void appendTextElement(QDomDocument& document, QDomElement& parent, const QString& tag, const QString& text)
+{
+    QDomElement element = document.createElement(tag);
+    element.appendChild(document.createTextNode(text));
+    parent.appendChild(element);
+}
+
+}
+
+std::optional<Configuration> Configuration::fromFile(const QString& fileName)
+{
+    QDomDocument document;
+    if (!ConfigurationFile::read(fileName, &document))
+        return std::nullopt;
+    return fromDocument(document);
+}
+
+std::optional<Configuration> Configuration::fromDocument(const QDomDocument& document)
+{
+    if (!ConfigurationFile::isImportable(document))
+        return std::nullopt;
+    Configuration result;
+    const QDomElement root = document.documentElement();
+    for (QDomElement element = root.firstChildElement(QStringLiteral("parameters")).firstChildElement();
+         !element.isNull(); element = element.nextSiblingElement()) {
+        const QDomElement name = element.firstChildElement(QStringLiteral("name"));
+        result.parameters.append({ConfigurationFile::number(element), name.text(), ConfigurationFile::value(element)});
+    }
+    for (QDomElement element = root.firstChildElement(QStringLiteral("commands")).firstChildElement();
+         !element.isNull(); element = element.nextSiblingElement())
+        result.commands.append(ConfigurationFile::commandText(element));
+    return result;
+}
+
+QDomDocument Configuration::toDocument() const
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("ulvaris"));
+    QDomElement parametersElement = document.createElement(QStringLiteral("parameters"));
+    QDomElement commandsElement = document.createElement(QStringLiteral("commands"));
+    for (const Parameter& parameter : parameters) {
+        QDomElement element = document.createElement(QStringLiteral("parameter"));
+        appendTextElement(document, element, QStringLiteral("number"), QString::number(parameter.number));
+        appendTextElement(document, element, QStringLiteral("name"), parameter.name);
+        appendTextElement(document, element, QStringLiteral("value"), QString::number(parameter.value));
+        parametersElement.appendChild(element);
+    }
+    for (const QString& line : commands)
+        appendTextElement(document, commandsElement, QStringLiteral("command"), line);
+    root.appendChild(parametersElement);
+    root.appendChild(commandsElement);
+    document.appendChild(root);
+    return document;
+}
+
+Configuration UnitConfiguration::configuration() const
+{
+    Configuration result;
+    for (const ParameterInfo& info : descriptions) {
+        if (info.writable)
+            result.parameters.append({info.number, info.name, info.value});
+    }
+    result.commands = commands;
+    return result;
+}
+
+const ParameterInfo* UnitConfiguration::description(int number) const
+{
+    for (const ParameterInfo& info : descriptions) {
+        if (info.number == number)
+            return &info;
+    }
+    return nullptr;
+}
+
+QString UnitConfiguration::serialNumber() const
+{
+    for (const ParameterInfo& info : descriptions) {
+        if (info.name.contains(QLatin1String("serial"), Qt::CaseInsensitive))
+            return QString::number(info.value);
+    }
+    return QString();
+}
