@@ -1,3 +1,3 @@
 #include "controls/controlslogging.h"
 
-Q_LOGGING_CATEGORY(lcControls, "ulvaris.controls", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcUi, "ulvaris.ui", QtWarningMsg)

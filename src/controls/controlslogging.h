@@ -4,6 +4,6 @@
 #include <QLoggingCategory>
 
 // Edits of the parameter-bound controls that cannot reach the unit.
-Q_DECLARE_LOGGING_CATEGORY(lcControls)
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
 
 #endif

@@ -55,7 +55,7 @@ void ParSpinBox::sltCommit()
     int raw = 0;
     if (!info.toRaw(value(), &raw)) {
         // An empty curve range maps every raw distance to one value.
-        qCWarning(lcControls) << "No raw value for" << value() << "of parameter" << number
+        qCWarning(lcUi) << "No raw value for" << value() << "of parameter" << number
                               << "- nothing written";
         return;
     }

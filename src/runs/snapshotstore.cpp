@@ -1,6 +1,6 @@
 #include "runs/snapshotstore.h"
 
-#include "link/logging.h"
+#include "runs/runslogging.h"
 #include "unit/configurationfile.h"
 
 #include <QDir>
@@ -112,7 +112,7 @@ bool SnapshotStore::save(const UnitConfiguration& unit, Reason reason, QString* 
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)
         || !ConfigurationFile::save(file, unit.configuration().toDocument())) {
         *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(*path), file.errorString());
-        qCWarning(lcProtocol) << "snapshot not written" << *path << file.errorString();
+        qCWarning(lcSnapshots) << "snapshot not written" << *path << file.errorString();
         return false;
     }
     prune(key);

@@ -3,8 +3,8 @@
 #include "commands/answercheck.h"
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
-#include "link/logging.h"
 #include "runs/readrun.h"
+#include "runs/runslogging.h"
 #include "runs/unitreader.h"
 #include "runs/writerun.h"
 #include "unit/configurationfile.h"
@@ -42,7 +42,7 @@ bool Transfer::owns(const Command* command) const
 bool Transfer::start(Kind what, Run* run)
 {
     if (kind != Kind::None) {
-        qCWarning(lcLink) << "a configuration transfer is running already";
+        qCWarning(lcRuns) << "a configuration transfer is running already";
         if (run)
             run->finishLater(Device::TransferResult::NotStarted, tr("Another transfer is running."));
         return false;
@@ -200,7 +200,7 @@ void Transfer::exportTo(const QString& name, bool confirmed)
     }
     exportFile = std::make_unique<QSaveFile>(fileName);
     if (!exportFile->open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qCWarning(lcProtocol) << "cannot write" << fileName << exportFile->errorString();
+        qCWarning(lcRuns) << "cannot write" << fileName << exportFile->errorString();
         finish({Device::TransferResult::FileError, Device::MessageLevel::Critical, tr("Error"),
                 tr("Error while opening file %1").arg(fileName)});
         return;
@@ -312,7 +312,7 @@ void Transfer::rejectAnswer()
     const QString line = writeIndex < pending.parameters.size()
         ? QStringLiteral("PAR %1, %2").arg(pending.parameters.at(writeIndex).number).arg(pending.parameters.at(writeIndex).value)
         : pending.commands.at(writeIndex - pending.parameters.size());
-    qCWarning(lcProtocol) << "not the answer to" << line;
+    qCWarning(lcRuns) << "not the answer to" << line;
     if (++rejects > maxRejects) {
         finish(haltReport(kind, Device::TransferResult::BadAnswers,
                           tr("The unit gave no fitting answer to \"%1\".").arg(line)));

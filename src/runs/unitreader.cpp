@@ -6,7 +6,7 @@
 #include "commands/cmdpinfo.h"
 #include "commands/cmdversion.h"
 #include "link/device.h"
-#include "link/logging.h"
+#include "runs/runslogging.h"
 #include "unit/comparison.h"
 #include "unit/parameternumbers.h"
 
@@ -136,7 +136,7 @@ void UnitReader::resend()
 
 void UnitReader::reject()
 {
-    qCWarning(lcProtocol) << "not the answer to" << lastRequest.trimmed();
+    qCWarning(lcRuns) << "not the answer to" << lastRequest.trimmed();
     if (++rejects > maxRejects) {
         fail(tr("The unit gave no fitting answer to \"%1\".").arg(lastRequest.trimmed()));
         return;
@@ -170,7 +170,7 @@ void UnitReader::counted()
 void UnitReader::fail(const QString& error)
 {
     running = false;
-    qCWarning(lcProtocol) << "reading failed:" << error;
+    qCWarning(lcRuns) << "reading failed:" << error;
     emit sigFinished(false, error);
 }
 

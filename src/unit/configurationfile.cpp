@@ -1,7 +1,6 @@
 #include "unit/configurationfile.h"
 
-#include "link/command.h"
-#include "link/logging.h"
+#include "unit/filelogging.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -22,12 +21,12 @@ bool isPlainDocument(const QByteArray& data)
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::DTD) {
-            qCWarning(lcProtocol, "Document type declarations are not accepted");
+            qCWarning(lcFile, "Document type declarations are not accepted");
             return false;
         }
     }
     if (reader.hasError()) {
-        qCWarning(lcProtocol) << reader.lineNumber() << reader.columnNumber() << reader.errorString();
+        qCWarning(lcFile) << reader.lineNumber() << reader.columnNumber() << reader.errorString();
         return false;
     }
     return true;
@@ -44,6 +43,15 @@ bool isInteger(const QString& text)
     bool ok = false;
     text.trimmed().toInt(&ok, 10);
     return ok;
+}
+
+// Base 10; text that is no 32-bit integer gives 0, as the unit's own
+// answers are read.
+int toInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
 }
 
 bool allChildren(const QDomElement& parent, bool (*accepted)(const QDomElement&))
@@ -81,13 +89,13 @@ bool read(const QString& fileName, QDomDocument* document)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcProtocol) << "cannot open" << fileName << file.errorString();
+        qCWarning(lcFile) << "cannot open" << fileName << file.errorString();
         return false;
     }
     // Read one byte past the limit: size() says nothing for pipes and devices.
     const QByteArray data = file.read(maxSize + 1);
     if (data.size() > maxSize) {
-        qCWarning(lcProtocol) << fileName << "is too large for a configuration";
+        qCWarning(lcFile) << fileName << "is too large for a configuration";
         return false;
     }
     if (!isPlainDocument(data))
@@ -97,7 +105,7 @@ bool read(const QString& fileName, QDomDocument* document)
     int line = 0;
     int column = 0;
     if (!document->setContent(data, &error, &line, &column)) {
-        qCWarning(lcProtocol) << fileName << line << column << error;
+        qCWarning(lcFile) << fileName << line << column << error;
         return false;
     }
     return true;
@@ -113,24 +121,24 @@ bool isImportable(const QDomDocument& document)
 bool isParameterElement(const QDomElement& element)
 {
     if (element.tagName() != QLatin1String("parameter")) {
-        qCWarning(lcProtocol, "Wrong tag name!");
+        qCWarning(lcFile, "Wrong tag name!");
         return false;
     }
     if (element.firstChildElement(QStringLiteral("number")).isNull()) {
-        qCWarning(lcProtocol, "Number element expected");
+        qCWarning(lcFile, "Number element expected");
         return false;
     }
     if (element.firstChildElement(QStringLiteral("value")).isNull()) {
-        qCWarning(lcProtocol, "Value element expected");
+        qCWarning(lcFile, "Value element expected");
         return false;
     }
     // A typo must not turn into parameter 0 or a value of 0 in the unit.
     if (!isInteger(firstChildText(element.firstChildElement(QStringLiteral("number"))))) {
-        qCWarning(lcProtocol, "Number element is not an integer");
+        qCWarning(lcFile, "Number element is not an integer");
         return false;
     }
     if (!isInteger(firstChildText(element.firstChildElement(QStringLiteral("value"))))) {
-        qCWarning(lcProtocol, "Value element is not an integer");
+        qCWarning(lcFile, "Value element is not an integer");
         return false;
     }
     return true;
@@ -139,14 +147,14 @@ bool isParameterElement(const QDomElement& element)
 bool isCommandElement(const QDomElement& element)
 {
     if (element.tagName() != QLatin1String("command")) {
-        qCWarning(lcProtocol, "Wrong tag name!");
+        qCWarning(lcFile, "Wrong tag name!");
         return false;
     }
     // The line feed that ends the request is added when sending; another one
     // inside would put two requests on the line as one.
     const QString text = commandText(element);
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
-        qCWarning(lcProtocol, "Command element holds a line break");
+        qCWarning(lcFile, "Command element holds a line break");
         return false;
     }
     return true;
@@ -154,12 +162,12 @@ bool isCommandElement(const QDomElement& element)
 
 int number(const QDomElement& parameter)
 {
-    return Command::toInt(firstChildText(parameter.firstChildElement(QStringLiteral("number"))));
+    return toInt(firstChildText(parameter.firstChildElement(QStringLiteral("number"))));
 }
 
 int value(const QDomElement& parameter)
 {
-    return Command::toInt(firstChildText(parameter.firstChildElement(QStringLiteral("value"))));
+    return toInt(firstChildText(parameter.firstChildElement(QStringLiteral("value"))));
 }
 
 QString commandText(const QDomElement& command)

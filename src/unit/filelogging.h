@@ -1,0 +1,9 @@
+#ifndef FILELOGGING_H
+#define FILELOGGING_H
+
+#include <QLoggingCategory>
+
+// Configuration files that cannot be read or are not a whole configuration.
+Q_DECLARE_LOGGING_CATEGORY(lcFile)
+
+#endif
