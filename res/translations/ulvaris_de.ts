@@ -65,7 +65,7 @@
 <context>
     <name>Comparison</name>
     <message>
-        <location filename="../../src/device/comparison.cpp" line="+66"/>
+        <location filename="../../src/unit/comparison.cpp" line="+66"/>
         <source>none</source>
         <translation>keine</translation>
     </message>
@@ -138,6 +138,87 @@
         <location line="+2"/>
         <source>Sent as it stands; the unit cannot be read back for it.</source>
         <translation>Wird unverändert gesendet; das Gerät kann dafür nicht zurückgelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionPanel</name>
+    <message>
+        <location filename="../../src/tabs/connectionpanel.cpp" line="+16"/>
+        <location line="+116"/>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <location line="-97"/>
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <location line="+84"/>
+        <location line="+23"/>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <location line="-102"/>
+        <source>Port</source>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+23"/>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>%1 is back. Connect to it again?</source>
+        <translation>%1 ist wieder da. Erneut verbinden?</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+8"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Device communication timed out.</source>
+        <translation>Zeitüberschreitung bei der Kommunikation mit dem Gerät.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The connection to %1 was lost. Check the cable and connect again.</source>
+        <translation>Die Verbindung zu %1 ist verloren gegangen. Bitte das Kabel prüfen und neu verbinden.</translation>
+    </message>
+</context>
+<context>
+    <name>DacPanel</name>
+    <message>
+        <location filename="../../src/tabs/dacpanel.cpp" line="+13"/>
+        <source>DAC Adjustment</source>
+        <translation>DAC-Abgleich</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>DAC output</source>
+        <translation>DAC-Ausgang</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>DAC offset</source>
+        <translation>DAC-Offset</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Output</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Offset</source>
+        <translation>Offset</translation>
     </message>
 </context>
 <context>
@@ -243,7 +324,7 @@
 <context>
     <name>ImportSession</name>
     <message>
-        <location filename="../../src/device/importsession.cpp" line="+38"/>
+        <location filename="../../src/runs/importsession.cpp" line="+38"/>
         <source>XML error</source>
         <translation>XML-Fehler</translation>
     </message>
@@ -339,6 +420,71 @@
         <location line="+0"/>
         <source>Import</source>
         <translation>Importieren</translation>
+    </message>
+</context>
+<context>
+    <name>LimitsPanel</name>
+    <message>
+        <location filename="../../src/tabs/limitspanel.cpp" line="+29"/>
+        <source>Lower output value</source>
+        <translation>Unterer Ausgangswert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Upper output value</source>
+        <translation>Oberer Ausgangswert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lower distance limit</source>
+        <translation>Untere Abstandsgrenze</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Upper distance limit</source>
+        <translation>Obere Abstandsgrenze</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Output Range</source>
+        <translation>Ausgangsbereich</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+16"/>
+        <source>Upper</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <location line="+16"/>
+        <source>Lower</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <location line="-10"/>
+        <source>Lower switching threshold</source>
+        <translation>Untere Schaltschwelle</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Upper switching threshold</source>
+        <translation>Obere Schaltschwelle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Digital-Output Thresholds</source>
+        <translation>Schaltschwellen des Digitalausgangs</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Read the distance into: %1</source>
+        <translation>Abstand übernehmen in: %1</translation>
     </message>
 </context>
 <context>
@@ -455,7 +601,7 @@
 <context>
     <name>ParSpinBox</name>
     <message>
-        <location filename="../../src/controls/parspinbox.cpp" line="+113"/>
+        <location filename="../../src/controls/parspinbox.cpp" line="+122"/>
         <source>Read from the measured distance; not yet in the unit. Press Return in the box to write it.</source>
         <translation>Aus dem gemessenen Abstand gelesen; noch nicht im Gerät. Zum Schreiben im Feld die Eingabetaste drücken.</translation>
     </message>
@@ -499,7 +645,7 @@
 <context>
     <name>SnapshotRun</name>
     <message>
-        <location filename="../../src/device/snapshotrun.cpp" line="+23"/>
+        <location filename="../../src/runs/snapshotrun.cpp" line="+23"/>
         <source>The unit could not be read: %1</source>
         <translation>Das Gerät konnte nicht gelesen werden: %1</translation>
     </message>
@@ -507,7 +653,7 @@
 <context>
     <name>SnapshotStore</name>
     <message>
-        <location filename="../../src/device/snapshotstore.cpp" line="+102"/>
+        <location filename="../../src/runs/snapshotstore.cpp" line="+102"/>
         <source>Cannot create the folder %1.</source>
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
@@ -560,7 +706,7 @@
 <context>
     <name>Snapshots</name>
     <message>
-        <location filename="../../src/device/snapshots.cpp" line="+20"/>
+        <location filename="../../src/runs/snapshots.cpp" line="+20"/>
         <source>No unit is connected.</source>
         <translation>Kein Gerät verbunden.</translation>
     </message>
@@ -585,7 +731,7 @@
 <context>
     <name>Tab</name>
     <message>
-        <location filename="../../src/app/tab.cpp" line="+26"/>
+        <location filename="../../src/tabs/tab.cpp" line="+26"/>
         <source>Reset</source>
         <translation>Zurücksetzen</translation>
     </message>
@@ -623,7 +769,7 @@
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+84"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+75"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -658,40 +804,17 @@
         <translation>Konfigurierter Sensor</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Reset</source>
         <translation>Zurücksetzen</translation>
     </message>
     <message>
-        <location line="+72"/>
-        <source>Serial port</source>
-        <translation>Serielle Schnittstelle</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <location line="+653"/>
-        <location line="+41"/>
-        <source>Connect</source>
-        <translation>Verbinden</translation>
-    </message>
-    <message>
-        <location line="-690"/>
-        <location line="+649"/>
-        <source>Connection</source>
-        <translation>Verbindung</translation>
-    </message>
-    <message>
-        <location line="-646"/>
-        <source>Port</source>
-        <translation>Schnittstelle</translation>
-    </message>
-    <message>
-        <location line="+29"/>
+        <location line="+85"/>
         <source>Versions</source>
         <translation>Versionen</translation>
     </message>
@@ -721,176 +844,7 @@
         <translation>Kennlinien</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>Export</source>
-        <translation>Exportieren</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <location line="+358"/>
-        <source>Import</source>
-        <translation>Importieren</translation>
-    </message>
-    <message>
-        <location line="-355"/>
-        <source>History...</source>
-        <translation>Verlauf...</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Snapshots kept before each import, restore, save, reset and copy to the user curve</source>
-        <translation>Sicherungsstände vor jedem Import, Wiederherstellen, Speichern, Zurücksetzen und Kopieren in die Benutzerkennlinie</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Import / Export</source>
-        <translation>Import / Export</translation>
-    </message>
-    <message>
-        <location line="+32"/>
-        <source>Read</source>
-        <translation>Lesen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Read the distance into: %1</source>
-        <translation>Abstand übernehmen in: %1</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Lower output value</source>
-        <translation>Unterer Ausgangswert</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Upper output value</source>
-        <translation>Oberer Ausgangswert</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Lower distance limit</source>
-        <translation>Untere Abstandsgrenze</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Upper distance limit</source>
-        <translation>Obere Abstandsgrenze</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Output Range</source>
-        <translation>Ausgangsbereich</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <location line="+21"/>
-        <source>Upper</source>
-        <translation>Oben</translation>
-    </message>
-    <message>
-        <location line="-17"/>
-        <location line="+21"/>
-        <source>Lower</source>
-        <translation>Unten</translation>
-    </message>
-    <message>
-        <location line="-11"/>
-        <source>Lower switching threshold</source>
-        <translation>Untere Schaltschwelle</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Upper switching threshold</source>
-        <translation>Obere Schaltschwelle</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Digital-Output Thresholds</source>
-        <translation>Schaltschwellen des Digitalausgangs</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Oscillator current of the user curve</source>
-        <translation>Oszillatorstrom der Benutzerkennlinie</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Maximum distance of the user curve</source>
-        <translation>Größter Abstand der Benutzerkennlinie</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Minimum distance of the user curve</source>
-        <translation>Kleinster Abstand der Benutzerkennlinie</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Distance to teach</source>
-        <translation>Einzulernender Abstand</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Step of the distance to teach</source>
-        <translation>Schrittweite des einzulernenden Abstands</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Set</source>
-        <translation>Setzen</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Teach the distance into the user curve</source>
-        <translation>Abstand in die Benutzerkennlinie einlernen</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>User Curve</source>
-        <translation>Benutzerkennlinie</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Iosc</source>
-        <translation>Iosc</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Max</source>
-        <translation>Max</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Min</source>
-        <translation>Min</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Value</source>
-        <translation>Wert</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>DAC output</source>
-        <translation>DAC-Ausgang</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>DAC offset</source>
-        <translation>DAC-Offset</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>DAC Adjustment</source>
-        <translation>DAC-Abgleich</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Output</source>
-        <translation>Ausgang</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <location line="+15"/>
+        <location line="+19"/>
         <source>Offset</source>
         <translation>Offset</translation>
     </message>
@@ -910,52 +864,27 @@
         <translation>Uosc</translation>
     </message>
     <message>
-        <location line="+148"/>
-        <source>Save Configuration</source>
-        <translation>Konfiguration speichern</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>Load Configuration</source>
-        <translation>Konfiguration laden</translation>
-    </message>
-    <message>
-        <location line="-407"/>
-        <location line="+593"/>
-        <source>Disconnect</source>
-        <translation>Trennen</translation>
-    </message>
-    <message>
-        <location line="-174"/>
-        <source>Restore</source>
-        <translation>Wiederherstellen</translation>
-    </message>
-    <message>
-        <location line="+30"/>
+        <location line="+181"/>
         <source>Save Plot</source>
         <translation>Diagramm speichern</translation>
     </message>
     <message>
-        <location line="+2"/>
         <location line="+7"/>
-        <location line="+189"/>
-        <location line="+8"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-204"/>
-        <location line="+7"/>
+        <location line="+0"/>
         <source>Error while writing file %1</source>
         <translation>Fehler beim Schreiben der Datei %1</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="-7"/>
         <source>Save Curve Points</source>
         <translation>Kennlinienpunkte speichern</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="-31"/>
         <location line="+3"/>
         <source>Delete Point</source>
         <translation>Punkt löschen</translation>
@@ -964,21 +893,6 @@
         <location line="-2"/>
         <source>Delete the point at %1 mm from the user curve? It can be taught again only with the target at that distance.</source>
         <translation>Den Punkt bei %1 mm aus der Benutzerkennlinie löschen? Er lässt sich nur mit dem Ziel in diesem Abstand erneut einlernen.</translation>
-    </message>
-    <message>
-        <location line="+115"/>
-        <source>%1 is back. Connect to it again?</source>
-        <translation>%1 ist wieder da. Erneut verbinden?</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>Device communication timed out.</source>
-        <translation>Zeitüberschreitung bei der Kommunikation mit dem Gerät.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>The connection to %1 was lost. Check the cable and connect again.</source>
-        <translation>Die Verbindung zu %1 ist verloren gegangen. Bitte das Kabel prüfen und neu verbinden.</translation>
     </message>
 </context>
 <context>
@@ -1237,7 +1151,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>Transfer</name>
     <message>
-        <location filename="../../src/device/transfer.cpp" line="+47"/>
+        <location filename="../../src/runs/transfer.cpp" line="+47"/>
         <source>Another transfer is running.</source>
         <translation>Eine andere Übertragung läuft.</translation>
     </message>
@@ -1351,29 +1265,136 @@ Der Widerstand kann nicht negativ sein.</translation>
     </message>
 </context>
 <context>
+    <name>TransferPanel</name>
+    <message>
+        <location filename="../../src/tabs/transferpanel.cpp" line="+19"/>
+        <source>Import / Export</source>
+        <translation>Import / Export</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+48"/>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <location line="-45"/>
+        <source>History...</source>
+        <translation>Verlauf...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Snapshots kept before each import, restore, save, reset and copy to the user curve</source>
+        <translation>Sicherungsstände vor jedem Import, Wiederherstellen, Speichern, Zurücksetzen und Kopieren in die Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Save Configuration</source>
+        <translation>Konfiguration speichern</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Load Configuration</source>
+        <translation>Konfiguration laden</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
     <name>UnitReader</name>
     <message>
-        <location filename="../../src/device/unitreader.cpp" line="+137"/>
-        <location line="+140"/>
+        <location filename="../../src/runs/unitreader.cpp" line="+141"/>
+        <location line="+142"/>
         <source>The unit gave no fitting answer to &quot;%1&quot;.</source>
         <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
     </message>
     <message>
-        <location line="+138"/>
-        <location line="+66"/>
+        <location line="+140"/>
+        <location line="+73"/>
         <source>The unit&apos;s answers for parameter %1 disagree.</source>
         <translation>Die Antworten des Geräts zu Parameter %1 stimmen nicht überein.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+36"/>
         <source>The unit&apos;s answers to &quot;%1&quot; disagree.</source>
         <translation>Die Antworten des Geräts auf &quot;%1&quot; stimmen nicht überein.</translation>
     </message>
 </context>
 <context>
+    <name>UserCurvePanel</name>
+    <message>
+        <location filename="../../src/tabs/usercurvepanel.cpp" line="+13"/>
+        <source>User Curve</source>
+        <translation>Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Oscillator current of the user curve</source>
+        <translation>Oszillatorstrom der Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Maximum distance of the user curve</source>
+        <translation>Größter Abstand der Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Minimum distance of the user curve</source>
+        <translation>Kleinster Abstand der Benutzerkennlinie</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Distance to teach</source>
+        <translation>Einzulernender Abstand</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Step of the distance to teach</source>
+        <translation>Schrittweite des einzulernenden Abstands</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Set</source>
+        <translation>Setzen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Teach the distance into the user curve</source>
+        <translation>Abstand in die Benutzerkennlinie einlernen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Iosc</source>
+        <translation>Iosc</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+</context>
+<context>
     <name>ValueLabel</name>
     <message>
-        <location filename="../../src/controls/valuelabel.cpp" line="+64"/>
+        <location filename="../../src/controls/valuelabel.cpp" line="+65"/>
         <source>---</source>
         <translation>---</translation>
     </message>

@@ -1,0 +1,167 @@
+#include "tabs/connectionpanel.h"
+
+#include "controls/notice.h"
+#include "controls/portcombobox.h"
+#include "link/device.h"
+#include "link/settingskeys.h"
+#include "models/serialportmodel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
+    : QGroupBox(tr("Connection"), parent)
+    , device(device)
+{
+    setObjectName(QStringLiteral("connectionGroup"));
+    connect(device, &Device::sigTimeout, this, &ConnectionPanel::sltTimeout);
+    connect(device, &Device::sigConnectionLost, this, &ConnectionPanel::sltConnectionLost);
+    connect(device, &Device::sigConnectionChanged, this, &ConnectionPanel::setConnected);
+
+    portModel = new SerialPortModel(this);
+    portModel->refresh();
+    portBox = new PortComboBox;
+    portBox->setObjectName(QStringLiteral("portBox"));
+    connect(portBox, &PortComboBox::sigAboutToShowPopup, this, &ConnectionPanel::sltRefreshPorts);
+    connect(portBox, qOverload<int>(&QComboBox::activated), this,
+            [this] { preferredPort = portBox->currentText(); });
+    // Adapters come and go while nothing is connected.
+    portTimer = new QTimer(this);
+    portTimer->setInterval(2000);
+    connect(portTimer, &QTimer::timeout, this, &ConnectionPanel::sltRefreshPorts);
+    portBox->setAccessibleName(tr("Serial port"));
+    portBox->setModel(portModel);
+    portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Room for "/dev/ttyUSB10", so that neighbouring ports can be told apart;
+    // a longer path is in the tooltip.
+    portBox->setMinimumContentsLength(13);
+    connect(portBox, &QComboBox::currentTextChanged, portBox, &QComboBox::setToolTip);
+    const QString lastPort = QSettings().value(SettingsKeys::port, QString()).toString();
+    preferredPort = lastPort;
+    const int lastRow = portModel->rowOf(lastPort);
+    if (lastRow >= 0)
+        portBox->setCurrentIndex(lastRow);
+
+    connectButton = new QPushButton(tr("Connect"));
+    connectButton->setObjectName(QStringLiteral("connectButton"));
+    connect(connectButton, &QPushButton::clicked, this, &ConnectionPanel::sltConnect);
+
+    auto* layout = new QGridLayout(this);
+    auto* portLabel = new QLabel(tr("Port"));
+    portLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(portLabel, 0, 0);
+    layout->addWidget(portBox, 0, 1);
+    layout->addWidget(connectButton, 0, 2);
+    // Wider than 280 pixels where the texts need it, for both of the
+    // button's texts.
+    const int buttonWidth = qMax(connectButton->sizeHint().width(),
+                                 connectButton->fontMetrics().horizontalAdvance(tr("Disconnect")) + 24);
+    connectButton->setMinimumWidth(buttonWidth);
+    setFixedWidth(qMax(280, sizeHint().width()));
+    setConnected(false);
+}
+
+void ConnectionPanel::sltConnect()
+{
+    if (device->isOpen()) {
+        disconnectDevice();
+        return;
+    }
+
+    // With no row chosen there is nothing to open: fail like a failed open.
+    const QString location = portModel->portLocation(portBox->currentIndex());
+    const bool opened = !location.isEmpty() && device->open(location);
+
+    QSettings settings;
+    settings.setValue(SettingsKeys::port, portBox->currentText());
+    preferredPort = portBox->currentText();
+
+    if (opened) {
+        lostPort.clear();
+        connectButton->setText(tr("Disconnect"));
+        setConnected(true);
+        emit sigConnected();
+    }
+}
+
+void ConnectionPanel::sltRefreshPorts()
+{
+    if (device->isOpen())
+        return;
+    const QString shown = portBox->currentText();
+    if (portModel->refresh()) {
+        // The port the user chose stays chosen, and comes back into the box
+        // with its adapter.
+        int row = portModel->rowOf(preferredPort);
+        if (row < 0)
+            row = portModel->rowOf(shown);
+        if (row >= 0)
+            portBox->setCurrentIndex(row);
+    }
+    offerLostPort();
+}
+
+// A port lost with the link that has gone and come back: the adapter was
+// plugged in again.
+void ConnectionPanel::offerLostPort()
+{
+    if (lostPort.isEmpty())
+        return;
+    const int row = portModel->rowOf(lostPort);
+    if (row < 0) {
+        lostPortGone = true;
+        return;
+    }
+    if (!lostPortGone)
+        return;
+    const QString port = lostPort;
+    lostPort.clear();
+    const auto reconnect = [this, port] {
+        const int current = portModel->rowOf(port);
+        if (device->isOpen() || current < 0)
+            return;
+        portBox->setCurrentIndex(current);
+        sltConnect();
+    };
+    if (QSettings().value(SettingsKeys::autoReconnect, false).toBool())
+        reconnect();
+    else
+        Notice::confirm(this, tr("Connection"), tr("%1 is back. Connect to it again?").arg(port), tr("Connect"),
+                        reconnect);
+}
+
+void ConnectionPanel::sltTimeout()
+{
+    disconnectDevice();
+    Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Device communication timed out."));
+}
+
+void ConnectionPanel::sltConnectionLost()
+{
+    lostPort = portBox->currentText();
+    lostPortGone = false;
+    disconnectDevice();
+    Notice::show(this, QMessageBox::Critical, tr("Error"),
+                 tr("The connection to %1 was lost. Check the cable and connect again.")
+                     .arg(portBox->currentText()));
+}
+
+void ConnectionPanel::disconnectDevice()
+{
+    device->close();
+    connectButton->setText(tr("Connect"));
+    setConnected(false);
+    emit sigDisconnected();
+}
+
+void ConnectionPanel::setConnected(bool connected)
+{
+    portBox->setEnabled(!connected);
+    if (connected)
+        portTimer->stop();
+    else
+        portTimer->start();
+}

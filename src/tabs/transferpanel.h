@@ -1,0 +1,42 @@
+#ifndef TRANSFERPANEL_H
+#define TRANSFERPANEL_H
+
+#include "link/device.h"
+
+#include <QGroupBox>
+
+class Comparison;
+class ImportSession;
+class QProgressBar;
+class QPushButton;
+class Snapshots;
+
+// Export, import with its review, and the history of snapshots with their
+// restore; the progress bar follows whichever transfer runs. The results of
+// the transfers started here are shown here.
+class TransferPanel : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    // `snapshots` keeps the unit before an import or a restore writes.
+    TransferPanel(Device* device, Snapshots* snapshots, QWidget* parent = nullptr);
+
+private:
+    void sltExport();
+    void sltImport();
+    void sltHistory();
+    void sltReview(const Comparison& comparison);
+    void sltMessage(Device::MessageLevel level, const QString& title, const QString& text);
+    void sltRunning(bool running);
+    void sltProgress(int done, int total);
+
+    Device* device;
+    ImportSession* importSession = nullptr;
+    QPushButton* exportButton = nullptr;
+    QPushButton* importButton = nullptr;
+    QPushButton* historyButton = nullptr;
+    QProgressBar* transferProgress = nullptr;
+};
+
+#endif
