@@ -358,6 +358,36 @@ private slots:
         QCOMPARE(box.value(), shown);
     }
 
+    // On a poor line an answer meant for another control can arrive as
+    // this box's: another parameter's description is asked for again, and
+    // another parameter's value is neither shown nor taken for the write's
+    // answer.
+    void answersForAnotherParameterAreNotTaken()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        unit.setParameter(8, 0, 1000, 40);
+        unit.setParameter(9, 0, 64, 4);
+        unit.replyNext(unit.modelAnswer(QStringLiteral("PINFO 9")));
+        ParSpinBox box(&device, 8, -1, nullptr, true);
+        box.sltLoad();
+        QTRY_COMPARE(box.value(), 40.0);
+        QCOMPARE(box.maximum(), 1000.0);
+        QCOMPARE(unit.requests(), (QStringList{"PINFO 8", "PINFO 8"}));
+
+        QSignalSpy set(&box, &ParSpinBox::sigParameterSet);
+        unit.replyNext(unit.modelAnswer(QStringLiteral("PAR 9")));
+        QTest::keyClick(&box, Qt::Key_Up);
+        QVERIFY(unit.waitForRequests(3));
+        QCOMPARE(unit.requests().last(), QStringLiteral("PAR 8, 41"));
+        // The next write is answered as it should be, and only that counts.
+        QTest::keyClick(&box, Qt::Key_Up);
+        QVERIFY(set.wait(2000));
+        QCOMPARE(unit.requests().last(), QStringLiteral("PAR 8, 42"));
+        QCOMPARE(set.count(), 1);
+    }
+
     void sourceReadIsShownOnly()
     {
         FakeUnit unit;

@@ -90,6 +90,29 @@ private slots:
         label.setActive(false);
     }
 
+    // On a poor line an answer meant for another control can arrive as
+    // this label's: a description or a value of another parameter is not
+    // shown, and the label asks again.
+    void answersForAnotherParameterAreNotShown()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        unit.setParameter(5, 0, 65535, 100);
+        unit.setParameter(6, 0, 65535, 900);
+        unit.replyNext(unit.modelAnswer(QStringLiteral("PINFO 6")));
+        ValueLabel label(&device, nullptr, 5, 10);
+        QSignalSpy values(&label, qOverload<int>(&ValueLabel::sigValueChanged));
+        label.setActive(true);
+        QVERIFY(unit.waitForRequests(3));
+        QCOMPARE(unit.requests().mid(0, 3), (QStringList{"PINFO 5", "PINFO 5", "PAR 5"}));
+        unit.replyNext(unit.modelAnswer(QStringLiteral("PAR 6")));
+        QTRY_VERIFY(values.count() >= 3);
+        label.setActive(false);
+        for (const QList<QVariant>& value : qAsConst(values))
+            QCOMPARE(value.at(0).toInt(), 100);
+    }
+
     void pollsOneRequestAtATime()
     {
         FakeUnit unit;

@@ -53,15 +53,15 @@ bool verify(const QString& password, const QString& stored)
     return difference == 0;
 }
 
-int accessLevel(const QString& password)
+Access::Level accessLevel(const QString& password)
 {
     const QSettings settings;
     if (verify(password, settings.value(SettingsKeys::servicePassword, QString::fromLatin1(defaultServiceHash)).toString()))
-        return 2;
+        return Access::Service;
     if (verify(password,
                settings.value(SettingsKeys::calibrationPassword, QString::fromLatin1(defaultCalibrationHash)).toString()))
-        return 1;
-    return 0;
+        return Access::Calibration;
+    return Access::None;
 }
 
 }

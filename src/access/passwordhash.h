@@ -1,6 +1,8 @@
 #ifndef PASSWORDHASH_H
 #define PASSWORDHASH_H
 
+#include "access/accesslevel.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,8 +17,8 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt,
                         int iterations, int length);
 
 // The access level a password opens, checked against the digests in the
-// settings (or the factory ones): 2 service, 1 calibration, 0 none.
-int accessLevel(const QString& password);
+// settings (or the factory ones).
+Access::Level accessLevel(const QString& password);
 
 }
 

@@ -149,10 +149,10 @@ qint64 MainWindow::loginWait(int failures)
 
 void MainWindow::sltPasswordEntered(const QString& text)
 {
-    const int level = PasswordHash::accessLevel(text);
-    if (level == 2) {
+    const Access::Level level = PasswordHash::accessLevel(text);
+    if (level == Access::Service) {
         createTabs(true);
-    } else if (level == 1) {
+    } else if (level == Access::Calibration) {
         createTabs(false);
     } else {
         ++failedLogins;

@@ -153,7 +153,7 @@ int main(int argc, char* argv[])
             printError(error + QStringLiteral("; nothing was written"));
             return UnitFailed;
         }
-        if (PasswordHash::accessLevel(password) < 2) {
+        if (PasswordHash::accessLevel(password) != Access::Service) {
             printError(QStringLiteral("%1 needs the service password, and this is not it; nothing was written")
                            .arg(options.commandName));
             return UnitFailed;

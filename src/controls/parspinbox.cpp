@@ -47,6 +47,7 @@ void ParSpinBox::setLoadValue(bool load)
 
 void ParSpinBox::sltLoad()
 {
+    strays = 0;
     pinfoCommand->read(number);
 }
 
@@ -70,6 +71,14 @@ void ParSpinBox::sltReset()
 
 void ParSpinBox::sltPinfoRead(ParameterInfo& description)
 {
+    // On a poor line a late answer meant for another control can arrive
+    // here: it is asked for again, a few times, instead of taken.
+    if (description.number != number) {
+        if (++strays <= maxStrays)
+            pinfoCommand->read(number);
+        return;
+    }
+    strays = 0;
     info = description;
     info.curve = curve;
     sltCurveChanged();
@@ -88,7 +97,7 @@ void ParSpinBox::sltParRead(int parameter, int raw)
     if (parameter == sourceNumber) {
         setValueSilent(info.toDisplay(raw));
         setUnwritten(true);
-    } else {
+    } else if (parameter == number) {
         setUnwritten(false);
         emit sigParameterSet();
     }

@@ -58,6 +58,10 @@ private:
     bool autoCommit;
     int number;
     int sourceNumber;
+    // Descriptions of other parameters in a row; after a few the box waits
+    // for the next load.
+    static constexpr int maxStrays = 3;
+    int strays = 0;
     CmdPinfo* pinfoCommand = nullptr;
     CmdPar* parCommand = nullptr;
     ParameterInfo info;

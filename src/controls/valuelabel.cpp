@@ -54,6 +54,7 @@ bool ValueLabel::event(QEvent* event)
 void ValueLabel::setActive(bool on)
 {
     active = on;
+    strays = 0;
     if (active && !pending)
         readDescription();
 }
@@ -74,6 +75,7 @@ void ValueLabel::setFontPointSize(int size)
 
 void ValueLabel::sltLoad()
 {
+    strays = 0;
     if (!pending)
         readDescription();
 }
@@ -86,6 +88,15 @@ void ValueLabel::sltTimeout()
 
 void ValueLabel::sltPinfoRead(ParameterInfo& description)
 {
+    // On a poor line a late answer meant for another label can arrive
+    // here: it is asked for again, a few times, instead of shown.
+    if (description.number != number) {
+        pending = false;
+        if (++strays <= maxStrays)
+            readDescription();
+        return;
+    }
+    strays = 0;
     info = description;
     info.curve = curve;
     showValue(info.value);
@@ -94,9 +105,11 @@ void ValueLabel::sltPinfoRead(ParameterInfo& description)
         readValue();
 }
 
-void ValueLabel::sltParRead(int, int value)
+void ValueLabel::sltParRead(int par, int value)
 {
-    showValue(value);
+    // Another parameter's value is not shown; the next poll asks again.
+    if (par == number)
+        showValue(value);
     pending = false;
     // The pause counts from the answer, so a slow unit is never flooded.
     QTimer::singleShot(interval, this, &ValueLabel::sltTimeout);

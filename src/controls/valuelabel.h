@@ -57,6 +57,10 @@ private:
     bool active = false;
     bool pending = false;
     int number;
+    // Descriptions of other parameters in a row; after a few the label
+    // waits for the next load.
+    static constexpr int maxStrays = 3;
+    int strays = 0;
     CmdPinfo* pinfoCommand = nullptr;
     CmdPar* parCommand = nullptr;
     ParameterInfo info;

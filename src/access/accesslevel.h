@@ -1,0 +1,21 @@
+#ifndef ACCESSLEVEL_H
+#define ACCESSLEVEL_H
+
+// src/access: what a login opens, and the salted digests it is checked
+// against. It uses the settings keys of src/link.
+
+// What the login opens. The link keeps it as the plain integer the pages
+// compare with, so the values are fixed.
+namespace Access {
+enum Level : int {
+    // No login: live values, output settings, save and reset.
+    None = 0,
+    // The second password: the curves, the oscillator and the temperature page.
+    Calibration = 1,
+    // The service password: everything, the DAC, the parameter table and the
+    // terminal included.
+    Service = 2
+};
+}
+
+#endif
