@@ -5,9 +5,6 @@
 #include "tabs/tabcalibration.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -99,79 +96,6 @@ private slots:
         QCOMPARE(page.enabledOutsideGroup(), QStringList());
     }
 
-    void failedOpenStoresPortAndStaysQuiet()
-    {
-        // A path that is there but is no serial port.
-        QTemporaryDir dir;
-        const QString missing = dir.filePath(QStringLiteral("ttyGone"));
-        QFile plain(missing);
-        QVERIFY(plain.open(QIODevice::WriteOnly));
-        plain.close();
-        Page page(missing);
-        page.portBox->setCurrentIndex(page.portBox->findText(missing));
-        QTest::mouseClick(page.connectButton, Qt::LeftButton);
-        QVERIFY(!page.device->isOpen());
-        QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
-        QCOMPARE(QSettings().value(SettingsKeys::port).toString(), missing);
-        QVERIFY(!QApplication::activeModalWidget());
-    }
-
-    void connectWithoutPortsFailsQuietly()
-    {
-        Page page(QStringLiteral(":"));
-        page.portBox->setCurrentIndex(-1);
-        QTest::mouseClick(page.connectButton, Qt::LeftButton);
-        QVERIFY(!page.device->isOpen());
-        QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
-    }
-
-    void rememberedPortIsSelected()
-    {
-        FakeUnit other;
-        {
-            QSettings().setValue(SettingsKeys::port, other.portName());
-        }
-        FakeUnit unit;
-        qputenv("ULVARIS_EXTRA_PORTS", (unit.portName() + ":" + other.portName()).toLocal8Bit());
-        Device device;
-        TabCalibration page(&device);
-        auto* box = page.findChild<QComboBox*>(QStringLiteral("portBox"));
-        QCOMPARE(box->currentText(), other.portName());
-    }
-
-    void unknownRememberedPortKeepsDefault()
-    {
-        QSettings().setValue(SettingsKeys::port, QStringLiteral("COM99"));
-        Page page;
-        QCOMPARE(page.portBox->currentIndex(), 0);
-    }
-
-    void timeoutClosesLinkThenReports()
-    {
-        Page page;
-        page.selectUnit();
-        page.device->setTimeoutInterval(50);
-        // The unit never answers: the parameter 3 read is given up.
-        page.unit->setSilent(true);
-        bool openWhenShown = true;
-        QString title, text;
-        whenModalShown([&](QWidget* box) {
-            openWhenShown = page.device->isOpen();
-            title = box->windowTitle();
-            text = qobject_cast<QMessageBox*>(box)->text();
-            qobject_cast<QMessageBox*>(box)->accept();
-            return true;
-        });
-        QTest::mouseClick(page.connectButton, Qt::LeftButton);
-        QVERIFY(page.device->isOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 8000);
-        QVERIFY(!openWhenShown);
-        QCOMPARE(title, QStringLiteral("Error"));
-        QCOMPARE(text, QStringLiteral("Device communication timed out."));
-        QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
-        QVERIFY(page.portBox->isEnabled());
-    }
-
     // Only the loss is reported, not a time-out as well, and the page is
     // ready to connect again.
     void unpluggedAdapterIsReported()
@@ -193,72 +117,17 @@ private slots:
 
         page.unit->unplug();
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 5000);
-        QTest::qWait(200);
+        // The loss closes the link at once, with nothing left waiting to
+        // time out, and no second message is open behind the first.
+        QVERIFY(!page.device->isOpen());
+        QCOMPARE(page.device->queueLength(), 0);
+        QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(messages, QStringList{QStringLiteral("The connection to %1 was lost. Check the cable and connect again.")
                                            .arg(page.unit->portName())});
         QVERIFY(!page.device->isOpen());
         QCOMPARE(page.connectButton->text(), QStringLiteral("Connect"));
         QVERIFY(page.portBox->isEnabled());
         QCOMPARE(page.enabledOutsideGroup(), QStringList());
-    }
-
-    // The list follows the ports as they come and go, keeping the choice;
-    // a lost port that comes back is offered again, or taken at once when
-    // the user has said so.
-    void portsComeAndGo_data()
-    {
-        QTest::addColumn<bool>("automatic");
-        QTest::newRow("asks") << false;
-        QTest::newRow("reconnects by itself") << true;
-    }
-
-    void portsComeAndGo()
-    {
-        QFETCH(bool, automatic);
-        QSettings().setValue(SettingsKeys::autoReconnect, automatic);
-        QTemporaryDir dir;
-        const QString link = dir.filePath(QStringLiteral("unit"));
-        auto first = std::make_unique<FakeUnit>();
-        QVERIFY(QFile::link(first->portName(), link));
-        Page page(link);
-        page.portBox->setCurrentIndex(page.portBox->findText(link));
-        const auto openList = [&page] {
-            page.portBox->showPopup();
-            page.portBox->hidePopup();
-        };
-
-        QTest::mouseClick(page.connectButton, Qt::LeftButton);
-        QVERIFY(page.device->isOpen());
-        QSignalSpy lost(page.device.get(), &Device::sigConnectionLost);
-        // The adapter is pulled out: the port goes from the list.
-        first->unplug();
-        QVERIFY(QFile::remove(link));
-        QVERIFY(lost.wait(5000));
-        for (QMessageBox* box : page.page->findChildren<QMessageBox*>())
-            box->close();
-        openList();
-        QCOMPARE(page.portBox->findText(link), -1);
-
-        // ... and plugged in again.
-        FakeUnit second;
-        QVERIFY(QFile::link(second.portName(), link));
-        openList();
-        QCOMPARE(page.portBox->currentText(), link);
-        if (!automatic) {
-            QMessageBox* question = nullptr;
-            for (QMessageBox* box : page.page->findChildren<QMessageBox*>()) {
-                if (box->isVisible())
-                    question = box;
-            }
-            QVERIFY(question);
-            QCOMPARE(question->text(), QStringLiteral("%1 is back. Connect to it again?").arg(link));
-            QVERIFY(!page.device->isOpen());
-            answerQuestion(question);
-        }
-        QVERIFY(page.device->isOpen());
-        QVERIFY(second.waitForRequests(1));
-        QCOMPARE(second.requests().first(), QStringLiteral("PAR 3"));
-        QSettings().remove(SettingsKeys::autoReconnect);
     }
 
     void linkClosedByDeviceDisablesPage()

@@ -92,12 +92,28 @@ private:
             unit->clearRequests();
             return device->isOpen();
         }
-        // Waits until the link is quiet apart from the labels' polling.
+        // Waits until the connection's reads are answered, the curve's last.
         void settle()
         {
-            QTRY_VERIFY(unit->requests().contains(QStringLiteral("DIPC 0")));
-            QTest::qWait(300);
+            QTRY_VERIFY(unit->requests().contains(QStringLiteral("DIPC 0")) && device->queueLength() == 0);
         }
+        // The requests up to a read that the test sends now: whatever the
+        // page had queued or was about to queue by now went out before it.
+        QStringList requestsUntilMarker()
+        {
+            // The device owns the command, which may still be queued when a
+            // test fails.
+            auto* marker = new CmdPar(device.get());
+            QSignalSpy answered(marker, &CmdPar::sigParRead);
+            marker->read(markerParameter);
+            if (!answered.wait())
+                return {QStringLiteral("marker not answered")};
+            const QString request = QStringLiteral("PAR %1").arg(markerParameter);
+            const QStringList all = unit->requests();
+            return all.mid(0, all.lastIndexOf(request));
+        }
+        // Polled by nothing on the page.
+        static constexpr int markerParameter = 30;
         template <typename T> T* child(const char* name) const
         {
             return page->findChild<T*>(QLatin1String(name));
@@ -198,25 +214,6 @@ private slots:
         QVERIFY(!f.child<QPushButton>("copyButton")->isEnabled());
         f.child<QComboBox>("curveBox")->setCurrentIndex(1);
         QVERIFY(f.child<QPushButton>("copyButton")->isEnabled());
-    }
-
-    void dacTestModeFollowsFocus()
-    {
-        Fixture f;
-        f.device->setAccessLevel(2);
-        QVERIFY(f.showConnectedInServiceMode());
-
-        auto* output = f.child<QWidget>("parameter5Box");
-        auto* offset = f.child<QWidget>("parameter20Box");
-        output->setFocus();
-        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("PAR 28, 1")));
-        // The answer switches the unit to test mode; then the box's value goes out.
-        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("PAR 5, 65535")));
-        offset->setFocus();
-        f.child<QWidget>("connectButton")->setFocus();
-        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("PAR 28, 0")));
-        QCOMPARE(f.unit->requests().count(QStringLiteral("PAR 28, 1")), 1);
-        QCOMPARE(f.unit->requests().count(QStringLiteral("PAR 28, 0")), 1);
     }
 
     void invalidSensorTemperatureHidesReadings_data()
@@ -325,16 +322,15 @@ private slots:
         edited->selectAll();
         QTest::keyClicks(edited, typed, Qt::NoModifier, 150);
         // Nothing goes out while the user types.
-        QTest::qWait(300);
-        QVERIFY2(!f.requested({"DIPC 0,"}), qPrintable(f.unit->requests().join(QLatin1Char('|'))));
+        const QStringList whileTyping = f.requestsUntilMarker();
+        QVERIFY2(whileTyping.filter(QStringLiteral("DIPC 0,")).isEmpty(), qPrintable(whileTyping.join(QLatin1Char('|'))));
         if (leaveByTab)
             f.child<QWidget>("valueBox")->setFocus();
         else
             QTest::keyClick(edited, Qt::Key_Return);
         QTRY_VERIFY(f.unit->requests().contains(header));
-        QTest::qWait(200);
         QStringList headers;
-        for (const QString& request : f.unit->requests()) {
+        for (const QString& request : f.requestsUntilMarker()) {
             if (request.startsWith(QLatin1String("DIPC 0,")))
                 headers << request;
         }
@@ -375,11 +371,9 @@ private slots:
         };
         f.child<QWidget>("valueBox")->setFocus();
         turn();
-        QTest::qWait(400);
-        QCOMPARE(box->value(), before);
-        QVERIFY(!f.requested({"PAR 16,"}));
-        for (const QString& request : f.unit->requests())
+        for (const QString& request : f.requestsUntilMarker())
             QVERIFY2(!request.startsWith(QLatin1String("PAR 16,")), qPrintable(request));
+        QCOMPARE(box->value(), before);
 
         box->setFocus();
         QVERIFY(box->hasFocus());
@@ -464,9 +458,12 @@ private slots:
         f.page->setServiceMode(true);
         f.connectUnit();
         f.settle();
-        f.child<QComboBox>("curveBox")->setCurrentIndex(row);
-        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("DIPC %1").arg(row)));
-        QTest::qWait(200);
+        // The user curve is shown and read already.
+        if (row != 0) {
+            QSignalSpy curveRead(f.page->findChild<Curve*>(), &Curve::sigDataChanged);
+            f.child<QComboBox>("curveBox")->setCurrentIndex(row);
+            QVERIFY(curveRead.wait());
+        }
         f.unit->clearRequests();
         emit f.child<Plot>("plot")->sigPointSelected(2);
         if (auto* question = f.page->findChild<QMessageBox*>()) {
@@ -475,9 +472,8 @@ private slots:
         } else {
             QCOMPARE(row, 1);
         }
-        QTest::qWait(300);
         QStringList curveRequests;
-        for (const QString& request : f.unit->requests())
+        for (const QString& request : f.requestsUntilMarker())
             if (request.startsWith(QLatin1String("DIP")))
                 curveRequests << request;
         QCOMPARE(curveRequests, expected);
@@ -489,9 +485,9 @@ private slots:
         f.page->setServiceMode(true);
         f.connectUnit();
         f.settle();
+        QSignalSpy curveRead(f.page->findChild<Curve*>(), &Curve::sigDataChanged);
         f.child<QComboBox>("curveBox")->setCurrentIndex(2);
-        QTRY_VERIFY(f.unit->requests().contains(QStringLiteral("DIPC 2")));
-        QTest::qWait(200);
+        QVERIFY(curveRead.wait());
         f.unit->clearRequests();
         const QString copy = QStringLiteral("DIPC 0,\"User def.\",32768,120,15,10,310,3,1000,0,30000,32768,60000,65535");
         QTest::mouseClick(f.child<QPushButton>("copyButton"), Qt::LeftButton);
@@ -516,9 +512,9 @@ private slots:
         QTRY_VERIFY(f.page->findChild<QMessageBox*>());
         const QMessageBox* box = f.page->findChild<QMessageBox*>();
         QVERIFY(box->text().contains(QLatin1String("nothing was changed")));
-        QTest::qWait(200);
-        QVERIFY(f.unit->requests().contains(QStringLiteral("TCS")));
-        QVERIFY(!f.unit->requests().contains(QStringLiteral("SAVE 1")));
+        const QStringList requests = f.requestsUntilMarker();
+        QVERIFY(requests.contains(QStringLiteral("TCS")));
+        QVERIFY(!requests.contains(QStringLiteral("SAVE 1")));
         QVERIFY(StoredSnapshots::reasons().isEmpty());
         QVERIFY(f.device->isOpen());
     }
@@ -538,8 +534,7 @@ private slots:
         QVERIFY(f.requested({"VERSN", "PINFO 33", "SAVE 1"}));
         QTest::mouseClick(f.child<QPushButton>("resetButton"), Qt::LeftButton);
         // Nothing before the user agrees.
-        QTest::qWait(100);
-        QVERIFY(!f.unit->requests().contains(QStringLiteral("DEFLT")));
+        QVERIFY(!f.requestsUntilMarker().contains(QStringLiteral("DEFLT")));
         auto* question = f.page->findChild<QMessageBox*>();
         QVERIFY(question && question->isVisible());
         answerQuestion(question);

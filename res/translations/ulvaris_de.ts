@@ -511,6 +511,29 @@
     </message>
 </context>
 <context>
+    <name>LiveValuesPanel</name>
+    <message>
+        <location filename="../../src/tabs/livevaluespanel.cpp" line="+36"/>
+        <source>Board Temperature</source>
+        <translation>Platinentemperatur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sensor Temperature</source>
+        <translation>Sensortemperatur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Distance</source>
+        <translation>Abstand</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DAC Output</source>
+        <translation>DAC-Ausgang</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <location filename="../../src/app/mainwindow.cpp" line="+68"/>
@@ -596,6 +619,29 @@
         <location line="+1"/>
         <source>Terminal</source>
         <translation>Terminal</translation>
+    </message>
+</context>
+<context>
+    <name>OscillatorPanel</name>
+    <message>
+        <location filename="../../src/tabs/oscillatorpanel.cpp" line="+11"/>
+        <source>Oscillator Adjustment</source>
+        <translation>Oszillatorabgleich</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Oscillator offset</source>
+        <translation>Oszillator-Offset</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Uosc</source>
+        <translation>Uosc</translation>
     </message>
 </context>
 <context>
@@ -769,27 +815,7 @@
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+75"/>
-        <source>Board Temperature</source>
-        <translation>Platinentemperatur</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Sensor Temperature</source>
-        <translation>Sensortemperatur</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>DAC Output</source>
-        <translation>DAC-Ausgang</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Distance</source>
-        <translation>Abstand</translation>
-    </message>
-    <message>
-        <location line="+7"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+60"/>
         <source>Save Plot as Picture...</source>
         <translation>Diagramm als Bild speichern...</translation>
     </message>
@@ -799,7 +825,7 @@
         <translation>Kennlinienpunkte als CSV speichern...</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+12"/>
         <source>Configured Sensor</source>
         <translation>Konfigurierter Sensor</translation>
     </message>
@@ -814,22 +840,7 @@
         <translation>Zurücksetzen</translation>
     </message>
     <message>
-        <location line="+85"/>
-        <source>Versions</source>
-        <translation>Versionen</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Software:</source>
-        <translation>Software:</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Firmware:</source>
-        <translation>Firmware:</translation>
-    </message>
-    <message>
-        <location line="+10"/>
+        <location line="+65"/>
         <source>Characteristic curve shown</source>
         <translation>Angezeigte Kennlinie</translation>
     </message>
@@ -844,27 +855,7 @@
         <translation>Kennlinien</translation>
     </message>
     <message>
-        <location line="+19"/>
-        <source>Offset</source>
-        <translation>Offset</translation>
-    </message>
-    <message>
-        <location line="-7"/>
-        <source>Oscillator offset</source>
-        <translation>Oszillator-Offset</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Oscillator Adjustment</source>
-        <translation>Oszillatorabgleich</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Uosc</source>
-        <translation>Uosc</translation>
-    </message>
-    <message>
-        <location line="+181"/>
+        <location line="+172"/>
         <source>Save Plot</source>
         <translation>Diagramm speichern</translation>
     </message>
@@ -1397,6 +1388,24 @@ Der Widerstand kann nicht negativ sein.</translation>
         <location filename="../../src/controls/valuelabel.cpp" line="+65"/>
         <source>---</source>
         <translation>---</translation>
+    </message>
+</context>
+<context>
+    <name>VersionsPanel</name>
+    <message>
+        <location filename="../../src/tabs/versionspanel.cpp" line="+10"/>
+        <source>Versions</source>
+        <translation>Versionen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Software:</source>
+        <translation>Software:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
     </message>
 </context>
 </TS>

@@ -1,10 +1,8 @@
 #include "tabs/tabcalibration.h"
 
 #include "commands/cmdany.h"
-#include "commands/cmdversion.h"
 #include "controls/configlabel.h"
 #include "controls/notice.h"
-#include "controls/parspinbox.h"
 #include "controls/plot.h"
 #include "controls/valuelabel.h"
 #include "models/curve.h"
@@ -12,10 +10,12 @@
 #include "tabs/connectionpanel.h"
 #include "tabs/dacpanel.h"
 #include "tabs/limitspanel.h"
+#include "tabs/livevaluespanel.h"
+#include "tabs/oscillatorpanel.h"
 #include "tabs/transferpanel.h"
 #include "tabs/usercurvepanel.h"
+#include "tabs/versionspanel.h"
 #include "unit/parameternumbers.h"
-#include "version.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,21 +32,6 @@
 #include <QVBoxLayout>
 #include <qwt_plot.h>
 
-namespace {
-QLabel* rightAligned(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QWidget* fixedWidthSpacer()
-{
-    auto* spacer = new QWidget;
-    spacer->setFixedWidth(43);
-    return spacer;
-}
-}
 
 TabCalibration::TabCalibration(Device* device)
     : Tab(device)
@@ -66,17 +51,7 @@ TabCalibration::TabCalibration(Device* device)
     });
     connect(device, &Device::sigConfigurationChanged, this, &TabCalibration::sltConfigurationChanged);
 
-    boardTemperatureLabel = new ValueLabel(device, curve, Par::BoardTemperature, 1000);
-    sensorTemperatureLabel = new ValueLabel(device, curve, Par::SensorTemperature, 1000);
-    connect(sensorTemperatureLabel, qOverload<int>(&ValueLabel::sigValueChanged),
-            this, &TabCalibration::sltTemperatureChanged);
-    dacOutputLabel = new ValueLabel(device, curve, Par::DacOutput, 500);
-    distanceLabel = new ValueLabel(device, curve, Par::Distance, 500);
-    QGroupBox* boardGroup = createValueGroup(tr("Board Temperature"), boardTemperatureLabel);
-    QGroupBox* sensorGroup = createValueGroup(tr("Sensor Temperature"), sensorTemperatureLabel);
-    QGroupBox* dacOutputGroup = createValueGroup(tr("DAC Output"), dacOutputLabel);
-    QGroupBox* distanceGroup = createValueGroup(tr("Distance"), distanceLabel);
-    rightSpacer = fixedWidthSpacer();
+    liveValuesPanel = new LiveValuesPanel(device, curve);
 
     plot = new Plot(curve);
     plot->setObjectName(QStringLiteral("plot"));
@@ -88,12 +63,10 @@ TabCalibration::TabCalibration(Device* device)
     auto* savePointsAction = new QAction(tr("Save Curve Points as CSV..."), plot);
     connect(savePointsAction, &QAction::triggered, this, [this] { savePlot(true); });
     plot->addAction(savePointsAction);
-    connect(distanceLabel, qOverload<double>(&ValueLabel::sigValueChanged), plot, &Plot::sltSetDistance);
-    connect(dacOutputLabel, qOverload<double>(&ValueLabel::sigValueChanged), plot, &Plot::sltSetOutput);
+    connect(liveValuesPanel, &LiveValuesPanel::sigDistanceChanged, plot, &Plot::sltSetDistance);
+    connect(liveValuesPanel, &LiveValuesPanel::sigOutputChanged, plot, &Plot::sltSetOutput);
 
-    versionCommand = new CmdVersion(device);
-    QGroupBox* versionsGroup = createVersionsGroup();
-    connect(versionCommand, &CmdVersion::sigVersnRead, firmwareLabel, &QLabel::setText);
+    versionsPanel = new VersionsPanel(device);
 
     configuredSensorLabel = new ConfigLabel(device, curve, Par::ConfiguredSensor, 1000);
     configuredSensorLabel->setObjectName(QStringLiteral("configuredSensorLabel"));
@@ -113,7 +86,7 @@ TabCalibration::TabCalibration(Device* device)
     connect(userCurvePanel, &UserCurvePanel::sigFirstPointAboutToBeTaught, limitsPanel,
             &LimitsPanel::commitDistances);
     dacPanel = new DacPanel(device);
-    oscillatorGroup = createOscillatorGroup();
+    oscillatorPanel = new OscillatorPanel(device, curve);
 
     saveCommand = new CmdAny(device);
     connect(saveCommand, &CmdAny::sigResponse, this, [this] { reportSave(saveCommand->failed()); });
@@ -138,15 +111,9 @@ TabCalibration::TabCalibration(Device* device)
         resetButton->setEnabled(!running);
     });
 
-    QWidget* leftSpacer = fixedWidthSpacer();
     auto* topRow = new QHBoxLayout;
     topRow->addWidget(connectionPanel);
-    topRow->addWidget(leftSpacer);
-    topRow->addWidget(boardGroup);
-    topRow->addWidget(sensorGroup);
-    topRow->addWidget(distanceGroup);
-    topRow->addWidget(dacOutputGroup);
-    topRow->addWidget(rightSpacer);
+    topRow->addWidget(liveValuesPanel);
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(resetButton);
@@ -157,8 +124,8 @@ TabCalibration::TabCalibration(Device* device)
     auto* controls = new QWidget;
     auto* leftColumn = new QVBoxLayout(controls);
     leftColumn->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* group : std::initializer_list<QWidget*>{versionsGroup, configuredSensorGroup, transferPanel,
-                                                          curvesGroup, limitsPanel, dacPanel, oscillatorGroup,
+    for (QWidget* group : std::initializer_list<QWidget*>{versionsPanel, configuredSensorGroup, transferPanel,
+                                                          curvesGroup, limitsPanel, dacPanel, oscillatorPanel,
                                                           userCurvePanel})
         leftColumn->addWidget(group);
     leftColumn->addStretch();
@@ -178,8 +145,7 @@ TabCalibration::TabCalibration(Device* device)
 
     // Everything but the connection panel; a widget inside that is disabled
     // for a reason of its own stays so when the link comes.
-    linkedContainers = {leftSpacer, boardGroup, sensorGroup, distanceGroup, dacOutputGroup, rightSpacer,
-                        controlsArea, plot};
+    linkedContainers = {liveValuesPanel, controlsArea, plot};
 
     auto* pageLayout = new QVBoxLayout(this);
     pageLayout->addLayout(topRow);
@@ -191,36 +157,6 @@ TabCalibration::TabCalibration(Device* device)
 }
 
 TabCalibration::~TabCalibration() = default;
-
-QGroupBox* TabCalibration::createValueGroup(const QString& title, ValueLabel* label)
-{
-    label->setFontPointSize(25);
-    label->setAccessibleName(title);
-    // Room for the widest reading, so that a value never shows cut off.
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-888.88 mm")) + 8);
-    auto* group = new QGroupBox(title);
-    group->setMinimumWidth(170);
-    auto* layout = new QHBoxLayout(group);
-    layout->addWidget(label);
-    return group;
-}
-
-QGroupBox* TabCalibration::createVersionsGroup()
-{
-    firmwareLabel = new QLabel;
-    firmwareLabel->setObjectName(QStringLiteral("firmwareLabel"));
-    auto* group = new QGroupBox(tr("Versions"));
-    group->setFixedWidth(280);
-    auto* layout = new QGridLayout(group);
-    layout->addWidget(rightAligned(tr("Software:")), 0, 0);
-    auto* softwareLabel = new QLabel(QStringLiteral(ULVARIS_VERSION));
-    softwareLabel->setObjectName(QStringLiteral("softwareLabel"));
-    layout->addWidget(softwareLabel, 0, 1);
-    layout->addWidget(rightAligned(tr("Firmware:")), 1, 0);
-    layout->addWidget(firmwareLabel, 1, 1);
-    layout->setColumnMinimumWidth(1, 170);
-    return group;
-}
 
 QGroupBox* TabCalibration::createCurvesGroup()
 {
@@ -239,26 +175,6 @@ QGroupBox* TabCalibration::createCurvesGroup()
     auto* layout = new QGridLayout(group);
     layout->addWidget(curveBox, 0, 0);
     layout->addWidget(copyButton, 0, 1);
-    return group;
-}
-
-QGroupBox* TabCalibration::createOscillatorGroup()
-{
-    oscillatorOffsetBox = new ParSpinBox(device, Par::OscillatorOffset, -1, nullptr, true);
-    oscillatorOffsetBox->setObjectName(QStringLiteral("parameter%1Box").arg(Par::OscillatorOffset));
-    oscillatorOffsetBox->setAccessibleName(tr("Oscillator offset"));
-    oscillatorVoltageLabel = new ValueLabel(device, curve, Par::Uosc, 1000);
-    oscillatorVoltageLabel->setObjectName(QStringLiteral("oscillatorVoltageLabel"));
-
-    auto* group = new QGroupBox(tr("Oscillator Adjustment"));
-    group->setObjectName(QStringLiteral("oscillatorGroup"));
-    auto* layout = new QGridLayout(group);
-    layout->addWidget(rightAligned(tr("Offset")), 0, 0);
-    layout->addWidget(oscillatorOffsetBox, 0, 1);
-    layout->addWidget(rightAligned(tr("Uosc")), 0, 2);
-    layout->addWidget(oscillatorVoltageLabel, 0, 3);
-    layout->setColumnMinimumWidth(2, 69);
-    layout->setColumnMinimumWidth(3, 69);
     return group;
 }
 
@@ -283,17 +199,16 @@ void TabCalibration::setActive(bool active)
 
 QVector<ValueLabel*> TabCalibration::pollingLabels() const
 {
-    return {dacOutputLabel, boardTemperatureLabel, sensorTemperatureLabel,
-            distanceLabel, configuredSensorLabel, oscillatorVoltageLabel};
+    return liveValuesPanel->labels() + QVector<ValueLabel*>{configuredSensorLabel, oscillatorPanel->voltageLabel()};
 }
 
 void TabCalibration::refresh()
 {
-    versionCommand->read();
+    versionsPanel->refresh();
     sensorModel->reload();
     limitsPanel->refresh();
     dacPanel->refresh();
-    oscillatorOffsetBox->sltLoad();
+    oscillatorPanel->refresh();
     userCurvePanel->refresh();
 }
 
@@ -302,10 +217,10 @@ void TabCalibration::updateGroups(bool show)
     const bool first = curveBox->currentIndex() == 0;
     const bool outputControls = show && (!serviceMode || first);
 
-    rightSpacer->setVisible(serviceMode);
+    liveValuesPanel->setServiceMode(serviceMode);
     curvesGroup->setVisible(serviceMode);
     userCurvePanel->setVisible(show && serviceMode && first);
-    oscillatorGroup->setVisible(show && serviceMode);
+    oscillatorPanel->setVisible(show && serviceMode);
     // Adjusting the DAC needs the service password.
     if (device->accessLevel() == 2 || !serviceMode)
         dacPanel->setVisible(show && serviceMode);
@@ -347,15 +262,6 @@ void TabCalibration::sltConfigurationChanged(Device::Config config)
     }
     plot->replot();
     plot->setMinimumSize(200, 200);
-}
-
-void TabCalibration::sltTemperatureChanged(int temperature)
-{
-    // The unit reports 1000 and above when its sensor readings are invalid.
-    const bool valid = temperature < 1000;
-    dacOutputLabel->setValid(valid);
-    sensorTemperatureLabel->setValid(valid);
-    distanceLabel->setValid(valid);
 }
 
 // An import changed the unit behind the boxes' backs, even one that stopped
@@ -422,7 +328,7 @@ void TabCalibration::sltConnectionChanged(bool connected)
         curve->clear();
         for (ValueLabel* label : pollingLabels())
             label->clear();
-        firmwareLabel->clear();
+        versionsPanel->clear();
     }
     setConnected(connected);
 }

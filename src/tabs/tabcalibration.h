@@ -9,22 +9,22 @@
 #include <optional>
 
 class CmdAny;
-class CmdVersion;
 class ConfigLabel;
 class ConnectionPanel;
 class Curve;
 class DacPanel;
 class LimitsPanel;
-class ParSpinBox;
+class LiveValuesPanel;
+class OscillatorPanel;
 class Plot;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class SensorModel;
 class TransferPanel;
 class UserCurvePanel;
+class VersionsPanel;
 class ValueLabel;
 
 // The main page: connection, live values, output range and thresholds, the
@@ -54,14 +54,10 @@ private:
     void sltCopyToUser();
     void sltDipSwitchChanged(int config);
     void sltConnectionChanged(bool connected);
-    void sltTemperatureChanged(int temperature);
     void sltSettingsChanged();
     void savePlot(bool points);
 
-    QGroupBox* createValueGroup(const QString& title, ValueLabel* label);
-    QGroupBox* createVersionsGroup();
     QGroupBox* createCurvesGroup();
-    QGroupBox* createOscillatorGroup();
     // The labels that poll the unit while the page is active.
     QVector<ValueLabel*> pollingLabels() const;
     void updateGroups(bool show);
@@ -73,11 +69,7 @@ private:
     LimitsPanel* limitsPanel = nullptr;
     UserCurvePanel* userCurvePanel = nullptr;
     DacPanel* dacPanel = nullptr;
-    ValueLabel* dacOutputLabel = nullptr;
-    ValueLabel* distanceLabel = nullptr;
-    ValueLabel* boardTemperatureLabel = nullptr;
-    ValueLabel* sensorTemperatureLabel = nullptr;
-    QWidget* rightSpacer = nullptr;
+    LiveValuesPanel* liveValuesPanel = nullptr;
     CmdAny* saveCommand = nullptr;
     CmdAny* resetCommand = nullptr;
     Plot* plot = nullptr;
@@ -90,11 +82,8 @@ private:
     SensorModel* sensorModel = nullptr;
     // Enabled only while a unit is connected.
     QVector<QWidget*> linkedContainers;
-    QGroupBox* oscillatorGroup = nullptr;
-    ParSpinBox* oscillatorOffsetBox = nullptr;
-    ValueLabel* oscillatorVoltageLabel = nullptr;
-    CmdVersion* versionCommand = nullptr;
-    QLabel* firmwareLabel = nullptr;
+    OscillatorPanel* oscillatorPanel = nullptr;
+    VersionsPanel* versionsPanel = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* resetButton = nullptr;
     QScrollArea* controlsArea = nullptr;

@@ -1,0 +1,40 @@
+#ifndef LIVEVALUESPANEL_H
+#define LIVEVALUESPANEL_H
+
+#include <QVector>
+#include <QWidget>
+
+class Curve;
+class Device;
+class QGroupBox;
+class ValueLabel;
+
+// The temperatures, the distance and the DAC output in large digits, polled
+// while the page is active.
+class LiveValuesPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LiveValuesPanel(Device* device, Curve* curve, QWidget* parent = nullptr);
+
+    QVector<ValueLabel*> labels() const;
+    // Service mode keeps room on the right for the plot's wider scale.
+    void setServiceMode(bool on);
+
+signals:
+    void sigDistanceChanged(double distance);
+    void sigOutputChanged(double output);
+
+private:
+    void sltTemperatureChanged(int temperature);
+    QGroupBox* createGroup(const QString& title, ValueLabel* label);
+
+    ValueLabel* boardTemperatureLabel = nullptr;
+    ValueLabel* sensorTemperatureLabel = nullptr;
+    ValueLabel* distanceLabel = nullptr;
+    ValueLabel* dacOutputLabel = nullptr;
+    QWidget* rightSpacer = nullptr;
+};
+
+#endif
