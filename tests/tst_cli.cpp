@@ -318,8 +318,15 @@ private slots:
 
         QCOMPARE(run.exitCode, 3);
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
-        QTest::qWait(100);
-        QCOMPARE(unit.requests(), QStringList());
+        // Whatever the refused run wrote would reach the unit before what a
+        // later run writes: the unit hears one reading twice and nothing else.
+        const QStringList info{QStringLiteral("--port"), unit.portName(), QStringLiteral("info")};
+        QCOMPARE(cli(info).exitCode, 0);
+        const QStringList afterRefusal = unit.requests();
+        unit.clearRequests();
+        QCOMPARE(cli(info).exitCode, 0);
+        QVERIFY(!afterRefusal.isEmpty());
+        QCOMPARE(afterRefusal, unit.requests());
     }
 
     void usageErrors_data()

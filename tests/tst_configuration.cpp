@@ -450,8 +450,6 @@ private slots:
         else
             device.importConfiguration(path);
         QVERIFY(messages.wait(10000));
-        // Long enough for a second message or a stray request to show.
-        QTest::qWait(100);
 
         QCOMPARE(events, expected);
         QVERIFY(!device.isTransferRunning());
@@ -459,9 +457,13 @@ private slots:
         QVERIFY(requests.contains(troubleAt));
         const QStringList fromTrouble = requests.mid(requests.indexOf(troubleAt));
         if (trouble == None) {
-            QCOMPARE(requests, isExport ? exportRequests() : (QStringList{QStringLiteral("PAR 1, -12"),
-                     QStringLiteral("PAR 5, 7"), QStringLiteral("DIPC 0,\"User\",1,2,3,4,5,0"), QStringLiteral("TCS 0,0")}));
+            QCOMPARE(requests, runRequests(isExport));
             QVERIFY(readFile(path) != before || !isExport);
+            // A second message or a stray request would come before those of
+            // the next run.
+            runAgain(device, isExport, path, &events);
+            QCOMPARE(events, expected + ranAgain(isExport));
+            QCOMPARE(unit.requests(), requests + runRequests(isExport));
             return;
         }
         // Nothing of the run follows the troubled line but its repetitions.
@@ -473,13 +475,19 @@ private slots:
         // A refusal keeps the link; so does a give-up until a page closes it.
         QCOMPARE(device.isOpen(), trouble == Refuse || trouble == Silent);
 
-        // The device can run again, on the link it kept or on a new one.
+        // The device can run again, on the link it kept or on a new one. A
+        // second message of the troubled run, or a stray request on the link
+        // it kept, would come before those of the next run; a closed link
+        // has handed the unit all it wrote by then.
         unit.answerNormally(troubleAt);
         FakeUnit other;
         other.editState(playTwoSettings);
-        if (!device.isOpen())
+        const bool kept = device.isOpen();
+        if (!kept)
             QVERIFY(other.open(device));
         runAgain(device, isExport, path, &events);
+        QCOMPARE(events, expected + ranAgain(isExport));
+        QCOMPARE(unit.requests(), kept ? requests + runRequests(isExport) : requests);
     }
 
     void runOnClosedLinkSendsNothing_data()
@@ -515,9 +523,10 @@ private slots:
     }
 
 private:
+    // Runs once more and waits for its message; what the device tells goes
+    // on into `events`.
     void runAgain(Device& device, bool isExport, const QString& path, QStringList* events)
     {
-        events->clear();
         QSignalSpy messages(&device, &Device::sigMessage);
         if (isExport)
             device.exportConfiguration(path);
@@ -525,6 +534,21 @@ private:
             device.importConfiguration(path);
         QVERIFY(messages.wait(10000));
         QCOMPARE(events->last(), isExport ? exported : imported);
+    }
+
+    // What a run that succeeds tells.
+    static QStringList ranAgain(bool isExport)
+    {
+        return {QStringLiteral("running"), QStringLiteral("ended"), QStringLiteral("finished Succeeded"),
+                isExport ? exported : imported};
+    }
+
+    // The requests of a run on a unit of two settings that answers them all.
+    static QStringList runRequests(bool isExport)
+    {
+        return isExport ? exportRequests()
+                        : QStringList{QStringLiteral("PAR 1, -12"), QStringLiteral("PAR 5, 7"),
+                                      QStringLiteral("DIPC 0,\"User\",1,2,3,4,5,0"), QStringLiteral("TCS 0,0")};
     }
 };
 

@@ -272,15 +272,34 @@ private slots:
         Device device;
         QVERIFY(unit.open(device));
         unit.ignore(QStringLiteral("PAR 1"));
+        unit.ignore(QStringLiteral("PAR 2"));
         device.setTimeoutInterval(20);
         CmdPar command(&device);
+        CmdPar next(&device);
         command.read(1);
+        next.read(2);
         device.setTimeoutEnabled(false);
-        // Many periods pass without a repetition.
-        QTest::qWait(300);
-        QCOMPARE(unit.requests().size(), 1);
-        device.setTimeoutEnabled(true);
+
+        // Many periods pass without a repetition: a supervised link of the
+        // same period gives up a silent line after five of them. The late
+        // answer then lets the next request out, right behind the first.
+        FakeUnit silent;
+        Device clock;
+        QVERIFY(silent.open(clock));
+        silent.setSilent(true);
+        clock.setTimeoutInterval(20);
+        QSignalSpy gaveUp(&clock, &Device::sigTimeout);
+        CmdPar tick(&clock);
+        tick.read(1);
+        QVERIFY(gaveUp.wait(5000));
+        unit.send(FakeUnit::ok(QStringLiteral("PAR 1, 5")));
         QVERIFY(unit.waitForRequests(2, 5000));
+        QCOMPARE(unit.requests(), (QStringList{QStringLiteral("PAR 1"), QStringLiteral("PAR 2")}));
+
+        // Supervision again repeats the line that waits.
+        device.setTimeoutEnabled(true);
+        QVERIFY(unit.waitForRequests(3, 5000));
+        QCOMPARE(unit.requests(), (QStringList{QStringLiteral("PAR 1"), QStringLiteral("PAR 2"), QStringLiteral("PAR 2")}));
     }
 
     // A pulled adapter ends the link before any time-out could: the
@@ -379,8 +398,12 @@ private slots:
         QCOMPARE(device.queueLength(), 1);
         QVERIFY(unit.waitForRequests(2));
         QVERIFY(read.wait(2000) || read.count() == 1);
-        QTest::qWait(100);
-        QCOMPARE(unit.requests(), (QStringList{QStringLiteral("PAR 1"), QStringLiteral("PAR 3")}));
+        // Another command's request is the next on the line.
+        CmdPar later(&device);
+        QSignalSpy laterRead(&later, &CmdPar::sigParRead);
+        later.read(9);
+        QVERIFY(laterRead.wait(2000));
+        QCOMPARE(unit.requests(), (QStringList{QStringLiteral("PAR 1"), QStringLiteral("PAR 3"), QStringLiteral("PAR 9")}));
         // The answer to the stale request is dropped.
         QCOMPARE(read.count(), 1);
         QCOMPARE(read.at(0).at(0).toInt(), 3);
@@ -493,8 +516,13 @@ private slots:
         FakeUnit unit;
         Device device;
         QVERIFY(unit.open(device));
+        QSignalSpy abandoned(&device, &Device::sigAbandonedMessage);
         unit.send(noise);
-        QTest::qWait(300);
+        // A line of its own shows when the device has taken all the noise;
+        // the unfinished line after it still waits when the answer comes, as
+        // one without an end would.
+        unit.send(QByteArray("\x06" "end of noise\r\nunfinished"));
+        QTRY_VERIFY(!abandoned.isEmpty() && abandoned.last().at(0).toString() == QLatin1String("end of noise"));
 
         CmdPar command(&device);
         QSignalSpy read(&command, &CmdPar::sigParRead);

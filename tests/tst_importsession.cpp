@@ -1,3 +1,4 @@
+#include "commands/cmdpar.h"
 #include "link/device.h"
 #include "openlink.h"
 #include "runs/importsession.h"
@@ -73,6 +74,23 @@ struct Bench
     }
 
     std::optional<UnitConfiguration> read() { return readUnit(device); }
+
+    // Reads the bus address and returns every line written from now until
+    // the link is idle again: whatever the session still had to send comes
+    // before it, so a session that stays quiet leaves this one line.
+    QStringList linesUntilIdleAfterRead()
+    {
+        QSignalSpy written(&device, &Device::sigRawDataWritten);
+        CmdPar probe(&device);
+        QSignalSpy answered(&probe, &CmdPar::sigParRead);
+        probe.read(busAddress);
+        if (!answered.wait(5000) || !QTest::qWaitFor([this] { return device.queueLength() == 0; }, 5000))
+            return {QStringLiteral("no answer")};
+        QStringList lines;
+        for (const QList<QVariant>& line : written)
+            lines << line.at(0).toString().trimmed();
+        return lines;
+    }
 
     // Runs a session up to its review (returned) or its end.
     std::optional<Comparison> startSession(const QString& path, SnapshotStore::Reason reason)
@@ -275,7 +293,7 @@ private slots:
 
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().at(0).value<Device::TransferResult>(), Device::TransferResult::Cancelled);
-        QTest::qWait(200);
+        QCOMPARE(bench.linesUntilIdleAfterRead(), QStringList{QStringLiteral("PAR 1")});
         QVERIFY(bench.writes.isEmpty());
         QVERIFY(bench.messages.isEmpty());
         QVERIFY(bench.snapshots.store().list(SnapshotStore::unitKey(*before)).isEmpty());
@@ -345,7 +363,7 @@ private slots:
 
         QVERIFY(openAnswered(bench.device, bench.simulator.portName()));
         bench.session.apply(review->defaultChoice());
-        QTest::qWait(200);
+        QCOMPARE(bench.linesUntilIdleAfterRead(), QStringList{QStringLiteral("PAR 1")});
         QCOMPARE(done.size(), 1);
         QVERIFY(bench.writes.isEmpty());
         QVERIFY(bench.snapshots.store().list(SnapshotStore::unitKey(*bench.before)).isEmpty());
@@ -366,7 +384,7 @@ private slots:
 
         QCOMPARE(bench.apply(review->defaultChoice()), Device::TransferResult::FileError);
 
-        QTest::qWait(200);
+        QCOMPARE(bench.linesUntilIdleAfterRead(), QStringList{QStringLiteral("PAR 1")});
         QVERIFY(bench.writes.isEmpty());
         QCOMPARE(bench.messages.size(), 1);
         QVERIFY(bench.messages.first().contains(QLatin1String("nothing was changed")));
@@ -389,8 +407,8 @@ private slots:
         QCOMPARE(bench.finished, Device::TransferResult::InvalidFile);
         QCOMPARE(bench.messages, QStringList{QStringLiteral("Error while processing input data.")});
         QVERIFY(!bench.device.isTransferRunning());
-        QTest::qWait(100);
         QCOMPARE(written.count(), 0);
+        QCOMPARE(bench.linesUntilIdleAfterRead(), QStringList{QStringLiteral("PAR 1")});
     }
 
 private:

@@ -135,11 +135,16 @@ private slots:
         });
 
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
-        QTest::qWait(200);
-        QCOMPARE(boxes, QStringList{QStringLiteral("Ulvaris Configurator [Disconnected] | The export was cut off: "
-                                                   "the link was closed or the unit stopped answering. No file was "
-                                                   "written.")});
         QVERIFY(!device->isTransferRunning());
+        // An export without a link is told of as soon as the event loop
+        // runs: a second box of the first would come before its box.
+        device->exportConfiguration(dir.filePath(QStringLiteral("unit.xml")));
+        QTRY_VERIFY(boxes.size() >= 2);
+        QCOMPARE(boxes, (QStringList{QStringLiteral("Ulvaris Configurator [Disconnected] | The export was cut off: "
+                                                    "the link was closed or the unit stopped answering. No file was "
+                                                    "written."),
+                                     QStringLiteral("Ulvaris Configurator [Disconnected] | No unit is connected. "
+                                                    "Nothing was read and no file was written.")}));
     }
 
     // Closing while a configuration is written asks first.

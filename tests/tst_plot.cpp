@@ -30,6 +30,22 @@ public:
     }
     int replots = 0;
 };
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 }
 
 // A plot on screen with a curve from 1.0 to 6.0 mm of three points; the
@@ -214,8 +230,10 @@ private slots:
         plot.setMarkersVisible(false);
         QTRY_VERIFY(shown(7.0, 8.0) != point);
         settle(3.0, 4.0);
+        // The hidden point stays away when the canvas is painted.
+        PaintCounter canvas(plot.canvas());
         plot.replot();
-        QTest::qWait(50);
+        QTRY_VERIFY(canvas.paints > 0);
         QVERIFY(shown(3.0, 4.0) != point);
 
         plot.setMarkersVisible(true);

@@ -1,3 +1,4 @@
+#include "commands/cmdpar.h"
 #include "dialogs.h"
 #include "fakeunit.h"
 #include "link/device.h"
@@ -49,6 +50,16 @@ private:
             QTest::mouseClick(page.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
         }
         int countOf(const QString& request) const { return unit.requests().count(request); }
+        // Reads a parameter of the test's own and waits until the link is
+        // idle after it: whatever the page asked for before, or in answer to
+        // what it asked before, is on the line by then.
+        bool probe(int number)
+        {
+            (new CmdPar(&device))->read(number);
+            return QTest::qWaitFor([this, number] {
+                return unit.requests().contains(QStringLiteral("PAR %1").arg(number)) && device.queueLength() == 0;
+            }, 5000);
+        }
     };
 
 private slots:
@@ -71,8 +82,12 @@ private slots:
         f.page.setActive(false);
         f.page.setActive(true);
         f.click("reloadButton");
-        QTest::qWait(200);
-        QCOMPARE(f.countOf(QStringLiteral("PINFO")), 1);
+        // The refused description ends the load; nothing follows it but the
+        // test's own request.
+        QVERIFY(f.probe(0));
+        QCOMPARE(f.unit.requests(), QStringList{QStringLiteral("PINFO")}
+                                        + QVector<QString>(5, QStringLiteral("PINFO 0")).toList()
+                                        + QStringList{QStringLiteral("PAR 0")});
     }
 
     // As a user edits a cell: an integer editor, the range of the row, and
@@ -97,8 +112,8 @@ private slots:
         QTest::keyClicks(editor, QStringLiteral("21"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(f.view->model()->data(cell).toInt(), 21);
-        QTest::qWait(200);
-        QCOMPARE(f.unit.requests(), QStringList{"PAR 2, 21"});
+        QVERIFY(f.probe(0));
+        QCOMPARE(f.unit.requests(), (QStringList{"PAR 2, 21", "PAR 0"}));
         // The name column takes what the others leave.
         QCOMPARE(f.view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
     }
@@ -139,13 +154,13 @@ private slots:
     {
         Fixture f;
         f.click("resetButton");
-        QTest::qWait(100);
-        QCOMPARE(f.unit.requests(), QStringList());
-        auto* box = f.page.findChild<QMessageBox*>();
-        QVERIFY(box && box->isVisible());
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = f.page.findChild<QMessageBox*>()) && box->isVisible());
+        QVERIFY(f.probe(0));
+        QCOMPARE(f.unit.requests(), QStringList{"PAR 0"});
         box->button(QMessageBox::Cancel)->click();
-        QTest::qWait(100);
-        QCOMPARE(f.unit.requests(), QStringList());
+        QVERIFY(f.probe(1));
+        QCOMPARE(f.unit.requests(), (QStringList{"PAR 0", "PAR 1"}));
     }
 
     void resetReloadsAfterAnswer()

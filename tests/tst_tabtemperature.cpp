@@ -1,4 +1,5 @@
 #include "commands/cmdpar.h"
+#include "controls/valuelabel.h"
 #include "dialogs.h"
 #include "fakeunit.h"
 #include "link/device.h"
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+
+// The pause between two readings of the sensor's resistance on the page.
+constexpr int sensorPollMs = 1000;
 
 class TestTabTemperature : public QObject
 {
@@ -35,6 +39,15 @@ private:
         void click(const char* name)
         {
             QTest::mouseClick(page.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+        }
+        // Reads parameter 31 for the test and waits for the answer: whatever
+        // the page asked for before comes before it on the line.
+        bool probe()
+        {
+            CmdPar command(&device);
+            QSignalSpy read(&command, &CmdPar::sigParRead);
+            command.read(31);
+            return read.wait(5000);
         }
     };
 
@@ -63,11 +76,11 @@ private slots:
     {
         Fixture f;
         f.unit.setValue(18, 25);
-        cancelNextInput();
         f.click("normButton");
-        QVERIFY(f.unit.waitForRequests(1));
-        QTest::qWait(200);
-        QCOMPARE(f.unit.requests(), QStringList{"PAR 18"});
+        QTRY_VERIFY(qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
+        qobject_cast<QInputDialog*>(QApplication::activeModalWidget())->reject();
+        QVERIFY(f.probe());
+        QCOMPARE(f.unit.requests(), (QStringList{"PAR 18", "PAR 31"}));
         QCOMPARE(f.unit.state().value(18), 25);
     }
 
@@ -168,8 +181,8 @@ private slots:
         QVERIFY(!question || !question->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(f.unit.open(f.device));
-        QTest::qWait(200);
-        QVERIFY2(f.unit.requests().filter(QStringLiteral("PAR 18,")).isEmpty(), qPrintable(f.unit.requests().join('|')));
+        QVERIFY(f.probe());
+        QCOMPARE(f.unit.requests(), QStringList{"PAR 31"});
         QCOMPARE(f.unit.state().value(18), 25);
     }
 
@@ -184,8 +197,9 @@ private slots:
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         question->button(QMessageBox::Cancel)->click();
-        QTest::qWait(200);
-        QVERIFY(f.unit.requests().isEmpty());
+        QVERIFY(f.probe());
+        QCOMPARE(f.unit.requests(), QStringList{"PAR 31"});
+        f.unit.clearRequests();
 
         f.click("clearButton");
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
@@ -216,16 +230,21 @@ private slots:
         f.page.setActive(false);
         f.unit.clearRequests();
 
+        // The page reads the cable resistance last when it is shown; a
+        // reading of the curve, asked then or on the answers before, comes
+        // before the test's own request.
+        f.unit.setValue(30, 77);
         f.page.setActive(true);
-        QVERIFY(f.unit.waitForRequests(1));
-        QTest::qWait(200);
+        QTRY_COMPARE(f.page.findChild<QLabel*>(QStringLiteral("cableResistanceLabel"))->text(),
+                     QStringLiteral("77 m\u2126"));
+        QVERIFY(f.probe());
         QVERIFY2(!f.unit.requests().contains(QStringLiteral("TCS")), qPrintable(f.unit.requests().join('|')));
         QCOMPARE(view->model()->data(coefficient).toInt(), 42);
 
         f.click("reloadButton");
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Cancel)->click();
-        QTest::qWait(200);
+        QVERIFY(f.probe());
         QVERIFY(!f.unit.requests().contains(QStringLiteral("TCS")));
         QCOMPARE(view->model()->data(coefficient).toInt(), 42);
 
@@ -248,10 +267,16 @@ private slots:
         QVERIFY(f.unit.requests().contains(QStringLiteral("PINFO 10")));
 
         f.page.setActive(false);
-        QTest::qWait(1500);
+        // A reading under way is still answered.
+        QTRY_COMPARE(f.device.queueLength(), 0);
         f.unit.clearRequests();
-        QTest::qWait(1200);
-        QCOMPARE(f.unit.requests(), QStringList());
+        // A label of the page's kind and pace, started after the page's last
+        // answer: its second reading comes a whole pause after that answer,
+        // later than the page's next reading would if it still polled.
+        ValueLabel pace(&f.device, nullptr, 31, sensorPollMs);
+        pace.setActive(true);
+        QVERIFY(f.unit.waitForRequests(3));
+        QCOMPARE(f.unit.requests(), (QStringList{"PINFO 31", "PAR 31", "PAR 31"}));
     }
 };
 

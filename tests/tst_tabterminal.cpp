@@ -95,11 +95,16 @@ private slots:
     void emptyInputSendsNothing()
     {
         Fixture f;
+        f.unit.reply(QStringLiteral("VERSN"), FakeUnit::ok(QStringLiteral("VERSN \"2.1b\"")));
         QTest::keyClick(f.input, Qt::Key_Return);
         QTest::mouseClick(f.sendButton, Qt::LeftButton);
-        QTest::qWait(100);
-        QVERIFY(f.unit.requests().isEmpty());
         QVERIFY(f.output->toPlainText().isEmpty());
+        // The next line typed is the first on the line and in the log.
+        QTest::keyClicks(f.input, QStringLiteral("VERSN"));
+        QTest::keyClick(f.input, Qt::Key_Return);
+        QTRY_COMPARE(f.logLines(), (QStringList{QStringLiteral("< VERSN"), QStringLiteral("> [ACK]"),
+                                                QStringLiteral("> VERSN \"2.1b\"")}));
+        QCOMPARE(f.unit.requests(), QStringList{QStringLiteral("VERSN")});
     }
 
     void blankLineIsSentAsTyped_data()
