@@ -24,14 +24,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <qwt_plot.h>
-
 
 TabCalibration::TabCalibration(Device* device)
     : Tab(device)
