@@ -1,5 +1,6 @@
 #include "tabs/tabcalibration.h"
 
+#include "access/accesslevel.h"
 #include "commands/cmdany.h"
 #include "controls/configlabel.h"
 #include "controls/notice.h"
@@ -220,7 +221,7 @@ void TabCalibration::updateGroups(bool show)
     userCurvePanel->setVisible(show && serviceMode && first);
     oscillatorPanel->setVisible(show && serviceMode);
     // Adjusting the DAC needs the service password.
-    if (device->accessLevel() == 2 || !serviceMode)
+    if (device->accessLevel() == Access::Service || !serviceMode)
         dacPanel->setVisible(show && serviceMode);
     plot->showCharacteristic(serviceMode);
     limitsPanel->setGroupsVisible(outputControls);
