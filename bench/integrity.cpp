@@ -40,7 +40,6 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -91,17 +90,6 @@ QString cliProgram()
     return QFileInfo(beside).isExecutable() ? beside : here.filePath(QStringLiteral("../ulvaris-cli"));
 }
 
-// As a comparison reads lines: blanks after commas and trailing commas
-// change nothing.
-QString normalized(const QString& line)
-{
-    static const QRegularExpression blanksAfterComma(QStringLiteral(",\\s+"));
-    QString result = line.trimmed();
-    result.replace(blanksAfterComma, QStringLiteral(","));
-    while (result.endsWith(QLatin1Char(',')))
-        result.chop(1);
-    return result;
-}
 
 bool exported(const UnitState& state, int number)
 {
@@ -175,7 +163,7 @@ QStringList mismatches(const Configuration& file, const Configuration& unit, boo
             kind = i < unit.commands.size() ? i : -1;
         if (kind < 0)
             found << QStringLiteral("line \"%1\" sets nothing the unit shows").arg(line);
-        else if (normalized(line) != normalized(unit.commands.at(kind)))
+        else if (Comparison::normalizedLine(line) != Comparison::normalizedLine(unit.commands.at(kind)))
             found << QStringLiteral("file \"%1\", unit \"%2\"").arg(line, unit.commands.at(kind));
     }
     return found;

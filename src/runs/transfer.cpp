@@ -111,9 +111,7 @@ void Transfer::halt(Device::TransferResult result, const QString& line)
     heldReport = haltReport(kind, result, line);
     // The client stays until the report: it learns what happened after the
     // link has said so.
-    const QPointer<Run> run = client;
     end();
-    client = run;
 }
 
 void Transfer::reportHalt()
@@ -335,11 +333,7 @@ void Transfer::sltParRead(int number, int)
         rejectAnswer();
         return;
     }
-    countAnswer();
-    ++writeIndex;
-    if (auto* run = qobject_cast<WriteRun*>(client.data()))
-        run->written = writeIndex;
-    writeNext();
+    lineAnswered();
 }
 
 void Transfer::sltCmdAnyImportRead(const QString& value)
@@ -353,6 +347,11 @@ void Transfer::sltCmdAnyImportRead(const QString& value)
         rejectAnswer();
         return;
     }
+    lineAnswered();
+}
+
+void Transfer::lineAnswered()
+{
     countAnswer();
     ++writeIndex;
     if (auto* run = qobject_cast<WriteRun*>(client.data()))

@@ -96,6 +96,8 @@ private:
     void writeNext();
     void sendLine();
     void rejectAnswer();
+    // The unit answered the line being written as such a line is answered.
+    void lineAnswered();
     void failImport();
     void clientGone();
     // Ends the run and tells how: sigRunning(false), then the report.

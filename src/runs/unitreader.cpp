@@ -346,15 +346,8 @@ void UnitReader::endWalk()
         version.text = unit.firmware;
         items.append({Ask::Version, 0, {version}});
     }
-    for (const ParameterInfo& info : qAsConst(unit.descriptions)) {
-        if (!needsValueCheck(info))
-            continue;
-        Reading first;
-        first.value = info.value;
-        first.fromDescription = true;
-        first.info = info;
-        items.append({Ask::Value, info.number, {first}});
-    }
+    for (const ParameterInfo& info : qAsConst(unit.descriptions))
+        checkValueLater(info);
     for (int i = 0; i < unit.commands.size(); ++i) {
         Reading line;
         line.text = unit.commands.at(i);
@@ -401,8 +394,10 @@ void UnitReader::confirmDescription(const ParameterInfo& info)
         }
         counted();
         if (info.number == item.number) {
-            if (info.exportable)
-                found(info);
+            if (info.exportable) {
+                addDescription(info);
+                checkValueLater(info);
+            }
             itemDone();
             return;
         }
@@ -419,11 +414,7 @@ void UnitReader::confirmDescription(const ParameterInfo& info)
             itemDone();
             return;
         }
-        if (item.readings.size() >= maxReadings) {
-            fail(tr("The unit's answers for parameter %1 disagree.").arg(item.number));
-            return;
-        }
-        requeue(items.takeFirst());
+        readAgainLater(tr("The unit's answers for parameter %1 disagree.").arg(item.number));
         return;
     }
     if (info.number != item.number) {
@@ -431,23 +422,31 @@ void UnitReader::confirmDescription(const ParameterInfo& info)
         return;
     }
     counted();
+    confirmValue(descriptionReading(info));
+}
+
+void UnitReader::checkValueLater(const ParameterInfo& info)
+{
+    if (needsValueCheck(info))
+        items.append({Ask::Value, info.number, {descriptionReading(info)}});
+}
+
+UnitReader::Reading UnitReader::descriptionReading(const ParameterInfo& info)
+{
     Reading reading;
     reading.value = info.value;
     reading.fromDescription = true;
     reading.info = info;
-    confirmValue(reading);
+    return reading;
 }
 
-void UnitReader::found(const ParameterInfo& info)
+void UnitReader::readAgainLater(const QString& disagreement)
 {
-    addDescription(info);
-    if (!needsValueCheck(info))
+    if (items.first().readings.size() >= maxReadings) {
+        fail(disagreement);
         return;
-    Reading first;
-    first.value = info.value;
-    first.fromDescription = true;
-    first.info = info;
-    items.append({Ask::Value, info.number, {first}});
+    }
+    requeue(items.takeFirst());
 }
 
 namespace {
@@ -492,11 +491,7 @@ void UnitReader::confirmValue(const Reading& reading)
             return;
         }
     }
-    if (item.readings.size() >= maxReadings) {
-        fail(tr("The unit's answers for parameter %1 disagree.").arg(item.number));
-        return;
-    }
-    requeue(items.takeFirst());
+    readAgainLater(tr("The unit's answers for parameter %1 disagree.").arg(item.number));
 }
 
 void UnitReader::confirmText(const QString& text)
@@ -528,11 +523,7 @@ void UnitReader::confirmText(const QString& text)
         itemDone();
         return;
     }
-    if (item.readings.size() >= maxReadings) {
-        fail(tr("The unit's answers to \"%1\" disagree.").arg(lastRequest.trimmed()));
-        return;
-    }
-    requeue(items.takeFirst());
+    readAgainLater(tr("The unit's answers to \"%1\" disagree.").arg(lastRequest.trimmed()));
 }
 
 void UnitReader::itemDone()

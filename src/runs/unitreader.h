@@ -105,8 +105,12 @@ private:
     void confirmText(const QString& text);
     void confirmDescription(const ParameterInfo& info);
     void confirmValue(const Reading& reading);
-    // A description that a second request found.
-    void found(const ParameterInfo& info);
+    // Queues the second reading of a setting's value, when it has one.
+    void checkValueLater(const ParameterInfo& info);
+    static Reading descriptionReading(const ParameterInfo& info);
+    // The item goes to the back of the queue for another reading, or the
+    // reading fails when it has had enough of them.
+    void readAgainLater(const QString& disagreement);
     void itemDone();
     void requeue(Item item);
     void addDescription(const ParameterInfo& info);

@@ -10,18 +10,6 @@ namespace {
 const QString curvePrefix = QStringLiteral("DIPC 0,");
 const QString temperaturePrefix = QStringLiteral("TCS");
 
-// The unit may answer with or without blanks after commas and with a
-// trailing comma; neither changes what a line sets.
-QString normalized(const QString& line)
-{
-    static const QRegularExpression blanksAfterComma(QStringLiteral(",\\s+"));
-    QString result = line.trimmed();
-    result.replace(blanksAfterComma, QStringLiteral(","));
-    while (result.endsWith(QLatin1Char(',')))
-        result.chop(1);
-    return result;
-}
-
 bool isCurveLine(const QString& line)
 {
     return line.startsWith(curvePrefix);
@@ -74,7 +62,8 @@ QString lineText(const QString& line, const QString& other)
     else
         text = count == 1 ? Comparison::tr("1 pair") : Comparison::tr("%1 pairs").arg(count);
     // Same length, other values: say so rather than show two equal texts.
-    if (!other.isEmpty() && listedNumbers(other) == numbers && normalized(line) != normalized(other))
+    if (!other.isEmpty() && listedNumbers(other) == numbers
+        && Comparison::normalizedLine(line) != Comparison::normalizedLine(other))
         text = Comparison::tr("%1, other values").arg(text);
     return text;
 }
@@ -92,6 +81,18 @@ QString valueText(const ParameterInfo& description, int raw)
              QString::number(raw));
 }
 
+}
+
+// The unit may answer with or without blanks after commas and with a
+// trailing comma; neither changes what a line sets.
+QString Comparison::normalizedLine(const QString& line)
+{
+    static const QRegularExpression blanksAfterComma(QStringLiteral(",\\s+"));
+    QString result = line.trimmed();
+    result.replace(blanksAfterComma, QStringLiteral(","));
+    while (result.endsWith(QLatin1Char(',')))
+        result.chop(1);
+    return result;
 }
 
 bool Comparison::followsMeasurement(int number)
@@ -145,7 +146,7 @@ Comparison Comparison::between(const UnitConfiguration& unit, const Configuratio
             row.fit = Fit::NotComparable;
         } else {
             row.unitLine = unit.commands.at(unitIndex);
-            if (normalized(row.unitLine) == normalized(line))
+            if (Comparison::normalizedLine(row.unitLine) == Comparison::normalizedLine(line))
                 continue;
         }
         result.rowList.append(row);

@@ -86,6 +86,9 @@ public:
     // Parameters whose value the unit drives itself and that therefore
     // always seem to differ: never compared, never written by a comparison.
     static bool followsMeasurement(int number);
+    // A line as a comparison reads it: blanks after commas and trailing
+    // commas change nothing of what it sets.
+    static QString normalizedLine(const QString& line);
 
 private:
     QVector<Row> rowList;
