@@ -1,5 +1,6 @@
 #include "fakeunit.h"
 #include "link/device.h"
+#include "unit/configurationreader.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -275,45 +276,47 @@ private slots:
     void unusableFileSendsNothing_data()
     {
         QTest::addColumn<QByteArray>("content");
+        // What the reader says of it, in part.
+        QTest::addColumn<QString>("reason");
         const QByteArray noFile;
-        QTest::newRow("no file") << noFile;
-        QTest::newRow("empty file") << QByteArray("");
-        QTest::newRow("not well-formed") << QByteArray("<ulvaris><parameters></ulvaris>");
-        QTest::newRow("undeclared entity") << configuration(twoParameters, twoCommands).replace("Offset", "&x;");
-        QTest::newRow("no parameters") << configuration("", twoCommands);
-        QTest::newRow("empty parameters") << configuration("<parameters/>", twoCommands);
-        QTest::newRow("no commands") << configuration(twoParameters, "");
-        QTest::newRow("empty commands") << configuration(twoParameters, "<commands></commands>");
+        QTest::newRow("no file") << noFile << QStringLiteral("cannot be opened");
+        QTest::newRow("empty file") << QByteArray("") << QStringLiteral("is empty");
+        QTest::newRow("not well-formed") << QByteArray("<ulvaris><parameters></ulvaris>") << QStringLiteral("line 1: is not well-formed XML");
+        QTest::newRow("undeclared entity") << configuration(twoParameters, twoCommands).replace("Offset", "&x;") << QStringLiteral("line 3: is not well-formed XML");
+        QTest::newRow("no parameters") << configuration("", twoCommands) << QStringLiteral("line 2: has no \"parameters\" element");
+        QTest::newRow("empty parameters") << configuration("<parameters/>", twoCommands) << QStringLiteral("line 3: has no parameters");
+        QTest::newRow("no commands") << configuration(twoParameters, "") << QStringLiteral("line 2: has no \"commands\" element");
+        QTest::newRow("empty commands") << configuration(twoParameters, "<commands></commands>") << QStringLiteral("line 3: has no command lines");
         QTest::newRow("wrong tag among parameters")
             << configuration(QByteArray(twoParameters).replace("</parameters>", "<param><number>2</number><value>1</value></param></parameters>"),
-                   twoCommands);
+                   twoCommands) << QStringLiteral("other than a \"parameter\"");
         QTest::newRow("comment among parameters")
-            << configuration(QByteArray(twoParameters).replace("</parameters>", "<!-- later --></parameters>"), twoCommands);
+            << configuration(QByteArray(twoParameters).replace("</parameters>", "<!-- later --></parameters>"), twoCommands) << QStringLiteral("other than a \"parameter\"");
         QTest::newRow("parameter without number")
-            << configuration(QByteArray(twoParameters).replace("<number>5</number>", ""), twoCommands);
+            << configuration(QByteArray(twoParameters).replace("<number>5</number>", ""), twoCommands) << QStringLiteral("without a number");
         QTest::newRow("parameter without value")
-            << configuration(QByteArray(twoParameters).replace("<value>7</value>", ""), twoCommands);
+            << configuration(QByteArray(twoParameters).replace("<value>7</value>", ""), twoCommands) << QStringLiteral("without a value");
         // A typo would otherwise write parameter 0, or 0 into a parameter.
         QTest::newRow("number that is no number")
-            << configuration(QByteArray(twoParameters).replace("<number>5</number>", "<number>5a</number>"), twoCommands);
+            << configuration(QByteArray(twoParameters).replace("<number>5</number>", "<number>5a</number>"), twoCommands) << QStringLiteral("number that is no integer");
         QTest::newRow("empty number")
-            << configuration(QByteArray(twoParameters).replace("<number>5</number>", "<number/>"), twoCommands);
+            << configuration(QByteArray(twoParameters).replace("<number>5</number>", "<number/>"), twoCommands) << QStringLiteral("number that is no integer");
         QTest::newRow("value that is no number")
-            << configuration(QByteArray(twoParameters).replace("<value>7</value>", "<value>abc</value>"), twoCommands);
+            << configuration(QByteArray(twoParameters).replace("<value>7</value>", "<value>abc</value>"), twoCommands) << QStringLiteral("value for parameter 5 that is no 32-bit integer");
         QTest::newRow("value with a decimal point")
-            << configuration(QByteArray(twoParameters).replace("<value>7</value>", "<value>7.5</value>"), twoCommands);
+            << configuration(QByteArray(twoParameters).replace("<value>7</value>", "<value>7.5</value>"), twoCommands) << QStringLiteral("value for parameter 5");
         QTest::newRow("value beyond 32 bits")
-            << configuration(QByteArray(twoParameters).replace("<value>7</value>", "<value>2147483648</value>"), twoCommands);
+            << configuration(QByteArray(twoParameters).replace("<value>7</value>", "<value>2147483648</value>"), twoCommands) << QStringLiteral("value for parameter 5");
         QTest::newRow("wrong tag among commands")
-            << configuration(twoParameters, QByteArray(twoCommands).replace("<command>TCS 0,0</command>", "<cmd>TCS 0,0</cmd>"));
+            << configuration(twoParameters, QByteArray(twoCommands).replace("<command>TCS 0,0</command>", "<cmd>TCS 0,0</cmd>")) << QStringLiteral("other than a \"command\"");
         QTest::newRow("command with a line feed")
-            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", "TCS 0,0\nSAVE 1"));
+            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", "TCS 0,0\nSAVE 1")) << QStringLiteral("neither a user curve nor a temperature curve");
         QTest::newRow("command with an encoded line feed")
-            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", "TCS 0,0&#10;DEFLT"));
+            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", "TCS 0,0&#10;DEFLT")) << QStringLiteral("neither a user curve nor a temperature curve");
         QTest::newRow("command with a carriage return")
-            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", "TCS 0,0&#13;DEFLT"));
+            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", "TCS 0,0&#13;DEFLT")) << QStringLiteral("neither a user curve nor a temperature curve");
         QTest::newRow("document type")
-            << configuration(twoParameters, twoCommands).replace("<ulvaris>", "<!DOCTYPE ulvaris>\n<ulvaris>");
+            << configuration(twoParameters, twoCommands).replace("<ulvaris>", "<!DOCTYPE ulvaris>\n<ulvaris>") << QStringLiteral("line 2: has a document type declaration");
         QTest::newRow("entities expanding without bound")
             << configuration(twoParameters, twoCommands)
                    .replace("<ulvaris>",
@@ -327,14 +330,65 @@ private slots:
                        " <!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">\n"
                        " <!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">\n"
                        "]>\n<ulvaris>")
-                   .replace("Offset", "&h;");
+                   .replace("Offset", "&h;") << QStringLiteral("has a document type declaration");
         QTest::newRow("larger than any configuration")
-            << configuration(twoParameters, twoCommands).append("<!--" + QByteArray(1024 * 1024, 'x') + "-->\n");
+            << configuration(twoParameters, twoCommands).append("<!--" + QByteArray(1024 * 1024, 'x') + "-->\n") << QStringLiteral("is larger than 1048576 bytes");
+            QTest::newRow("parameter twice")
+            << configuration(QByteArray(twoParameters).replace("<number>5</number>", "<number>1</number>"), twoCommands)
+            << QStringLiteral("line 3: sets parameter 1 a second time (first on line 3)");
+        // A file's lines reach the unit as they stand: only the curve lines
+        // an export writes are taken, never a reset or the unit's own
+        // offsets behind the review's back.
+        QTest::newRow("reset among commands")
+            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", "DEFLT"))
+            << QStringLiteral("command line \"DEFLT\", which is neither");
+        QTest::newRow("offset write among commands")
+            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", "PAR 20, 1999"))
+            << QStringLiteral("neither a user curve nor a temperature curve");
+        QTest::newRow("empty command")
+            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", ""))
+            << QStringLiteral("command line \"\", which is neither");
+        QTest::newRow("curve other than the user curve")
+            << configuration(twoParameters, QByteArray(twoCommands).replace("DIPC 0,", "DIPC 1,"))
+            << QStringLiteral("neither a user curve nor a temperature curve");
+        QTest::newRow("curve with fewer pairs than its count")
+            << configuration(twoParameters, QByteArray(twoCommands).replace(",5,0<", ",5,2, 0,0,10<"))
+            << QStringLiteral("neither a user curve nor a temperature curve");
+        QTest::newRow("temperature curve with half a pair")
+            << configuration(twoParameters, QByteArray(twoCommands).replace("TCS 0,0", "TCS 0,0,5"))
+            << QStringLiteral("neither a user curve nor a temperature curve");
+        // Each of these once crashed, froze or flooded the program.
+        QTest::newRow("nested 25,000 deep")
+            << configuration(twoParameters, twoCommands)
+                   .replace("</ulvaris>", QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000) + "</ulvaris>")
+            << QStringLiteral("line 3: nests elements deeper than 16 levels");
+        QTest::newRow("nested one level too deep")
+            << configuration(QByteArray(twoParameters).replace("<value>7</value>",
+                   "<value>7</value>" + QByteArray("<a>").repeated(14) + QByteArray("</a>").repeated(14)),
+                   twoCommands)
+            << QStringLiteral("nests elements deeper than 16 levels");
+        QTest::newRow("more elements than any configuration")
+            << configuration(twoParameters, twoCommands).replace("</ulvaris>", QByteArray("<a/>").repeated(5000) + "</ulvaris>")
+            << QStringLiteral("holds more than 4096 elements");
+        QTest::newRow("thousands of command lines")
+            << configuration(twoParameters,
+                   "<commands>" + QByteArray("<command>TCS 0,0</command>\n").repeated(34791) + "</commands>")
+            << QStringLiteral("holds more than 4096 elements");
+        QTest::newRow("60,000 attributes")
+            << configuration(twoParameters, twoCommands)
+                   .replace("<ulvaris>", "<ulvaris" + [] {
+                       QByteArray attributes;
+                       for (int i = 0; i < 60000; ++i)
+                           attributes += " a" + QByteArray::number(i) + "=\"\"";
+                       return attributes;
+                   }() + ">")
+            << QStringLiteral("line 2: holds a tag or text longer than 16384 bytes");
     }
 
     void unusableFileSendsNothing()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         FakeUnit unit;
         Device device;
         QStringList events;
@@ -352,6 +406,56 @@ private slots:
                 unreadable}));
         QCOMPARE(written.count(), 0);
         QCOMPARE(device.queueLength(), 0);
+        ConfigurationReader reader;
+        QVERIFY(!reader.readFile(path));
+        QVERIFY2(reader.errorString().contains(reason), qPrintable(reader.errorString()));
+    }
+
+    // Files an export could have written, or a person edited, up to the
+    // reader's limits: read whole and as they stand.
+    void readsFileWithinLimits_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray longCurve = [] {
+            QByteArray line = "DIPC 0,\"User\",1,2,3,4,5,100, ";
+            for (int i = 0; i < 100; ++i)
+                line += QByteArray::number(i * 600) + "," + QByteArray::number(65535 - i * 600) + (i < 99 ? "," : "");
+            return line;
+        }();
+        QTest::newRow("as exported") << configuration(twoParameters, twoCommands);
+        QTest::newRow("nested to the limit")
+            << configuration(QByteArray(twoParameters).replace("<value>7</value>",
+                   "<value>7</value>" + QByteArray("<a>").repeated(13) + QByteArray("</a>").repeated(13)),
+                   twoCommands);
+        QTest::newRow("windows line ends") << configuration(twoParameters, twoCommands).replace("\n", "\r\n");
+        QTest::newRow("text in pieces")
+            << configuration(QByteArray(twoParameters).replace("<number>5</number>", "<number><![CDATA[5]]></number>"),
+                   QByteArray(twoCommands).replace("TCS 0,0", "TCS 0,0").replace("\"User\"", "&quot;User&quot;"));
+        // The reader takes the file in pieces of 4 kB; a line that spans
+        // two of them is still one line.
+        QTest::newRow("curve across pieces")
+            << configuration(twoParameters,
+                   "<!--" + QByteArray(3800, '-').replace("--", "- ") + "-->"
+                       + QByteArray(twoCommands).replace("DIPC 0,\"User\",1,2,3,4,5,0", longCurve));
+    }
+
+    void readsFileWithinLimits()
+    {
+        QFETCH(QByteArray, content);
+        ConfigurationReader reader;
+        QVERIFY2(reader.read(content), qPrintable(reader.errorString()));
+        const Configuration& read = reader.configuration();
+        QCOMPARE(read.parameters.size(), 2);
+        QCOMPARE(read.parameters.at(0).number, 1);
+        QCOMPARE(read.parameters.at(0).name, QStringLiteral("Offset"));
+        QCOMPARE(read.parameters.at(0).value, -12);
+        QCOMPARE(read.parameters.at(1).number, 5);
+        QCOMPARE(read.parameters.at(1).value, 7);
+        QCOMPARE(read.commands.size(), 2);
+        QVERIFY(read.commands.at(0).startsWith(QLatin1String("DIPC 0,\"User\",1,2,3,4,5,")));
+        const QByteArray curve = content.mid(content.indexOf("<command>") + 9);
+        QCOMPARE(read.commands.at(0).toUtf8(), curve.left(curve.indexOf("</command>")).replace("&quot;", "\""));
+        QCOMPARE(read.commands.at(1), QStringLiteral("TCS 0,0"));
     }
 
     // What the user is told when the unit answers a line of a run, refuses

@@ -405,7 +405,10 @@ private slots:
 
         QVERIFY(!bench.startSession(path, SnapshotStore::Reason::Import));
         QCOMPARE(bench.finished, Device::TransferResult::InvalidFile);
-        QCOMPARE(bench.messages, QStringList{QStringLiteral("Error while processing input data.")});
+        // The box says why, and where.
+        QCOMPARE(bench.messages,
+            QStringList{QStringLiteral("Error while processing input data.\n\nbroken.xml: line 1: has a parameter "
+                                       "number that is no integer")});
         QVERIFY(!bench.device.isTransferRunning());
         QCOMPARE(written.count(), 0);
         QCOMPARE(bench.linesUntilIdleAfterRead(), QStringList{QStringLiteral("PAR 1")});

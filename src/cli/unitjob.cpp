@@ -96,7 +96,7 @@ void UnitJob::start()
     if (options.command == CliOptions::Command::Import) {
         step = Step::Importing;
         setStage(QStringLiteral("reading"));
-        session->start(options.file);
+        session->start(*file);
         return;
     }
     step = Step::Reading;

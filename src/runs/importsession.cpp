@@ -4,6 +4,8 @@
 #include "runs/snapshots.h"
 #include "runs/writerun.h"
 
+#include <QFileInfo>
+
 namespace {
 
 // A message box has room for this many lines of differences; the rest is
@@ -25,25 +27,35 @@ bool ImportSession::start(const QString& fileName, SnapshotStore::Reason reason)
 {
     if (currentStage != Stage::Idle)
         return false;
+    // The whole file is checked before the unit is even read.
+    QString error;
+    const std::optional<Configuration> configuration = Configuration::fromFile(fileName, &error);
+    if (!configuration) {
+        emit sigFinished(Device::TransferResult::InvalidFile);
+        emit sigMessage(Device::MessageLevel::Critical, tr("XML error"),
+            tr("Error while processing input data.") + QStringLiteral("\n\n")
+                + tr("%1: %2").arg(QFileInfo(fileName).fileName(), error));
+        return true;
+    }
+    return start(*configuration, reason);
+}
+
+bool ImportSession::start(const Configuration& configuration, SnapshotStore::Reason reason)
+{
+    if (currentStage != Stage::Idle)
+        return false;
     dropRuns();
     currentReason = reason;
     review = Comparison();
     verification = Comparison();
     written = Configuration();
     writtenLines = 0;
-    // The whole file is checked before the unit is even read.
-    const std::optional<Configuration> configuration = Configuration::fromFile(fileName);
-    if (!configuration) {
-        emit sigFinished(Device::TransferResult::InvalidFile);
-        emit sigMessage(Device::MessageLevel::Critical, tr("XML error"), tr("Error while processing input data."));
-        return true;
-    }
     if (!device->isOpen()) {
         finish(Device::TransferResult::NotConnected, Device::MessageLevel::Critical,
             tr("No unit is connected. Nothing was sent."));
         return true;
     }
-    wanted = *configuration;
+    wanted = configuration;
     currentStage = Stage::Comparing;
     readRun = device->readConfiguration(this);
     connect(readRun, &Run::sigFinished, this, &ImportSession::sltCompared);

@@ -40,6 +40,8 @@ public:
     // the session is under way already. When another transfer is running the
     // session ends at once as not started.
     bool start(const QString& fileName, SnapshotStore::Reason reason = SnapshotStore::Reason::Import);
+    // The same for a configuration that was read and checked already.
+    bool start(const Configuration& configuration, SnapshotStore::Reason reason = SnapshotStore::Reason::Import);
     // Writes the rows whose flag is set (one flag per row of the review).
     void apply(const QVector<bool>& chosen);
     void cancel();

@@ -127,7 +127,7 @@ QVector<SnapshotStore::Entry> SnapshotStore::list(const QString& unitKey) const
         Entry entry;
         entry.path = file.absoluteFilePath();
         if (parseName(file.fileName(), &entry.time, &entry.reason))
-            entry.configuration = Configuration::fromFile(entry.path);
+            entry.configuration = Configuration::fromFile(entry.path, &entry.error);
         else
             entry.time = file.lastModified().toUTC();
         entries.append(entry);

@@ -37,8 +37,9 @@ public:
         QString path;
         QDateTime time;
         Reason reason = Reason::Unknown;
-        // Empty for a damaged or foreign file.
+        // Empty for a damaged or foreign file; `error` then says why.
         std::optional<Configuration> configuration;
+        QString error;
     };
 
     static constexpr int kept = 100;

@@ -111,7 +111,7 @@ void HistoryDialog::fill()
             item->setText(2, QString::number(Comparison::between(*unit, *entry.configuration).differenceCount()));
         } else {
             item->setText(2, tr("unreadable"));
-            item->setToolTip(2, QDir::toNativeSeparators(entry.path));
+            item->setToolTip(2, QDir::toNativeSeparators(entry.path) + QLatin1Char('\n') + entry.error);
         }
     }
     for (int column = 0; column < 2; ++column)
@@ -157,9 +157,11 @@ void HistoryDialog::restoreSelected()
     const SnapshotStore::Entry* entry = selected();
     if (!entry || !entry->configuration)
         return;
-    const QString path = entry->path;
+    // The snapshot was read and checked when the list was made; it is not
+    // read again.
+    const Configuration configuration = *entry->configuration;
     accept();
-    emit sigRestore(path);
+    emit sigRestore(configuration);
 }
 
 void HistoryDialog::saveSelected()

@@ -29,7 +29,7 @@ public:
     void reload();
 
 signals:
-    void sigRestore(const QString& path);
+    void sigRestore(const Configuration& configuration);
 
 private:
     void sltRead(Device::TransferResult result);

@@ -88,7 +88,9 @@ void TransferPanel::sltHistory()
     auto* dialog = new HistoryDialog(device, SnapshotStore(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &HistoryDialog::sigRestore, this,
-            [this](const QString& path) { importSession->start(path, SnapshotStore::Reason::Restore); });
+            [this](const Configuration& configuration) {
+                importSession->start(configuration, SnapshotStore::Reason::Restore);
+            });
     dialog->open();
     dialog->reload();
 }

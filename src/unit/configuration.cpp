@@ -1,6 +1,6 @@
 #include "unit/configuration.h"
 
-#include "unit/configurationfile.h"
+#include "unit/configurationreader.h"
 
 #include <QDomDocument>
 
@@ -15,29 +15,13 @@ void appendTextElement(QDomDocument& document, QDomElement& parent, const QStrin
 
 }
 
-std::optional<Configuration> Configuration::fromFile(const QString& fileName)
+std::optional<Configuration> Configuration::fromFile(const QString& fileName, QString* error)
 {
-    QDomDocument document;
-    if (!ConfigurationFile::read(fileName, &document))
-        return std::nullopt;
-    return fromDocument(document);
-}
-
-std::optional<Configuration> Configuration::fromDocument(const QDomDocument& document)
-{
-    if (!ConfigurationFile::isImportable(document))
-        return std::nullopt;
-    Configuration result;
-    const QDomElement root = document.documentElement();
-    for (QDomElement element = root.firstChildElement(QStringLiteral("parameters")).firstChildElement();
-         !element.isNull(); element = element.nextSiblingElement()) {
-        const QDomElement name = element.firstChildElement(QStringLiteral("name"));
-        result.parameters.append({ConfigurationFile::number(element), name.text(), ConfigurationFile::value(element)});
-    }
-    for (QDomElement element = root.firstChildElement(QStringLiteral("commands")).firstChildElement();
-         !element.isNull(); element = element.nextSiblingElement())
-        result.commands.append(ConfigurationFile::commandText(element));
-    return result;
+    ConfigurationReader reader;
+    const bool ok = reader.readFile(fileName);
+    if (error)
+        *error = reader.errorString();
+    return ok ? std::optional<Configuration>(reader.configuration()) : std::nullopt;
 }
 
 QDomDocument Configuration::toDocument() const

@@ -34,9 +34,9 @@ struct Configuration
     QStringList commands;
 
     // Empty when the file cannot be read or is not a whole configuration
-    // (the import's rules); logs why.
-    static std::optional<Configuration> fromFile(const QString& fileName);
-    static std::optional<Configuration> fromDocument(const QDomDocument& document);
+    // (see ConfigurationReader); `error` then says why. "-" reads standard
+    // input.
+    static std::optional<Configuration> fromFile(const QString& fileName, QString* error = nullptr);
     // The export's document: "parameters" with number, name and value, then
     // "commands".
     QDomDocument toDocument() const;

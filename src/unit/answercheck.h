@@ -3,10 +3,11 @@
 
 #include <QString>
 
-// Whether a line that a generic command took for its answer has the shape
-// of the answer that its request draws. A generic command takes any line,
-// and the line has no checksum: a late answer to an earlier request, or one
-// that lost a character on the way, must not become data.
+// Whether a line has the shape of the answer that its request draws. A
+// generic command takes any line, and the line has no checksum: a late
+// answer to an earlier request, or one that lost a character on the way,
+// must not become data. A configuration file's lines are sent as they
+// stand, so they too are held to the shapes an export writes.
 class AnswerCheck
 {
 public:

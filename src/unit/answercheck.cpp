@@ -1,4 +1,4 @@
-#include "commands/answercheck.h"
+#include "unit/answercheck.h"
 
 #include <QRegularExpression>
 #include <QStringList>
