@@ -1,6 +1,6 @@
 #include "runs/transfer.h"
 
-#include "commands/answercheck.h"
+#include "unit/answercheck.h"
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
 #include "runs/readrun.h"

@@ -1,6 +1,6 @@
 #include "runs/unitreader.h"
 
-#include "commands/answercheck.h"
+#include "unit/answercheck.h"
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
 #include "commands/cmdpinfo.h"
