@@ -44,7 +44,8 @@ private:
 
     // Its own settings and data folders, so that it meets neither the
     // user's snapshots nor the user's passwords.
-    Run cli(const QStringList& arguments, int timeoutMs = 60000)
+    // `input`, when given, is what it reads on standard input.
+    Run cli(const QStringList& arguments, int timeoutMs = 60000, const QByteArray& input = QByteArray())
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -52,9 +53,14 @@ private:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.remove(QStringLiteral("QT_LOGGING_RULES"));
         process.setProcessEnvironment(environment);
-        process.setStandardInputFile(QProcess::nullDevice());
+        if (input.isNull())
+            process.setStandardInputFile(QProcess::nullDevice());
         QSignalSpy finished(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
         process.start(program(), arguments);
+        if (!input.isNull()) {
+            process.write(input);
+            process.closeWriteChannel();
+        }
         Run run;
         // The event loop runs meanwhile, so scripted units answer.
         if (!process.waitForStarted(5000) || !finished.wait(timeoutMs)) {
@@ -246,6 +252,14 @@ private slots:
         const Run matches = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), same});
         QCOMPARE(matches.exitCode, 0);
         QVERIFY2(matches.out.contains(unit.portName() + QStringLiteral(": ok")), qPrintable(matches.out));
+
+        // The same file through a pipe: read once, and so read whole.
+        QFile sameFile(same);
+        QVERIFY(sameFile.open(QIODevice::ReadOnly));
+        const Run piped = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), QStringLiteral("-")},
+                              60000, sameFile.readAll());
+        QCOMPARE(piped.exitCode, 0);
+        QVERIFY2(piped.out.contains(unit.portName() + QStringLiteral(": ok")), qPrintable(piped.out + piped.err));
     }
 
     // Files whose every difference is a row that an import never writes:
@@ -297,7 +311,15 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("error");
         QTest::newRow("import of a broken file")
-            << QStringLiteral("import") << QStringLiteral("broken.xml") << QStringLiteral("not a valid configuration");
+            << QStringLiteral("import") << QStringLiteral("broken.xml")
+            << QStringLiteral("broken.xml is not a configuration that can be imported: line 1: ends too early");
+        // It once ended the program with a stack overflow.
+        QTest::newRow("verify of a file nested 25,000 deep")
+            << QStringLiteral("verify") << QStringLiteral("deep.xml")
+            << QStringLiteral("line 1: nests elements deeper than 16 levels");
+        QTest::newRow("import of a file that resets the unit")
+            << QStringLiteral("import") << QStringLiteral("reset.xml")
+            << QStringLiteral("line 4: has the command line \"DEFLT\", which is neither a user curve nor a temperature curve");
         QTest::newRow("export into a missing folder")
             << QStringLiteral("export") << QStringLiteral("missing/{port}.xml") << QStringLiteral("cannot be written");
     }
@@ -313,6 +335,15 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("<ulvaris><parameters><parameter><number>1</number></parameter>");
         broken.close();
+        QFile deep(home.filePath(QStringLiteral("deep.xml")));
+        QVERIFY(deep.open(QIODevice::WriteOnly));
+        deep.write("<ulvaris>" + QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000) + "</ulvaris>");
+        deep.close();
+        QFile reset(home.filePath(QStringLiteral("reset.xml")));
+        QVERIFY(reset.open(QIODevice::WriteOnly));
+        reset.write("<ulvaris>\n<parameters><parameter><number>8</number><value>20</value></parameter></parameters>\n"
+                    "<commands>\n<command>DEFLT</command>\n</commands>\n</ulvaris>\n");
+        reset.close();
 
         const Run run = cli({QStringLiteral("--port"), unit.portName(), command, home.filePath(file)});
 
@@ -378,6 +409,7 @@ private slots:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(text.toUtf8() + "\n");
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
         SimProcess unit;
         QVERIFY(unit.start());
@@ -393,6 +425,16 @@ private slots:
         QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8")}).out
                      .contains(QStringLiteral("8=20")),
                  true);
+
+        // A secret that others can read is no secret: refused, even when
+        // it is the right one, with the way to mend it.
+        QVERIFY(QFile::setPermissions(right, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                 | QFileDevice::ReadOther));
+        const Run exposed = cli(QStringList{QStringLiteral("--password-file"), right} + set);
+        QCOMPARE(exposed.exitCode, 1);
+        QVERIFY2(exposed.err.contains(QStringLiteral("chmod 600 ") + right), qPrintable(exposed.err));
+        QCOMPARE(snapshotCount(), 0);
+        QVERIFY(QFile::setPermissions(right, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
         // The unit clamps 70 to its maximum of 64, and the record says so.
         const Run allowed = cli(QStringList{QStringLiteral("--password-file"), right} + set);

@@ -37,6 +37,14 @@ void printError(const QString& text)
 bool readPassword(const CliOptions& options, QString* password, QString* error)
 {
     if (!options.passwordFile.isEmpty()) {
+        // As other tools that take secrets from files do: a file that group
+        // or others can read has leaked the password already, or will.
+        const QFileDevice::Permissions exposed = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (QFileInfo(options.passwordFile).permissions() & exposed) {
+            *error = QStringLiteral("%1 can be read by others; make it readable by you alone (chmod 600 %1)")
+                         .arg(options.passwordFile);
+            return false;
+        }
         QFile file(options.passwordFile);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             *error = QStringLiteral("cannot read %1: %2").arg(options.passwordFile, file.errorString());
@@ -116,10 +124,14 @@ int main(int argc, char* argv[])
     // Everything that can be checked is checked before any port is opened.
     std::optional<Configuration> file;
     if (options.command == CliOptions::Command::Import || options.command == CliOptions::Command::Verify) {
-        file = Configuration::fromFile(options.file);
+        // Read once, here: every unit gets the configuration checked now,
+        // and standard input ("-") can be read only once anyway.
+        QString error;
+        file = Configuration::fromFile(options.file, &error);
         if (!file) {
-            printError(QStringLiteral("%1 cannot be read or is not a valid configuration; no unit was touched")
-                           .arg(options.file));
+            printError(QStringLiteral("%1 is not a configuration that can be imported: %2; no unit was touched")
+                           .arg(options.file == QLatin1String("-") ? QStringLiteral("standard input") : options.file,
+                               error));
             return FileError;
         }
     }
