@@ -4,7 +4,9 @@
 //   build/tools/password-digest < password.txt
 //
 // and put the printed line under ulvaris/servicePasswordHash or
-// ulvaris/calibrationPasswordHash.
+// ulvaris/calibrationPasswordHash in the site's system-wide settings
+// (PasswordHash::siteSettingsFile); a user's own settings never override
+// those. It takes as long as a login does, a second or so.
 
 #include "access/passwordhash.h"
 

@@ -2,17 +2,23 @@
 
 #include "link/settingskeys.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QPasswordDigestor>
 #include <QSettings>
 #include <QStringList>
 
 namespace {
-// Digests of the factory passwords; a site may replace them in the settings.
+Q_LOGGING_CATEGORY(lcAccess, "ulvaris.access", QtWarningMsg)
+
+// Digests of the factory passwords; a site replaces them in its settings.
 const char defaultServiceHash[] =
-    "pbkdf2-sha256$20000$dWx2YXJpcy1zZXJ2aWNlMQ==$yrVFCTw9mtDTe6GgtXEOe74ihpprW3j9I/vqybpkZ7M=";
+    "pbkdf2-sha256$600000$dWx2YXJpcy1zZXJ2aWNlMQ==$wOpM2rP+NX/BRPQ/qbUJlRtiz5I93EzcCLkJ+Hc7S8s=";
 const char defaultCalibrationHash[] =
-    "pbkdf2-sha256$20000$dWx2YXJpcy1jYWxpYi0wMQ==$1kQWB9iuoC6/FC+K+3ZyM2pZ1iDh14N4Zr7l3IviR0g=";
+    "pbkdf2-sha256$600000$dWx2YXJpcy1jYWxpYi0wMQ==$ajprrhSLsYut2tStzC64i5AAZg/hco3LlYROcwgJAoI=";
 }
 
 namespace PasswordHash {
@@ -53,14 +59,58 @@ bool verify(const QString& password, const QString& stored)
     return difference == 0;
 }
 
+QString siteSettingsFile()
+{
+    // Qt looks for the system scope under the first directory of
+    // XDG_CONFIG_DIRS when that is set; but every user may set it (and desktop
+    // sessions do), which would let a user name a file of their own as the
+    // site's. Then the site's file stays where this Qt keeps system settings.
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_DIRS"))
+        return QSettings(QSettings::SystemScope).fileName();
+    return QStringLiteral("%1/%2/%3.conf")
+        .arg(QLibraryInfo::location(QLibraryInfo::SettingsPath), QCoreApplication::organizationName(),
+             QCoreApplication::applicationName());
+}
+
+QString storedDigest(Access::Level level)
+{
+    QString key;
+    QString factory;
+    switch (level) {
+    case Access::Service:
+        key = SettingsKeys::servicePassword;
+        factory = QString::fromLatin1(defaultServiceHash);
+        break;
+    case Access::Calibration:
+        key = SettingsKeys::calibrationPassword;
+        factory = QString::fromLatin1(defaultCalibrationHash);
+        break;
+    case Access::None:
+        return QString();
+    }
+
+    // A file the site put there but this user cannot read may hold the
+    // site's digests; falling back to the user's own would hand them the
+    // login.
+    const QString siteFile = siteSettingsFile();
+    QFile readable(siteFile);
+    if (readable.exists() && !readable.open(QIODevice::ReadOnly)) {
+        qCWarning(lcAccess) << siteFile << "cannot be read; no password is accepted:"
+                            << readable.errorString();
+        return QString();
+    }
+    const QSettings site(siteFile, QSettings::IniFormat);
+    if (site.contains(key))
+        return site.value(key).toString();
+    return QSettings().value(key, factory).toString();
+}
+
 Access::Level accessLevel(const QString& password)
 {
-    const QSettings settings;
-    if (verify(password, settings.value(SettingsKeys::servicePassword, QString::fromLatin1(defaultServiceHash)).toString()))
-        return Access::Service;
-    if (verify(password,
-               settings.value(SettingsKeys::calibrationPassword, QString::fromLatin1(defaultCalibrationHash)).toString()))
-        return Access::Calibration;
+    for (const Access::Level level : {Access::Service, Access::Calibration}) {
+        if (verify(password, storedDigest(level)))
+            return level;
+    }
     return Access::None;
 }
 
