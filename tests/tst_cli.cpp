@@ -448,6 +448,30 @@ private slots:
                  qPrintable(after.out));
     }
 
+    // A firmware text that holds terminal escapes (retitle, clear the
+    // screen) reaches neither the terminal nor the report raw.
+    void unitTextIsPrintedEscaped()
+    {
+        FakeUnit unit;
+        QVERIFY(unit.isValid());
+        unit.reply(QStringLiteral("VERSN"), FakeUnit::ok(QStringLiteral("VERSN \"2.4\x1b]0;owned\x07\x1b[2J\"")));
+        const QString report = home.filePath(QStringLiteral("escapes.csv"));
+
+        const Run run = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("--report"), report,
+                             QStringLiteral("info")});
+
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("firmware 2.4\\x1b]0;owned\\x07\\x1b[2J")), qPrintable(run.out));
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray records = file.readAll();
+        QVERIFY2(records.contains("2.4\\x1b]0;owned\\x07\\x1b[2J"), records.constData());
+        for (const QByteArray& text : {run.out.toUtf8(), run.err.toUtf8(), records}) {
+            QVERIFY(!text.contains('\x1b'));
+            QVERIFY(!text.contains('\x07'));
+        }
+    }
+
     void reportRecords()
     {
         JobRecord record;

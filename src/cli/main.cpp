@@ -1,6 +1,7 @@
 #include "access/passwordhash.h"
 #include "cli/clioptions.h"
 #include "cli/interruptwatcher.h"
+#include "cli/printable.h"
 #include "cli/progressview.h"
 #include "cli/reportwriter.h"
 #include "cli/unitjob.h"
@@ -29,7 +30,7 @@ enum ExitCode {
 
 void printError(const QString& text)
 {
-    std::fprintf(stderr, "ulvaris-cli: %s\n", qPrintable(text));
+    std::fprintf(stderr, "ulvaris-cli: %s\n", qPrintable(printable(text)));
 }
 
 // The service password from the file's first line, or typed on the
@@ -87,7 +88,7 @@ int listPorts()
     ports.refresh();
     QTextStream out(stdout);
     for (int row = 0; row < ports.rowCount(); ++row)
-        out << ports.portLocation(row) << '\n';
+        out << printable(ports.portLocation(row)) << '\n';
     return Success;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/progressview.h"
 
+#include "cli/printable.h"
 #include "cli/unitjob.h"
 
 #include <QTimer>
@@ -26,12 +27,12 @@ QString ProgressView::line(const UnitJob* job) const
 {
     const JobRecord& record = job->record();
     if (!job->isDone())
-        return QStringLiteral("%1: %2").arg(record.port, job->stage());
+        return printable(QStringLiteral("%1: %2").arg(record.port, job->stage()));
     QString text = QStringLiteral("%1: %2").arg(record.port, record.resultText());
     if (!record.unit.isEmpty())
         text += QStringLiteral(" (%1)").arg(record.unit);
     text += QStringLiteral(", %1 s").arg(record.durationMs / 1000.0, 0, 'f', 1);
-    return text;
+    return printable(text);
 }
 
 void ProgressView::write(const QString& text)
@@ -54,7 +55,7 @@ void ProgressView::sltStageChanged(UnitJob* job)
     if (job->isDone() || step == lastStep.at(index))
         return;
     lastStep[index] = step;
-    write(QStringLiteral("%1: %2\n").arg(job->record().port, step));
+    write(printable(QStringLiteral("%1: %2").arg(job->record().port, step)) + QLatin1Char('\n'));
     std::fflush(out);
 }
 
@@ -84,9 +85,9 @@ void ProgressView::showResults()
         if (!terminal || quiet)
             write(line(job) + QLatin1Char('\n'));
         else if (!record.details.isEmpty())
-            write(record.port + QStringLiteral(":\n"));
+            write(printable(record.port) + QStringLiteral(":\n"));
         for (const QString& detail : record.details)
-            write(QStringLiteral("  %1\n").arg(detail));
+            write(QStringLiteral("  %1\n").arg(printable(detail)));
     }
     std::fflush(out);
 }

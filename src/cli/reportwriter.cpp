@@ -1,5 +1,7 @@
 #include "cli/reportwriter.h"
 
+#include "cli/printable.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,9 +22,11 @@ QString JobRecord::resultText() const
 
 namespace {
 
+// A spreadsheet or a terminal that shows the report must not meet a raw
+// control character from the unit.
 QByteArray csvField(const QString& text)
 {
-    QString field = text;
+    QString field = printable(text);
     if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n'))
         || field.contains(QLatin1Char('\r'))) {
         field.replace(QLatin1String("\""), QLatin1String("\"\""));
