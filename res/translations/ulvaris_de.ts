@@ -65,7 +65,7 @@
 <context>
     <name>Comparison</name>
     <message>
-        <location filename="../../src/unit/comparison.cpp" line="+66"/>
+        <location filename="../../src/unit/comparison.cpp" line="+54"/>
         <source>none</source>
         <translation>keine</translation>
     </message>
@@ -90,12 +90,12 @@
         <translation>%1 Paare</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>%1, other values</source>
         <translation>%1, andere Werte</translation>
     </message>
     <message>
-        <location line="+120"/>
+        <location line="+132"/>
         <source>Parameter %1</source>
         <translation>Parameter %1</translation>
     </message>
@@ -138,6 +138,130 @@
         <location line="+2"/>
         <source>Sent as it stands; the unit cannot be read back for it.</source>
         <translation>Wird unverändert gesendet; das Gerät kann dafür nicht zurückgelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigurationReader</name>
+    <message>
+        <location filename="../../src/unit/configurationreader.cpp" line="+102"/>
+        <source>cannot be opened: %1</source>
+        <translation>kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>cannot be read: %1</source>
+        <translation>kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+10"/>
+        <source>is larger than %1 bytes, far more than any configuration</source>
+        <translation>ist größer als %1 Bytes, weit mehr als jede Konfiguration</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>is not well-formed XML: %1</source>
+        <translation>ist kein wohlgeformtes XML: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>is empty</source>
+        <translation>ist leer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ends too early: %1</source>
+        <translation>endet zu früh: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>holds a tag or text longer than %1 bytes</source>
+        <translation>enthält ein Tag oder einen Text länger als %1 Bytes</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>has a document type declaration</source>
+        <translation>hat eine Dokumenttyp-Deklaration</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>holds more than %1 elements</source>
+        <translation>enthält mehr als %1 Elemente</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>nests elements deeper than %1 levels</source>
+        <translation>verschachtelt Elemente tiefer als %1 Ebenen</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>holds no element</source>
+        <translation>enthält kein Element</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>has no &quot;parameters&quot; element</source>
+        <translation>hat kein Element &quot;parameters&quot;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>has no parameters</source>
+        <translation>hat keine Parameter</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>sets parameter %1 a second time (first on line %2)</source>
+        <translation>setzt Parameter %1 ein zweites Mal (zuerst in Zeile %2)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>has no &quot;commands&quot; element</source>
+        <translation>hat kein Element &quot;commands&quot;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>has no command lines</source>
+        <translation>hat keine Befehlszeilen</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>holds something other than a &quot;parameter&quot; element among the parameters</source>
+        <translation>enthält unter den Parametern etwas anderes als ein Element &quot;parameter&quot;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>has a parameter without a number</source>
+        <translation>hat einen Parameter ohne Nummer</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>has a parameter without a value</source>
+        <translation>hat einen Parameter ohne Wert</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>has a parameter number that is no integer</source>
+        <translation>hat eine Parameternummer, die keine ganze Zahl ist</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>has a value for parameter %1 that is no 32-bit integer</source>
+        <translation>hat für Parameter %1 einen Wert, der keine 32-Bit-Ganzzahl ist</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>holds something other than a &quot;command&quot; element among the commands</source>
+        <translation>enthält unter den Befehlen etwas anderes als ein Element &quot;command&quot;</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>has the command line %1, which is neither a user curve nor a temperature curve</source>
+        <translation>hat die Befehlszeile %1, die weder eine Benutzerkennlinie noch eine Temperaturkurve ist</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
     </message>
 </context>
 <context>
@@ -306,7 +430,7 @@
         <translation>Das Gerät enthält, was dieser Sicherungsstand enthält.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+27"/>
         <source>Save Snapshot As</source>
         <translation>Sicherungsstand speichern unter</translation>
     </message>
@@ -324,17 +448,17 @@
 <context>
     <name>ImportSession</name>
     <message>
-        <location filename="../../src/runs/importsession.cpp" line="+38"/>
+        <location filename="../../src/runs/importsession.cpp" line="+35"/>
         <source>XML error</source>
         <translation>XML-Fehler</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Error while processing input data.</source>
         <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+19"/>
         <source>No unit is connected. Nothing was sent.</source>
         <translation>Kein Gerät verbunden. Es wurde nichts gesendet.</translation>
     </message>
@@ -354,7 +478,12 @@
         <translation>Das Gerät konnte nicht gelesen werden. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="-44"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+104"/>
         <source>%1
 %2 of the %3 chosen lines reached the unit.</source>
         <translation>%1
@@ -815,7 +944,7 @@
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+60"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+59"/>
         <source>Save Plot as Picture...</source>
         <translation>Diagramm als Bild speichern...</translation>
     </message>
@@ -1147,7 +1276,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Eine andere Übertragung läuft.</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+82"/>
         <location line="+104"/>
         <source>Export</source>
         <translation>Export</translation>
@@ -1245,7 +1374,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>XML error</source>
         <translation>XML-Fehler</translation>
     </message>
@@ -1308,13 +1437,13 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
     </message>
     <message>
-        <location line="+140"/>
-        <location line="+73"/>
+        <location line="+134"/>
+        <location line="+77"/>
         <source>The unit&apos;s answers for parameter %1 disagree.</source>
         <translation>Die Antworten des Geräts zu Parameter %1 stimmen nicht überein.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+32"/>
         <source>The unit&apos;s answers to &quot;%1&quot; disagree.</source>
         <translation>Die Antworten des Geräts auf &quot;%1&quot; stimmen nicht überein.</translation>
     </message>
