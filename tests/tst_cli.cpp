@@ -401,7 +401,7 @@ private slots:
         QSettings settings(home.filePath(QStringLiteral("config/Kavendra GmbH/Ulvaris Configurator.conf")),
                            QSettings::IniFormat);
         settings.setValue(QStringLiteral("ulvaris/servicePasswordHash"),
-                          PasswordHash::make(bench, QByteArrayLiteral("cli-test-salt")));
+                          PasswordHash::make(bench, QByteArrayLiteral("cli-test-salt"), 1000));
         settings.sync();
         const QString wrong = home.filePath(QStringLiteral("wrong"));
         const QString right = home.filePath(QStringLiteral("right"));

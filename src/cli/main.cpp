@@ -166,7 +166,9 @@ int main(int argc, char* argv[])
             printError(error + QStringLiteral("; nothing was written"));
             return UnitFailed;
         }
-        if (PasswordHash::accessLevel(password) != Access::Service) {
+        // Only the service digest opens it: checking the other one as well
+        // would double the wait for a wrong password.
+        if (!PasswordHash::verify(password, PasswordHash::storedDigest(Access::Service))) {
             printError(QStringLiteral("%1 needs the service password, and this is not it; nothing was written")
                            .arg(options.commandName));
             return UnitFailed;
