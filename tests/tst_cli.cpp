@@ -117,6 +117,7 @@ private slots:
         QVERIFY(home.isValid());
         QVERIFY2(QFileInfo(program()).isExecutable(), qPrintable(program()));
         QVERIFY2(QFileInfo(SimProcess::program()).isExecutable(), qPrintable(SimProcess::program()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), home.filePath(QStringLiteral("null-link"))));
     }
 
     void init()
@@ -156,17 +157,19 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QFile records(report);
         QVERIFY(records.open(QIODevice::ReadOnly));
-        QStringList results;
-        QStringList ports;
+        // Each record went in when its unit was done: in the order they
+        // ended, the silent one last.
+        QMap<QString, QString> results;
         for (const QByteArray& line : records.readAll().split('\n')) {
             if (line.isEmpty())
                 continue;
             const QJsonObject record = QJsonDocument::fromJson(line).object();
-            results << record.value(QStringLiteral("result")).toString();
-            ports << record.value(QStringLiteral("port")).toString();
+            results.insert(record.value(QStringLiteral("port")).toString(), record.value(QStringLiteral("result")).toString());
             QCOMPARE(record.value(QStringLiteral("command")).toString(), QStringLiteral("import"));
             if (record.value(QStringLiteral("result")).toString() == QLatin1String("ok")) {
-                QCOMPARE(record.value(QStringLiteral("unit")).toString(), QStringLiteral("sn-24011731_fw-2.4"));
+                // Each simulator has a serial number of its own.
+                QVERIFY(record.value(QStringLiteral("unit")).toString().endsWith(QLatin1String("_fw-2.4")));
+                QVERIFY(!record.value(QStringLiteral("serial")).toString().isEmpty());
                 QCOMPARE(record.value(QStringLiteral("firmware")).toString(), QStringLiteral("2.4"));
                 QCOMPARE(record.value(QStringLiteral("details")).toArray().size(), 2);
             } else {
@@ -174,11 +177,11 @@ private slots:
                          QStringLiteral("the unit does not answer"));
             }
         }
-        QCOMPARE(results, (QStringList{QStringLiteral("ok"), QStringLiteral("failed"), QStringLiteral("ok"),
-                                       QStringLiteral("ok")}));
-        QCOMPARE(ports, arguments.filter(QStringLiteral("/")));
+        QCOMPARE(results.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(results.value(units.at(i)->portName()), i == 1 ? QStringLiteral("failed") : QStringLiteral("ok"));
         // One line per unit names the port and what became of it.
-        QVERIFY2(run.out.contains(units.at(1)->portName() + QStringLiteral(": failed")), qPrintable(run.out));
+        QVERIFY2(run.err.contains(units.at(1)->portName() + QStringLiteral(": failed")), qPrintable(run.err));
         // A snapshot of each unit that was written to, none of the silent one.
         QCOMPARE(snapshotCount(), 3);
 
@@ -188,14 +191,49 @@ private slots:
         QCOMPARE(verify.exitCode, 0);
     }
 
-    // Ctrl+C on a running station ends every unit with a record that says
-    // what was cut short, instead of a program that vanishes without one.
-    void interruptLeavesARecord()
+    // Ctrl+C, a termination, a dropped SSH session (SIGHUP) or a reader that
+    // went away (SIGPIPE) end every unit with a record that says what was
+    // cut short, instead of a program that vanishes without one. A write
+    // cut short names itself partial, with the snapshot that undoes it.
+    void endRequestLeavesARecord_data()
     {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("Ctrl+C while reading") << int(SIGINT) << QStringLiteral("reading")
+                                              << QStringLiteral("interrupted while reading");
+        QTest::newRow("hang-up while writing") << int(SIGHUP) << QStringLiteral("writing")
+                                               << QStringLiteral("the terminal hung up while writing");
+        QTest::newRow("closed output while writing") << int(SIGPIPE) << QStringLiteral("writing")
+                                                     << QStringLiteral("the output was closed while writing");
+        QTest::newRow("termination while writing") << int(SIGTERM) << QStringLiteral("writing")
+                                                   << QStringLiteral("terminated while writing");
+    }
+
+    void endRequestLeavesARecord()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(QString, stage);
+        QFETCH(QString, error);
         SimProcess unit;
         QVERIFY(unit.start({QStringLiteral("--baud"), QStringLiteral("9600")}));
         const QString file = changedConfiguration(unit.portName());
         QVERIFY(!file.isEmpty());
+        // A user curve of 64 points takes seconds to write at 9600 baud:
+        // long enough to be caught writing.
+        QFile changed(file);
+        QVERIFY(changed.open(QIODevice::ReadOnly));
+        QString content = QString::fromUtf8(changed.readAll());
+        changed.close();
+        QStringList points;
+        for (int i = 0; i < 64; ++i)
+            points << QString::number(65535 - i * 1000) << QString::number(i * 1000);
+        content.replace(QRegularExpression(QStringLiteral("(<command>DIPC 0,\"[^\"]*\",\\d+,\\d+,\\d+,\\d+,\\d+,)[^<]*")),
+                        QStringLiteral("\\1") + QStringLiteral("64, ") + points.join(QLatin1Char(',')));
+        QVERIFY(content.contains(QStringLiteral(",64, 65535,0,")));
+        QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        changed.write(content.toUtf8());
+        changed.close();
         const QString report = home.filePath(QStringLiteral("interrupted.jsonl"));
         QFile::remove(report);
 
@@ -207,25 +245,69 @@ private slots:
         process.start(program(), {QStringLiteral("--port"), unit.portName(), QStringLiteral("--report"), report,
                                   QStringLiteral("import"), file});
         QVERIFY(process.waitForStarted(5000));
-        QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains(": reading"), 10000);
-        QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+        QByteArray err;
+        const QByteArray progress = unit.portName().toUtf8() + ": " + stage.toUtf8();
+        QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(progress), 20000);
+        QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
 
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
-        out += process.readAllStandardOutput();
-        QVERIFY2(out.contains(unit.portName().toUtf8() + ": failed"), out.constData());
+        err += process.readAllStandardError();
+        QVERIFY2(err.contains(unit.portName().toUtf8() + ": failed"), err.constData());
         QFile records(report);
         QVERIFY(records.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = records.readAll().trimmed().split('\n');
         QCOMPARE(lines.size(), 1);
         const QJsonObject record = QJsonDocument::fromJson(lines.first()).object();
         QCOMPARE(record.value(QStringLiteral("result")).toString(), QStringLiteral("failed"));
-        QVERIFY2(record.value(QStringLiteral("details")).toArray().first().toString().startsWith(
-                     QStringLiteral("interrupted while reading")),
+        QVERIFY2(record.value(QStringLiteral("details")).toArray().first().toString().startsWith(error),
                  lines.first().constData());
-        QCOMPARE(snapshotCount(), 0);
+        const bool writing = stage == QLatin1String("writing");
+        QCOMPARE(record.value(QStringLiteral("partial")).toBool(), writing);
+        QCOMPARE(snapshotCount(), writing ? 1 : 0);
+        if (writing) {
+            const QString snapshot = record.value(QStringLiteral("snapshot")).toString();
+            QVERIFY2(QFile::exists(snapshot), lines.first().constData());
+            QVERIFY2(lines.first().contains("restore " + snapshot.toUtf8()), lines.first().constData());
+        }
+    }
+
+    // Each unit's record is in the report the moment its job ends: a
+    // program killed later loses none of those.
+    void recordOfAFinishedUnitSurvivesAKill()
+    {
+        SimProcess fast;
+        SimProcess slow;
+        QVERIFY(fast.start());
+        QVERIFY(slow.start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--latency"),
+                            QStringLiteral("300")}));
+        const QString report = home.filePath(QStringLiteral("killed.jsonl"));
+        QFile::remove(report);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        process.setProcessEnvironment(environment);
+        process.start(program(), {QStringLiteral("--port"), fast.portName(), QStringLiteral("--port"),
+                                  slow.portName(), QStringLiteral("--report"), report, QStringLiteral("info")});
+        QVERIFY(process.waitForStarted(5000));
+        const auto recordCount = [&report] {
+            QFile file(report);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(recordCount(), 1, 20000);
+        QVERIFY(process.state() == QProcess::Running);
+        process.kill();
+        QVERIFY(process.waitForFinished(5000));
+
+        QFile records(report);
+        QVERIFY(records.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = records.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        const QJsonObject record = QJsonDocument::fromJson(lines.first()).object();
+        QCOMPARE(record.value(QStringLiteral("port")).toString(), fast.portName());
+        QCOMPARE(record.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
     }
 
     void verifyTellsTheDifference()
@@ -236,14 +318,14 @@ private slots:
         QVERIFY(!file.isEmpty());
 
         const Run differs = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), file});
-        QCOMPARE(differs.exitCode, 1);
+        QCOMPARE(differs.exitCode, 4);
         QVERIFY2(differs.out.contains(QStringLiteral("Filter Time (8): unit 20, file 250")), qPrintable(differs.out));
         QVERIFY2(differs.out.contains(QStringLiteral("Averaging (9): unit 4, file 16")), qPrintable(differs.out));
 
         // A dry run shows the same and writes nothing.
         const Run dry = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("import"),
                              QStringLiteral("--dry-run"), file});
-        QCOMPARE(dry.exitCode, 1);
+        QCOMPARE(dry.exitCode, 4);
         QVERIFY(dry.out.contains(QStringLiteral("Filter Time (8): unit 20, file 250")));
         QCOMPARE(snapshotCount(), 0);
 
@@ -262,6 +344,107 @@ private slots:
         QVERIFY2(piped.out.contains(unit.portName() + QStringLiteral(": ok")), qPrintable(piped.out + piped.err));
     }
 
+    // "ok" means the unit holds the file: a row the unit cannot take (no
+    // such parameter, read-only) makes an import differ, listed as skipped
+    // with its reason, unless --skip-unfit accepts it.
+    void unfitRowsAreNotOk_data()
+    {
+        QTest::addColumn<bool>("skipUnfit");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("plain") << false << 4 << QStringLiteral("differs");
+        QTest::newRow("--skip-unfit") << true << 0 << QStringLiteral("ok");
+    }
+
+    void unfitRowsAreNotOk()
+    {
+        QFETCH(bool, skipUnfit);
+        QFETCH(int, exitCode);
+        QFETCH(QString, result);
+        SimProcess unit;
+        QVERIFY(unit.start());
+        const QString path = changedConfiguration(unit.portName());
+        QVERIFY(!path.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray content = file.readAll();
+        file.close();
+        content.replace("</parameters>", "<parameter><number>90</number><value>1</value></parameter>"
+                                         "<parameter><number>12</number><value>5</value></parameter></parameters>");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size());
+        file.close();
+        const QString report = home.filePath(QStringLiteral("unfit.jsonl"));
+        QFile::remove(report);
+
+        QStringList arguments{QStringLiteral("--port"), unit.portName(), QStringLiteral("--report"), report,
+                              QStringLiteral("import"), path};
+        if (skipUnfit)
+            arguments.append(QStringLiteral("--skip-unfit"));
+        const Run import = cli(arguments);
+
+        QCOMPARE(import.exitCode, exitCode);
+        QFile records(report);
+        QVERIFY(records.open(QIODevice::ReadOnly));
+        const QByteArray line = records.readAll().trimmed();
+        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        QCOMPARE(record.value(QStringLiteral("result")).toString(), result);
+        // The written rows and both skipped ones, each with its reason.
+        QStringList reasons;
+        for (const QJsonValue& row : record.value(QStringLiteral("differences")).toArray())
+            reasons << QStringLiteral("%1:%2").arg(row[QStringLiteral("number")].toInt()).arg(row[QStringLiteral("reason")].toString());
+        QVERIFY2(reasons.size() == 4 && reasons.contains(QStringLiteral("8:")) && reasons.contains(QStringLiteral("9:"))
+                     && reasons.filter(QRegularExpression(QStringLiteral("^(90|12):.+"))).size() == 2,
+                 line.constData());
+        QCOMPARE(QString::fromUtf8(line).count(QStringLiteral("skipped: ")), 2);
+        QCOMPARE(record.value(QStringLiteral("file_sha256")).toString().size(), 64);
+        // Values the unit took are in it either way.
+        const Run get = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8")});
+        QVERIFY2(get.out.contains(QStringLiteral("8=250")), qPrintable(get.out));
+    }
+
+    // Values are the data: on standard output, also with --quiet; the
+    // progress goes to standard error, and --quiet silences only that.
+    void valuesOnStandardOutput()
+    {
+        SimProcess unit;
+        QVERIFY(unit.start());
+        const Run quiet = cli({QStringLiteral("--quiet"), QStringLiteral("--port"), unit.portName(),
+                               QStringLiteral("get"), QStringLiteral("8"), QStringLiteral("9")});
+        QCOMPARE(quiet.exitCode, 0);
+        QVERIFY2(quiet.out.contains(QStringLiteral("  8=20\n  9=4\n")), qPrintable(quiet.out));
+        QVERIFY2(quiet.err.isEmpty(), qPrintable(quiet.err));
+
+        const Run loud = cli({QStringLiteral("--json"), QStringLiteral("--port"), unit.portName(),
+                              QStringLiteral("info")});
+        QCOMPARE(loud.exitCode, 0);
+        QVERIFY2(loud.err.contains(unit.portName() + QStringLiteral(": reading")), qPrintable(loud.err));
+        const QJsonObject record = QJsonDocument::fromJson(loud.out.toUtf8()).object();
+        QCOMPARE(record.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+        QCOMPARE(record.value(QStringLiteral("firmware")).toString(), QStringLiteral("2.4"));
+    }
+
+    // A snapshot goes back through the path of an import, and the unit then
+    // holds what it held before.
+    void restoreUndoesAnImport()
+    {
+        SimProcess unit;
+        QVERIFY(unit.start());
+        const QString original = home.filePath(QStringLiteral("original.xml"));
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("export"), original}).exitCode, 0);
+        const QString changed = changedConfiguration(unit.portName());
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("import"), changed}).exitCode, 0);
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), original}).exitCode, 4);
+
+        const Run restore = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("restore"),
+                                 QStringLiteral("latest")});
+        QCOMPARE(restore.exitCode, 0);
+        QVERIFY2(restore.out.contains(QStringLiteral("Filter Time (8): was 250, now 20")), qPrintable(restore.out));
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), original}).exitCode, 0);
+        // The restore kept a snapshot of its own before writing.
+        QCOMPARE(snapshotCount(), 2);
+    }
+
     // Files whose every difference is a row that an import never writes:
     // the job ends at once with a record (it used to wait for ever), and so
     // does the second unit of the same run.
@@ -273,8 +456,8 @@ private slots:
         QTest::newRow("the unit's own DAC offset") << QStringLiteral("<number>20</number><value>40</value>") << 0
                                                   << QStringLiteral(": ok");
         QTest::newRow("a parameter the unit does not have")
-            << QStringLiteral("<number>90</number><value>1</value>") << 1 << QStringLiteral(": differs");
-        QTest::newRow("read-only") << QStringLiteral("<number>12</number><value>5</value>") << 1
+            << QStringLiteral("<number>90</number><value>1</value>") << 4 << QStringLiteral(": differs");
+        QTest::newRow("read-only") << QStringLiteral("<number>12</number><value>5</value>") << 4
                                    << QStringLiteral(": differs");
     }
 
@@ -320,8 +503,8 @@ private slots:
         QTest::newRow("import of a file that resets the unit")
             << QStringLiteral("import") << QStringLiteral("reset.xml")
             << QStringLiteral("line 4: has the command line \"DEFLT\", which is neither a user curve nor a temperature curve");
-        QTest::newRow("export into a missing folder")
-            << QStringLiteral("export") << QStringLiteral("missing/{port}.xml") << QStringLiteral("cannot be written");
+        QTest::newRow("export into a folder that cannot be made")
+            << QStringLiteral("export") << QStringLiteral("broken.xml/{port}/unit.xml") << QStringLiteral("cannot be written");
     }
 
     void unusableFileOpensNoPort()
@@ -370,6 +553,16 @@ private slots:
         QTest::newRow("one export file for two units")
             << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--port"),
                            QStringLiteral("/dev/b"), QStringLiteral("export"), QStringLiteral("unit.xml")};
+        // Two units may report the same identity: refused before either is
+        // read.
+        QTest::newRow("export names by identity alone")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--port"),
+                           QStringLiteral("/dev/b"), QStringLiteral("export"), QStringLiteral("{unit}.xml")};
+        QTest::newRow("an empty port") << QStringList{QStringLiteral("--port"), QString(), QStringLiteral("info")};
+        // A link and its target are one unit; two jobs on it would fight.
+        QTest::newRow("one device under two names")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/null"), QStringLiteral("--port"),
+                           home.filePath(QStringLiteral("null-link")), QStringLiteral("info")};
         QTest::newRow("not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"),
                                                      QStringLiteral("get"), QStringLiteral("x")};
         QTest::newRow("not number=value") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"),
@@ -438,7 +631,7 @@ private slots:
 
         // The unit clamps 70 to its maximum of 64, and the record says so.
         const Run allowed = cli(QStringList{QStringLiteral("--password-file"), right} + set);
-        QCOMPARE(allowed.exitCode, 1);
+        QCOMPARE(allowed.exitCode, 4);
         QVERIFY2(allowed.out.contains(QStringLiteral("parameter 9: wrote 70, the unit holds 64")), qPrintable(allowed.out));
         QCOMPARE(snapshotCount(), 1);
         const Run after = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8"),
@@ -484,9 +677,12 @@ private slots:
         record.durationMs = 2150;
         record.started = QDateTime(QDate(2026, 12, 13), QTime(7, 0), Qt::UTC);
 
+        record.serialNumber = QStringLiteral("7");
+        record.station = QStringLiteral("line 4");
+        record.programVersion = QStringLiteral("1.0.0");
         QCOMPARE(ReportWriter::csvLine(record),
                  QByteArray("/dev/ttyUSB0,sn-7_fw-2.4,2.4,verify,differs,\"Name \"\"A, B\"\": unit 1, file 2; second\","
-                            "2150,2026-12-13T07:00:00.000Z\n"));
+                            "2150,2026-12-13T07:00:00.000Z,7,,,,false,,line 4,,1.0.0\n"));
         const QJsonObject json = QJsonDocument::fromJson(ReportWriter::jsonLine(record)).object();
         QCOMPARE(json.value(QStringLiteral("result")).toString(), QStringLiteral("differs"));
         QCOMPARE(json.value(QStringLiteral("details")).toArray().at(0).toString(), record.details.first());

@@ -16,6 +16,7 @@ const struct {
     {CliOptions::Command::Info, "info", 0, 0},
     {CliOptions::Command::Export, "export", 1, 1},
     {CliOptions::Command::Import, "import", 1, 1},
+    {CliOptions::Command::Restore, "restore", 1, 1},
     {CliOptions::Command::Verify, "verify", 1, 1},
     {CliOptions::Command::Get, "get", 1, 1000},
     {CliOptions::Command::Set, "set", 1, 1000},
@@ -51,9 +52,10 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         "Commands:\n"
         "  ports              list the serial ports\n"
         "  info               firmware, configured sensor, output and identity of each unit\n"
-        "  export FILE        save each unit's configuration ({unit} or {port} in FILE for several)\n"
-        "  import FILE        write what differs from FILE, then read back and verify\n"
-        "  verify FILE        compare each unit with FILE\n"
+        "  export FILE        save each unit's configuration ({port} in FILE for several; - for standard output)\n"
+        "  import FILE        write what differs from FILE, then read back and verify (- for standard input)\n"
+        "  restore SNAPSHOT   write a snapshot back as import does; latest: the unit's newest snapshot\n"
+        "  verify FILE        compare each unit with FILE (- for standard input)\n"
         "  get N...           raw parameter values\n"
         "  set N=V...         write raw parameter values (needs the service password)\n"
         "  save               store the settings in the unit\n"
@@ -70,13 +72,28 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
                                           QStringLiteral("FILE"));
     const QCommandLineOption noSnapshot(QStringLiteral("no-snapshot"),
                                         QStringLiteral("Keep no snapshot of a unit before writing to it."));
-    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print only what went wrong."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Show no progress; results and values are still printed."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print one JSON object per unit (the report's record)."));
+    const QCommandLineOption station(QStringLiteral("station"),
+                                     QStringLiteral("The station named in the records (default: the host name)."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption operatorName(QStringLiteral("operator"),
+                                          QStringLiteral("The operator named in the records (default: the user)."),
+                                          QStringLiteral("NAME"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
-                                    QStringLiteral("import: print the differences and write nothing."));
-    const QCommandLineOption noVerify(QStringLiteral("no-verify"), QStringLiteral("import: do not read back."));
+                                    QStringLiteral("import, restore: print the differences and write nothing."));
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"),
+                                      QStringLiteral("import, restore: do not read back (the result is unverified)."));
     const QCommandLineOption save(QStringLiteral("save"),
-                                  QStringLiteral("import: store the settings in the unit afterwards."));
-    parser.addOptions({port, report, passwordFile, noSnapshot, quiet, dryRun, noVerify, save});
+                                  QStringLiteral("import, restore: store the settings in the unit afterwards."));
+    const QCommandLineOption skipUnfit(
+        QStringLiteral("skip-unfit"),
+        QStringLiteral("import, restore: rows the unit cannot take (unknown, read-only, out of range) do not make "
+                       "the result differ; the record still lists them."));
+    parser.addOptions({port, report, passwordFile, noSnapshot, quiet, json, station, operatorName, dryRun, noVerify,
+                       save, skipUnfit});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
 
@@ -124,13 +141,21 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
     result.dryRun = parser.isSet(dryRun);
     result.verify = !parser.isSet(noVerify);
     result.save = parser.isSet(save);
+    result.skipUnfit = parser.isSet(skipUnfit);
+    result.json = parser.isSet(json);
+    result.station = parser.value(station);
+    result.operatorName = parser.value(operatorName);
 
-    if ((result.dryRun || !result.verify || result.save) && result.command != Command::Import) {
-        *message = QStringLiteral("--dry-run, --no-verify and --save go with import only");
+    if ((result.dryRun || !result.verify || result.save || result.skipUnfit) && !result.imports()) {
+        *message = QStringLiteral("--dry-run, --no-verify, --save and --skip-unfit go with import and restore only");
         return Parse::Error;
     }
     if (result.dryRun && result.save) {
         *message = QStringLiteral("--dry-run writes nothing, so it cannot --save");
+        return Parse::Error;
+    }
+    if (result.ports.contains(QString())) {
+        *message = QStringLiteral("--port needs a port name");
         return Parse::Error;
     }
     if (result.ports.removeDuplicates() > 0) {
@@ -150,13 +175,25 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
     switch (result.command) {
     case Command::Export:
         result.file = positional.first();
-        if (result.ports.size() > 1 && !result.file.contains(QLatin1String("{unit}"))
-            && !result.file.contains(QLatin1String("{port}"))) {
-            *message = QStringLiteral("with several ports the export file needs {unit} or {port}");
+        // Two units may report the same identity (a batch whose serial
+        // numbers are not set yet): only the port keeps their files apart.
+        if (result.ports.size() > 1 && !result.file.contains(QLatin1String("{port}"))) {
+            *message = QStringLiteral("with several ports two units could write the same file; add {port} to the "
+                                      "export file's name");
             return Parse::Error;
+        }
+        if (result.file.contains(QLatin1String("{port}"))) {
+            QStringList names;
+            for (const QString& name : qAsConst(result.ports))
+                names.append(result.exportFileFor(QString(), name));
+            if (names.removeDuplicates() > 0) {
+                *message = QStringLiteral("two ports give the same export file name; name the ports apart");
+                return Parse::Error;
+            }
         }
         break;
     case Command::Import:
+    case Command::Restore:
     case Command::Verify:
         result.file = positional.first();
         break;
@@ -193,6 +230,7 @@ bool CliOptions::writes() const
 {
     switch (command) {
     case Command::Import:
+    case Command::Restore:
         return !dryRun;
     case Command::Set:
     case Command::Save:

@@ -14,6 +14,7 @@ struct CliOptions
         Info,
         Export,
         Import,
+        Restore,
         Verify,
         Get,
         Set,
@@ -41,17 +42,29 @@ struct CliOptions
     bool dryRun = false;
     bool verify = true;
     bool save = false;
+    // Rows the unit cannot take (no such parameter, read-only, out of
+    // range) still let an import count as ok; the record lists them.
+    bool skipUnfit = false;
+    // One JSON object per unit on standard output instead of text.
+    bool json = false;
+    QString station;
+    QString operatorName;
     QVector<int> numbers;
     QVector<QPair<int, int>> values;
 
     static Parse parse(const QStringList& arguments, CliOptions* options, QString* message);
 
     bool needsUnits() const { return command != Command::Ports; }
+    // Import and restore: a configuration goes into the unit.
+    bool imports() const { return command == Command::Import || command == Command::Restore; }
+    // Restore picks the unit's newest snapshot.
+    bool restoresLatest() const { return command == Command::Restore && file == QLatin1String("latest"); }
     // Whether the command writes to the unit at all (dry runs do not).
     bool writes() const;
     // Whether the command needs the service password.
     bool needsServiceAccess() const { return command == Command::Set; }
-    // The export file for one unit: {unit} and {port} replaced.
+    // The export file for one unit: {unit} and {port} replaced; "-" is
+    // standard output.
     QString exportFileFor(const QString& unitKey, const QString& port) const;
 };
 

@@ -4,26 +4,58 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
-// How one command went on one unit: a record of the report.
+// How one command went on one unit: a record of the report, written the
+// moment the unit's job ends.
 struct JobRecord
 {
     enum class Result {
+        // The unit holds what it should, as read back.
         Ok,
+        // Written as asked, but not read back (--no-verify).
+        Unverified,
         // The unit answered everything but does not hold what it should.
         Differs,
         Failed
+    };
+
+    // One row where the unit and the file part: a parameter (number 0 or
+    // more) or a line (number -1, `name` says what it sets).
+    struct Difference
+    {
+        int number = -1;
+        QString name;
+        QString unitValue;
+        QString fileValue;
+        // Why it was not written, or why it differs; empty for a row that
+        // was simply written.
+        QString reason;
     };
 
     QString port;
     // The unit's identity as the snapshot store names it; empty when the
     // unit was never read.
     QString unit;
+    QString serialNumber;
     QString firmware;
     QString command;
     Result result = Result::Failed;
-    // Differences, values read, or the error.
+    // Differences, values read, or the error, as lines of text.
     QStringList details;
+    QVector<Difference> differences;
+    // The configuration file or snapshot, and the SHA-256 of its bytes.
+    QString file;
+    QString fileSha256;
+    // The snapshot kept before the unit was written, empty when none.
+    QString snapshot;
+    // A write that did not finish: the unit holds part of it. `written`
+    // names the rows that reached the unit.
+    bool partial = false;
+    QStringList written;
+    QString station;
+    QString operatorName;
+    QString programVersion;
     qint64 durationMs = 0;
     QDateTime started;
 

@@ -1,31 +1,33 @@
 #include "access/passwordhash.h"
 #include "cli/clioptions.h"
-#include "cli/interruptwatcher.h"
+#include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/progressview.h"
 #include "cli/reportwriter.h"
 #include "cli/unitjob.h"
 #include "models/serialportmodel.h"
-#include "unit/configuration.h"
+#include "unit/configurationreader.h"
 #include "version.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QLoggingCategory>
 #include <QTextStream>
 
 #include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
+// A production line's scripts tell these apart.
 enum ExitCode {
     Success = 0,
     UnitFailed = 1,
     UsageError = 2,
-    FileError = 3
+    FileError = 3,
+    UnitDiffers = 4
 };
 
 void printError(const QString& text)
@@ -40,8 +42,7 @@ bool readPassword(const CliOptions& options, QString* password, QString* error)
     if (!options.passwordFile.isEmpty()) {
         // As other tools that take secrets from files do: a file that group
         // or others can read has leaked the password already, or will.
-        const QFileDevice::Permissions exposed = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        if (QFileInfo(options.passwordFile).permissions() & exposed) {
+        if (Platform::readableByOthers(options.passwordFile)) {
             *error = QStringLiteral("%1 can be read by others; make it readable by you alone (chmod 600 %1)")
                          .arg(options.passwordFile);
             return false;
@@ -54,31 +55,11 @@ bool readPassword(const CliOptions& options, QString* password, QString* error)
         *password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         return true;
     }
-    QFile terminal(QStringLiteral("/dev/tty"));
-    if (!terminal.open(QIODevice::ReadWrite)) {
+    if (!Platform::readSecret(QStringLiteral("Service password: "), password)) {
         *error = QStringLiteral("%1 needs the service password: give --password-file or run it on a terminal")
                      .arg(options.commandName);
         return false;
     }
-    const int fd = terminal.handle();
-    termios saved {};
-    const bool echoOff = tcgetattr(fd, &saved) == 0;
-    if (echoOff) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(fd, TCSAFLUSH, &quiet);
-    }
-    terminal.write("Service password: ");
-    terminal.flush();
-    QByteArray line;
-    char c = 0;
-    // Ctrl+C ends the read (the watcher's handler does not restart it).
-    while (::read(fd, &c, 1) == 1 && c != '\n')
-        line.append(c);
-    if (echoOff)
-        tcsetattr(fd, TCSAFLUSH, &saved);
-    terminal.write("\n");
-    *password = QString::fromUtf8(line).remove(QLatin1Char('\r'));
     return true;
 }
 
@@ -90,6 +71,47 @@ int listPorts()
     for (int row = 0; row < ports.rowCount(); ++row)
         out << printable(ports.portLocation(row)) << '\n';
     return Success;
+}
+
+// The device a port name leads to: a link and its target, or two spellings
+// of one path, are the same unit and must not get two jobs.
+bool resolvePorts(const QStringList& ports, QString* message)
+{
+    QStringList devices;
+    for (const QString& port : ports) {
+        const QString device = QFileInfo(port).exists() ? QFileInfo(port).canonicalFilePath() : port;
+        const int other = devices.indexOf(device);
+        if (other >= 0) {
+            *message = QStringLiteral("%1 and %2 are the same device; give each unit once")
+                           .arg(ports.at(other), port);
+            return false;
+        }
+        devices.append(device);
+    }
+    return true;
+}
+
+// The part of the export pattern before any placeholder must be a folder
+// that exists or can be made.
+bool exportFolderUsable(const QString& pattern, QString* folder)
+{
+    if (pattern == QLatin1String("-"))
+        return true;
+    QString fixed = QFileInfo(pattern).path();
+    const int placeholder = fixed.indexOf(QLatin1Char('{'));
+    if (placeholder >= 0)
+        fixed = QFileInfo(fixed.left(placeholder) + QLatin1Char('x')).path();
+    *folder = fixed;
+    QFileInfo info(fixed);
+    while (!info.exists() && info.absoluteFilePath() != info.absolutePath())
+        info = QFileInfo(info.absolutePath());
+    return info.isDir() && info.isWritable();
+}
+
+QString defaultOperator()
+{
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
 }
 
 }
@@ -121,27 +143,34 @@ int main(int argc, char* argv[])
     }
     if (options.command == CliOptions::Command::Ports)
         return listPorts();
+    if (!resolvePorts(options.ports, &message)) {
+        printError(message);
+        return UsageError;
+    }
+    if (options.station.isEmpty())
+        options.station = QHostInfo::localHostName();
+    if (options.operatorName.isEmpty())
+        options.operatorName = defaultOperator();
 
     // Everything that can be checked is checked before any port is opened.
+    // The file is read once, here: every unit gets what was checked, and
+    // standard input ("-") can be read only once anyway.
     std::optional<Configuration> file;
-    if (options.command == CliOptions::Command::Import || options.command == CliOptions::Command::Verify) {
-        // Read once, here: every unit gets the configuration checked now,
-        // and standard input ("-") can be read only once anyway.
-        QString error;
-        file = Configuration::fromFile(options.file, &error);
-        if (!file) {
+    QString fileSha256;
+    if ((options.imports() && !options.restoresLatest()) || options.command == CliOptions::Command::Verify) {
+        ConfigurationReader reader;
+        if (!reader.readFile(options.file)) {
             printError(QStringLiteral("%1 is not a configuration that can be imported: %2; no unit was touched")
                            .arg(options.file == QLatin1String("-") ? QStringLiteral("standard input") : options.file,
-                               error));
+                                reader.errorString()));
             return FileError;
         }
+        file = reader.configuration();
+        fileSha256 = reader.sha256();
     }
     if (options.command == CliOptions::Command::Export) {
-        // A folder named after the unit is known only after reading it.
-        const QString folder = QFileInfo(options.file).path();
-        const QFileInfo info(folder);
-        if (!folder.contains(QLatin1String("{unit}")) && !folder.contains(QLatin1String("{port}"))
-            && !(info.isDir() && info.isWritable())) {
+        QString folder;
+        if (!exportFolderUsable(options.file, &folder)) {
             printError(QStringLiteral("the folder %1 cannot be written; no unit was read").arg(folder));
             return FileError;
         }
@@ -153,13 +182,17 @@ int main(int argc, char* argv[])
             return FileError;
         }
     }
-    InterruptWatcher interrupts;
+    QVector<UnitJob*> jobs;
+    Platform::watchEndRequests(&app, [&jobs](const QString& why) {
+        for (UnitJob* job : qAsConst(jobs))
+            job->interrupt(why);
+    });
     if (options.needsServiceAccess()) {
         QString password;
         QString error;
         const bool read = readPassword(options, &password, &error);
-        if (InterruptWatcher::interrupted()) {
-            printError(QStringLiteral("interrupted; nothing was written"));
+        if (!Platform::endRequest().isEmpty()) {
+            printError(Platform::endRequest() + QStringLiteral("; nothing was written"));
             return UnitFailed;
         }
         if (!read) {
@@ -175,43 +208,57 @@ int main(int argc, char* argv[])
         }
     }
 
-    QVector<UnitJob*> jobs;
-    for (const QString& port : qAsConst(options.ports))
-        jobs.append(new UnitJob(options, port, file, &app));
-    ProgressView view(jobs, stdout, isatty(STDOUT_FILENO) == 1, options.quiet);
+    const QString source = options.file == QLatin1String("-") ? QStringLiteral("standard input")
+                                                             : QFileInfo(options.file).absoluteFilePath();
+    for (const QString& port : qAsConst(options.ports)) {
+        auto* job = new UnitJob(options, port, file, &app);
+        if (file)
+            job->setSource(source, fileSha256);
+        jobs.append(job);
+    }
+    ProgressView::Output output;
+    output.terminalRows = Platform::terminalRows(stderr);
+    // The exported file itself is the data on standard output.
+    if (options.command == CliOptions::Command::Export && options.file == QLatin1String("-"))
+        output.data = stderr;
+    ProgressView view(jobs, output, options.quiet, options.json);
+
+    // Each unit's record goes into the report the moment its job ends, so
+    // that a program stopped later loses none.
+    bool reportFailed = false;
     int running = jobs.size();
     for (UnitJob* job : qAsConst(jobs)) {
-        QObject::connect(job, &UnitJob::sigFinished, &app, [&running] {
+        QObject::connect(job, &UnitJob::sigFinished, &app, [&, job] {
+            QString error;
+            if (!options.reportFile.isEmpty() && !reportFailed
+                && !ReportWriter::append(options.reportFile, job->record(), &error)) {
+                printError(QStringLiteral("cannot write the report %1: %2").arg(options.reportFile, error));
+                reportFailed = true;
+            }
             if (--running == 0)
                 QCoreApplication::quit();
         });
     }
-    QObject::connect(&interrupts, &InterruptWatcher::sigInterrupted, &app, [&jobs] {
-        for (UnitJob* job : qAsConst(jobs))
-            job->interrupt();
-    });
     for (UnitJob* job : qAsConst(jobs))
         job->start();
     if (running > 0)
         app.exec();
     view.showResults();
+    Platform::stopWatching();
 
-    QVector<JobRecord> records;
-    bool allOk = true;
+    bool failed = false;
+    bool differs = false;
     for (const UnitJob* job : qAsConst(jobs)) {
-        records.append(job->record());
-        allOk = allOk && job->record().result == JobRecord::Result::Ok;
-    }
-    if (!options.reportFile.isEmpty()) {
-        QString error;
-        if (!ReportWriter::append(options.reportFile, records, &error)) {
-            printError(QStringLiteral("cannot write the report %1: %2").arg(options.reportFile, error));
-            allOk = false;
-        }
+        failed = failed || job->record().result == JobRecord::Result::Failed;
+        differs = differs || job->record().result == JobRecord::Result::Differs;
     }
     // The devices hand their private parts to deleteLater(); delete them
     // while the application is still there to carry that out.
     qDeleteAll(jobs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return allOk ? Success : UnitFailed;
+    if (reportFailed)
+        return FileError;
+    if (failed)
+        return UnitFailed;
+    return differs ? UnitDiffers : Success;
 }

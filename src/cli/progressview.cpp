@@ -1,17 +1,19 @@
 #include "cli/progressview.h"
 
 #include "cli/printable.h"
+#include "cli/reportwriter.h"
 #include "cli/unitjob.h"
 
+#include <QMap>
 #include <QTimer>
 
-ProgressView::ProgressView(const QVector<UnitJob*>& jobs, std::FILE* out, bool terminal, bool quiet, QObject* parent)
+ProgressView::ProgressView(const QVector<UnitJob*>& jobs, const Output& output, bool quiet, bool json, QObject* parent)
     : QObject(parent)
     , jobs(jobs)
     , lastStep(jobs.size())
-    , out(out)
-    , terminal(terminal)
+    , output(output)
     , quiet(quiet)
+    , json(json)
 {
     // Many units report progress many times a second; the terminal is
     // redrawn at most ten times a second.
@@ -35,16 +37,34 @@ QString ProgressView::line(const UnitJob* job) const
     return printable(text);
 }
 
-void ProgressView::write(const QString& text)
+// "40 units: 12 reading, 20 writing, 6 ok, 2 failed"
+QString ProgressView::summary() const
 {
-    std::fputs(text.toLocal8Bit().constData(), out);
+    QMap<QString, int> counts;
+    QStringList order;
+    for (const UnitJob* job : jobs) {
+        const QString what = job->isDone() ? job->record().resultText() : job->stage().section(QLatin1Char(' '), 0, 0);
+        if (!counts.contains(what))
+            order.append(what);
+        ++counts[what];
+    }
+    QStringList parts;
+    for (const QString& what : qAsConst(order))
+        parts.append(QStringLiteral("%1 %2").arg(counts.value(what)).arg(what));
+    return printable(QStringLiteral("%1 units: %2").arg(jobs.size()).arg(parts.join(QStringLiteral(", "))));
+}
+
+void ProgressView::write(std::FILE* stream, const QString& text)
+{
+    // A closed output fails quietly here; the records still go out.
+    std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
 void ProgressView::sltStageChanged(UnitJob* job)
 {
     if (quiet)
         return;
-    if (terminal) {
+    if (output.terminalRows > 0) {
         if (!redrawTimer->isActive())
             redrawTimer->start();
         return;
@@ -55,39 +75,51 @@ void ProgressView::sltStageChanged(UnitJob* job)
     if (job->isDone() || step == lastStep.at(index))
         return;
     lastStep[index] = step;
-    write(printable(QStringLiteral("%1: %2").arg(job->record().port, step)) + QLatin1Char('\n'));
-    std::fflush(out);
+    write(output.messages, printable(QStringLiteral("%1: %2").arg(job->record().port, step)) + QLatin1Char('\n'));
+    std::fflush(output.messages);
 }
 
 void ProgressView::redraw()
 {
+    // Lines that scroll out of sight cannot be redrawn: then one line
+    // sums up all units.
+    const bool fits = jobs.size() < output.terminalRows;
     QString text;
-    if (drawn)
+    if (drawn && fits)
         text += QStringLiteral("\x1b[%1A").arg(jobs.size());
-    for (const UnitJob* job : qAsConst(jobs))
-        text += QStringLiteral("\r\x1b[2K") + line(job) + QLatin1Char('\n');
+    if (fits) {
+        for (const UnitJob* job : qAsConst(jobs))
+            text += QStringLiteral("\r\x1b[2K") + line(job) + QLatin1Char('\n');
+    } else {
+        text += QStringLiteral("\r\x1b[2K") + summary();
+    }
     drawn = true;
-    write(text);
-    std::fflush(out);
+    write(output.messages, text);
+    std::fflush(output.messages);
 }
 
 void ProgressView::showResults()
 {
     redrawTimer->stop();
-    if (terminal && !quiet)
+    if (output.terminalRows > 0 && !quiet) {
         redraw();
+        if (jobs.size() >= output.terminalRows)
+            write(output.messages, QStringLiteral("\n"));
+    }
     for (const UnitJob* job : qAsConst(jobs)) {
         const JobRecord& record = job->record();
-        if (quiet && record.result == JobRecord::Result::Ok)
+        const bool failed = record.result == JobRecord::Result::Failed;
+        if (json) {
+            std::fputs(ReportWriter::jsonLine(record).constData(), output.data);
+            if (failed)
+                write(output.messages, line(job) + QStringLiteral(": ") + printable(record.details.join(QStringLiteral("; "))) + QLatin1Char('\n'));
             continue;
-        // On a terminal the result lines stand above; the details follow,
-        // each under its port.
-        if (!terminal || quiet)
-            write(line(job) + QLatin1Char('\n'));
-        else if (!record.details.isEmpty())
-            write(printable(record.port) + QStringLiteral(":\n"));
+        }
+        std::FILE* stream = failed ? output.messages : output.data;
+        write(stream, line(job) + QLatin1Char('\n'));
         for (const QString& detail : record.details)
-            write(QStringLiteral("  %1\n").arg(printable(detail)));
+            write(stream, QStringLiteral("  %1\n").arg(printable(detail)));
     }
-    std::fflush(out);
+    std::fflush(output.data);
+    std::fflush(output.messages);
 }

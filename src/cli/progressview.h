@@ -9,15 +9,25 @@
 class QTimer;
 class UnitJob;
 
-// One line per unit on the terminal, updated in place; when the output is
-// not a terminal, a plain line for each step a unit takes. At the end, each
-// unit's result with its details.
+// Progress on standard error: on a terminal one line per unit, redrawn in
+// place, or one summary line when the units do not fit the terminal's
+// rows; otherwise a plain line for each step a unit takes. At the end each
+// unit's result: data (values, results, records) on standard output, a
+// failed unit's error on standard error.
 class ProgressView : public QObject
 {
     Q_OBJECT
 
 public:
-    ProgressView(const QVector<UnitJob*>& jobs, std::FILE* out, bool terminal, bool quiet, QObject* parent = nullptr);
+    struct Output
+    {
+        std::FILE* data = stdout;
+        std::FILE* messages = stderr;
+        // Rows of the terminal behind `messages`; 0 when it is none.
+        int terminalRows = 0;
+    };
+
+    ProgressView(const QVector<UnitJob*>& jobs, const Output& output, bool quiet, bool json, QObject* parent = nullptr);
 
     void showResults();
 
@@ -25,13 +35,14 @@ private:
     void sltStageChanged(UnitJob* job);
     void redraw();
     QString line(const UnitJob* job) const;
-    void write(const QString& text);
+    QString summary() const;
+    static void write(std::FILE* stream, const QString& text);
 
     QVector<UnitJob*> jobs;
     QVector<QString> lastStep;
-    std::FILE* out;
-    bool terminal;
+    Output output;
     bool quiet;
+    bool json;
     bool drawn = false;
     QTimer* redrawTimer = nullptr;
 };

@@ -12,6 +12,8 @@ QString JobRecord::resultText() const
     switch (result) {
     case Result::Ok:
         return QStringLiteral("ok");
+    case Result::Unverified:
+        return QStringLiteral("unverified");
     case Result::Differs:
         return QStringLiteral("differs");
     case Result::Failed:
@@ -46,34 +48,59 @@ namespace ReportWriter {
 
 QByteArray jsonLine(const JobRecord& record)
 {
+    QJsonArray differences;
+    for (const JobRecord::Difference& row : record.differences) {
+        QJsonObject object{{QStringLiteral("name"), row.name}, {QStringLiteral("unit"), row.unitValue},
+                           {QStringLiteral("file"), row.fileValue}, {QStringLiteral("reason"), row.reason}};
+        if (row.number >= 0)
+            object.insert(QStringLiteral("number"), row.number);
+        differences.append(object);
+    }
     QJsonObject object{
+        {QStringLiteral("time"), timeText(record.started)},
+        {QStringLiteral("duration_ms"), record.durationMs},
         {QStringLiteral("port"), record.port},
         {QStringLiteral("unit"), record.unit},
+        {QStringLiteral("serial"), record.serialNumber},
         {QStringLiteral("firmware"), record.firmware},
         {QStringLiteral("command"), record.command},
         {QStringLiteral("result"), record.resultText()},
         {QStringLiteral("details"), QJsonArray::fromStringList(record.details)},
-        {QStringLiteral("duration_ms"), record.durationMs},
-        {QStringLiteral("time"), timeText(record.started)},
+        {QStringLiteral("differences"), differences},
+        {QStringLiteral("file"), record.file},
+        {QStringLiteral("file_sha256"), record.fileSha256},
+        {QStringLiteral("snapshot"), record.snapshot},
+        {QStringLiteral("partial"), record.partial},
+        {QStringLiteral("station"), record.station},
+        {QStringLiteral("operator"), record.operatorName},
+        {QStringLiteral("version"), record.programVersion},
     };
+    if (record.partial)
+        object.insert(QStringLiteral("written"), QJsonArray::fromStringList(record.written));
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
 QByteArray csvHeader()
 {
-    return "port,unit,firmware,command,result,details,duration_ms,time\n";
+    return "port,unit,firmware,command,result,details,duration_ms,time,serial,file,file_sha256,snapshot,partial,"
+           "written,station,operator,version\n";
 }
 
 QByteArray csvLine(const JobRecord& record)
 {
+    // The first eight columns are those of earlier reports, in their order.
     const QByteArrayList fields{csvField(record.port), csvField(record.unit), csvField(record.firmware),
                                 csvField(record.command), csvField(record.resultText()),
                                 csvField(record.details.join(QStringLiteral("; "))),
-                                QByteArray::number(record.durationMs), csvField(timeText(record.started))};
+                                QByteArray::number(record.durationMs), csvField(timeText(record.started)),
+                                csvField(record.serialNumber), csvField(record.file), csvField(record.fileSha256),
+                                csvField(record.snapshot), record.partial ? "true" : "false",
+                                csvField(record.written.join(QStringLiteral("; "))), csvField(record.station),
+                                csvField(record.operatorName), csvField(record.programVersion)};
     return fields.join(',') + '\n';
 }
 
-bool append(const QString& fileName, const QVector<JobRecord>& records, QString* error)
+bool append(const QString& fileName, const JobRecord& record, QString* error)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -84,8 +111,9 @@ bool append(const QString& fileName, const QVector<JobRecord>& records, QString*
     QByteArray data;
     if (csv && file.size() == 0)
         data += csvHeader();
-    for (const JobRecord& record : records)
-        data += csv ? csvLine(record) : jsonLine(record);
+    data += csv ? csvLine(record) : jsonLine(record);
+    // One write of the whole record, so that records of units that end at
+    // the same moment never interleave, and flushed before the next unit's.
     if (file.write(data) != data.size() || !file.flush()) {
         *error = file.errorString();
         return false;

@@ -10,7 +10,9 @@
 // Lines for a ".jsonl" file, CSV with a header line for a new ".csv" file.
 namespace ReportWriter {
 
-bool append(const QString& fileName, const QVector<JobRecord>& records, QString* error);
+// Appends one record and flushes it, so that a program killed later loses
+// none that were written.
+bool append(const QString& fileName, const JobRecord& record, QString* error);
 QByteArray jsonLine(const JobRecord& record);
 QByteArray csvLine(const JobRecord& record);
 QByteArray csvHeader();

@@ -2,14 +2,20 @@
 
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
+#include "commands/cmdversion.h"
 #include "runs/importsession.h"
 #include "runs/readrun.h"
 #include "runs/snapshots.h"
 #include "unit/comparison.h"
 #include "unit/configurationfile.h"
+#include "unit/configurationreader.h"
 #include "unit/parameternumbers.h"
+#include "version.h"
 
+#include <QDir>
 #include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaEnum>
 #include <QSaveFile>
 
@@ -38,6 +44,23 @@ QStringList rowTexts(const Comparison& comparison, const QString& unitSide, cons
     return lines;
 }
 
+JobRecord::Difference difference(const Comparison::Row& row)
+{
+    JobRecord::Difference result;
+    if (row.kind == Comparison::Kind::Parameter)
+        result.number = row.number;
+    result.name = row.subject();
+    result.unitValue = row.unitHasValue || row.kind == Comparison::Kind::Command ? row.unitText() : QString();
+    result.fileValue = row.wantedText();
+    if (!row.fits())
+        result.reason = row.fitText();
+    return result;
+}
+
+// A stray answer (for another number, or a late one) is asked again this
+// often before the job gives up.
+constexpr int maxStrays = 5;
+
 QString outputText(int config)
 {
     const char* key = QMetaEnum::fromType<Device::Config>().valueToKey(config);
@@ -54,12 +77,27 @@ UnitJob::UnitJob(const CliOptions& options, const QString& port, const std::opti
 {
     jobRecord.port = port;
     jobRecord.command = options.commandName;
+    jobRecord.station = options.station;
+    jobRecord.operatorName = options.operatorName;
+    jobRecord.programVersion = QStringLiteral(ULVARIS_VERSION);
     device = new Device(this);
+    // Lines heard since the last request went out: a unit that answers what
+    // it was asked last, but not in its protocol, is told apart from a
+    // silent one.
+    connect(device, &Device::sigRawDataWritten, this, [this] { linesHeard = 0; });
+    connect(device, &Device::sigRawDataRead, this, [this](const QString& data) {
+        ++linesHeard;
+        lastLineHeard = data.trimmed();
+    });
     connect(device, &Device::sigImportExportProgress, this, &UnitJob::sltProgress);
     connect(device, &Device::sigMessage, this,
             [this](Device::MessageLevel, const QString&, const QString& text) { lastMessage = text; });
     // Trouble on the line ends the job at once, whatever step it is in.
-    connect(device, &Device::sigTimeout, this, [this] { fail(QStringLiteral("the unit does not answer")); });
+    connect(device, &Device::sigTimeout, this, [this] {
+        fail(linesHeard == 0 ? QStringLiteral("the unit does not answer")
+                             : QStringLiteral("the unit answers, but not as the protocol asks (last line: \"%1\")")
+                                   .arg(lastLineHeard.left(60)));
+    });
     connect(device, &Device::sigRefused, this,
             [this](const QString& line) { fail(QStringLiteral("the unit refused \"%1\"").arg(line.trimmed())); });
     connect(device, &Device::sigConnectionLost, this,
@@ -80,6 +118,14 @@ UnitJob::UnitJob(const CliOptions& options, const QString& port, const std::opti
     connect(parCommand, &CmdPar::sigParRead, this, &UnitJob::sltParRead);
     lineCommand = new CmdAny(device);
     connect(lineCommand, &CmdAny::sigResponse, this, &UnitJob::sltLineAnswered);
+    versionCommand = new CmdVersion(device);
+    connect(versionCommand, &CmdVersion::sigVersnRead, this, &UnitJob::sltVersionRead);
+}
+
+void UnitJob::setSource(const QString& fileName, const QString& sha256)
+{
+    jobRecord.file = fileName;
+    jobRecord.fileSha256 = sha256;
 }
 
 UnitJob::~UnitJob() = default;
@@ -93,10 +139,12 @@ void UnitJob::start()
         fail(QStringLiteral("cannot open the port: %1").arg(device->errorString()));
         return;
     }
-    if (options.command == CliOptions::Command::Import) {
-        step = Step::Importing;
-        setStage(QStringLiteral("reading"));
-        session->start(*file);
+    if (options.imports() && !options.restoresLatest()) {
+        startSession(*file);
+        return;
+    }
+    if (options.command == CliOptions::Command::Get) {
+        startGet();
         return;
     }
     step = Step::Reading;
@@ -105,9 +153,17 @@ void UnitJob::start()
     connect(readRun, &Run::sigFinished, this, &UnitJob::sltRead);
 }
 
-void UnitJob::interrupt()
+void UnitJob::startSession(const Configuration& configuration)
 {
-    fail(QStringLiteral("interrupted while %1").arg(stageText));
+    step = Step::Importing;
+    setStage(QStringLiteral("reading"));
+    session->start(configuration, options.command == CliOptions::Command::Restore ? SnapshotStore::Reason::Restore
+                                                                                    : SnapshotStore::Reason::Import);
+}
+
+void UnitJob::interrupt(const QString& why)
+{
+    fail(QStringLiteral("%1 while %2").arg(why, stageText));
 }
 
 void UnitJob::sltProgress(int done, int total)
@@ -138,6 +194,7 @@ void UnitJob::sltRead(Device::TransferResult result)
 void UnitJob::identify(const UnitConfiguration& unit)
 {
     jobRecord.unit = SnapshotStore::unitKey(unit);
+    jobRecord.serialNumber = unit.serialNumber();
     jobRecord.firmware = unit.firmware;
 }
 
@@ -163,16 +220,18 @@ void UnitJob::afterReading()
         break;
     case CliOptions::Command::Verify: {
         const Comparison comparison = Comparison::between(unit, *file);
+        for (const Comparison::Row& row : comparison.rows()) {
+            if (row.differs())
+                jobRecord.differences.append(difference(row));
+        }
         if (comparison.differenceCount() == 0)
             succeed();
         else
             differ(rowTexts(comparison, QStringLiteral("unit"), QStringLiteral("file"), false));
         break;
     }
-    case CliOptions::Command::Get:
-        step = Step::Getting;
-        parameterIndex = 0;
-        nextGet();
+    case CliOptions::Command::Restore:
+        restoreLatest();
         break;
     case CliOptions::Command::Set:
         if (!keepSnapshot(unit, SnapshotStore::Reason::ParameterWrite))
@@ -195,15 +254,51 @@ void UnitJob::afterReading()
     }
 }
 
+// The unit's newest snapshot that can be read, chosen before the restore
+// keeps a snapshot of its own.
+void UnitJob::restoreLatest()
+{
+    const SnapshotStore store = snapshots ? snapshots->store() : SnapshotStore();
+    for (const SnapshotStore::Entry& entry : store.list(jobRecord.unit)) {
+        if (!entry.configuration)
+            continue;
+        ConfigurationReader reader;
+        if (!reader.readFile(entry.path))
+            continue;
+        setSource(entry.path, reader.sha256());
+        startSession(reader.configuration());
+        return;
+    }
+    fail(QStringLiteral("there is no readable snapshot of this unit (%1) to restore").arg(jobRecord.unit));
+}
+
 void UnitJob::exportReading()
 {
     const QString name = options.exportFileFor(jobRecord.unit, jobRecord.port);
+    if (name == QLatin1String("-")) {
+        // The file's bytes go out as the result's data.
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || !ConfigurationFile::write(out, reading->configuration().toDocument())
+            || !out.flush()) {
+            fail(QStringLiteral("cannot write the configuration to standard output"));
+            return;
+        }
+        jobRecord.details = QStringList{QStringLiteral("standard output")};
+        succeed();
+        return;
+    }
+    const QString folder = QFileInfo(name).path();
+    if (!QDir().mkpath(folder)) {
+        fail(QStringLiteral("cannot make the folder %1").arg(folder));
+        return;
+    }
     QSaveFile out(name);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text)
         || !ConfigurationFile::save(out, reading->configuration().toDocument())) {
         fail(QStringLiteral("cannot write %1: %2").arg(name, out.errorString()));
         return;
     }
+    jobRecord.file = name;
     jobRecord.details = QStringList{name};
     succeed();
 }
@@ -216,14 +311,69 @@ bool UnitJob::keepSnapshot(const UnitConfiguration& unit, SnapshotStore::Reason 
     return false;
 }
 
+// `get` reads only what it is asked for: each number twice, with the other
+// numbers or the version between the two readings so that an answer sent
+// twice cannot confirm itself, and a third time when the two differ.
+// Values the unit measures change from one reading to the next and count
+// at their first.
+void UnitJob::startGet()
+{
+    step = Step::GettingVersion;
+    readings = QVector<QVector<int>>(options.numbers.size());
+    parameterIndex = 0;
+    setStage(QStringLiteral("reading the version"));
+    versionCommand->read();
+}
+
+void UnitJob::sltVersionRead(const QString& version)
+{
+    if (step != Step::GettingVersion)
+        return;
+    jobRecord.firmware = version;
+    step = Step::Getting;
+    nextGet();
+}
+
 void UnitJob::nextGet()
 {
-    if (parameterIndex >= options.numbers.size()) {
-        succeed();
+    // The first number whose readings do not settle it yet.
+    for (int i = 0; i < readings.size(); ++i) {
+        const QVector<int>& values = readings.at(i);
+        const bool settled = (!values.isEmpty() && Comparison::followsMeasurement(options.numbers.at(i)))
+            || (values.size() >= 2 && values.count(values.last()) >= 2);
+        if (settled)
+            continue;
+        if (values.size() >= 3) {
+            fail(QStringLiteral("parameter %1 read differently each time: %2")
+                     .arg(options.numbers.at(i))
+                     .arg(QStringList{QString::number(values.at(0)), QString::number(values.at(1)),
+                                      QString::number(values.at(2))}
+                              .join(QStringLiteral(", "))));
+            return;
+        }
+        // Never the same number twice in a row.
+        if (!values.isEmpty() && i == parameterIndex && !versionBetween) {
+            step = Step::GettingVersion;
+            versionBetween = true;
+            versionCommand->read();
+            return;
+        }
+        versionBetween = false;
+        parameterIndex = i;
+        setStage(QStringLiteral("reading parameter %1").arg(options.numbers.at(i)));
+        parCommand->read(options.numbers.at(i));
         return;
     }
-    setStage(QStringLiteral("reading parameter %1").arg(options.numbers.at(parameterIndex)));
-    parCommand->read(options.numbers.at(parameterIndex));
+    getDone();
+}
+
+void UnitJob::getDone()
+{
+    for (int i = 0; i < readings.size(); ++i) {
+        const QVector<int>& values = readings.at(i);
+        jobRecord.details.append(QStringLiteral("%1=%2").arg(options.numbers.at(i)).arg(values.last()));
+    }
+    succeed();
 }
 
 void UnitJob::nextSet()
@@ -243,8 +393,26 @@ void UnitJob::nextSet()
 void UnitJob::sltParRead(int number, int value)
 {
     if (step == Step::Getting) {
-        jobRecord.details.append(QStringLiteral("%1=%2").arg(number).arg(value));
-        ++parameterIndex;
+        if (number != options.numbers.at(parameterIndex)) {
+            // A late or garbled answer about another parameter: asked again.
+            if (++strays > maxStrays) {
+                fail(QStringLiteral("the unit gave no fitting answer to \"PAR %1\"").arg(options.numbers.at(parameterIndex)));
+                return;
+            }
+            parCommand->read(options.numbers.at(parameterIndex));
+            return;
+        }
+        readings[parameterIndex].append(value);
+        // After the last number's reading, the next round starts with the
+        // first, so that readings of one number never follow each other.
+        const int next = parameterIndex + 1;
+        if (next < readings.size() && readings.at(next).size() < readings.at(parameterIndex).size()) {
+            parameterIndex = next;
+            versionBetween = false;
+            setStage(QStringLiteral("reading parameter %1").arg(options.numbers.at(next)));
+            parCommand->read(options.numbers.at(next));
+            return;
+        }
         nextGet();
     } else if (step == Step::Setting) {
         // The unit answers a write with the value now in force.
@@ -271,7 +439,28 @@ void UnitJob::sltLineAnswered()
     if (lineCommand->failed())
         fail(QStringLiteral("the unit did not confirm \"%1\"").arg(lineCommand->request().trimmed()));
     else
-        succeed();
+        complete();
+}
+
+// Every row of the review goes into the record: those written, and those
+// left out with the reason. Left-out rows that count (the unit has no such
+// parameter, it is read-only, the value is out of range) mean the unit
+// will not hold the file.
+void UnitJob::recordRows(const Comparison& comparison, bool counted)
+{
+    const QVector<bool> choice = comparison.defaultChoice();
+    for (int i = 0; i < comparison.rows().size(); ++i) {
+        const Comparison::Row& row = comparison.rows().at(i);
+        jobRecord.differences.append(difference(row));
+        if (choice.at(i)) {
+            jobRecord.details.append(rowText(row, QStringLiteral("was"), QStringLiteral("now")));
+        } else {
+            const QString text = QStringLiteral("skipped: ") + rowText(row, QStringLiteral("unit"), QStringLiteral("file"));
+            jobRecord.details.append(text);
+            if (counted && row.differs())
+                skipped.append(text);
+        }
+    }
 }
 
 void UnitJob::sltReview(const Comparison& comparison)
@@ -282,18 +471,15 @@ void UnitJob::sltReview(const Comparison& comparison)
     if (options.dryRun) {
         const QStringList lines = rowTexts(comparison, QStringLiteral("unit"), QStringLiteral("file"), true);
         session->cancel();
+        for (const Comparison::Row& row : comparison.rows())
+            jobRecord.differences.append(difference(row));
         differ(lines);
         return;
     }
     sessionWrote = true;
-    // What changed goes into the record of a run that succeeds.
-    const QVector<bool> choice = comparison.defaultChoice();
-    for (int i = 0; i < comparison.rows().size(); ++i) {
-        if (choice.at(i))
-            jobRecord.details.append(rowText(comparison.rows().at(i), QStringLiteral("was"), QStringLiteral("now")));
-    }
+    recordRows(comparison, true);
     setStage(QStringLiteral("writing"));
-    session->apply(choice);
+    session->apply(comparison.defaultChoice());
 }
 
 void UnitJob::sltSessionFinished(Device::TransferResult result)
@@ -302,10 +488,12 @@ void UnitJob::sltSessionFinished(Device::TransferResult result)
         return;
     if (!session->unitBefore().descriptions.isEmpty())
         identify(session->unitBefore());
+    if (snapshots)
+        jobRecord.snapshot = snapshots->lastPath();
     switch (result) {
     case Device::TransferResult::Succeeded:
         if (!options.save) {
-            succeed();
+            complete();
         } else if (sessionWrote || keepSnapshot(session->unitBefore(), SnapshotStore::Reason::Save)) {
             // The import's snapshot holds the state before the save as well.
             sendLine(QStringLiteral("SAVE 1\n"), QStringLiteral("saving"));
@@ -317,9 +505,17 @@ void UnitJob::sltSessionFinished(Device::TransferResult result)
     case Device::TransferResult::NothingWritten:
         nothingWritten();
         break;
-    case Device::TransferResult::Differs:
-        differ(rowTexts(session->mismatches(), QStringLiteral("unit holds"), QStringLiteral("written"), false));
+    case Device::TransferResult::Differs: {
+        const QStringList lines
+            = rowTexts(session->mismatches(), QStringLiteral("unit holds"), QStringLiteral("written"), false);
+        for (const Comparison::Row& row : session->mismatches().rows()) {
+            JobRecord::Difference item = difference(row);
+            item.reason = QStringLiteral("read back differently");
+            jobRecord.differences.append(item);
+        }
+        differ(skipped + lines);
         break;
+    }
     default:
         fail(lastMessage.isEmpty() ? QStringLiteral("the import failed") : lastMessage.simplified());
         break;
@@ -331,18 +527,13 @@ void UnitJob::sltSessionFinished(Device::TransferResult result)
 // offsets). Those that count leave the unit different from the file.
 void UnitJob::nothingWritten()
 {
-    const Comparison& rows = session->leftOut();
-    if (rows.differenceCount() > 0) {
-        differ(rowTexts(rows, QStringLiteral("unit"), QStringLiteral("file"), false));
-        return;
-    }
-    jobRecord.details = rowTexts(rows, QStringLiteral("unit"), QStringLiteral("file"), true);
+    recordRows(session->leftOut(), true);
     if (options.save) {
         if (keepSnapshot(session->unitBefore(), SnapshotStore::Reason::Save))
             sendLine(QStringLiteral("SAVE 1\n"), QStringLiteral("saving"));
         return;
     }
-    succeed();
+    complete();
 }
 
 void UnitJob::setStage(const QString& text)
@@ -358,6 +549,22 @@ void UnitJob::succeed()
     finish(JobRecord::Result::Ok);
 }
 
+// The end of an import or restore that reached the unit: ok only when the
+// unit was read back and holds every row of the file that counts.
+void UnitJob::complete()
+{
+    if (!options.imports()) {
+        succeed();
+        return;
+    }
+    if (!skipped.isEmpty() && !options.skipUnfit) {
+        const QStringList details = jobRecord.details;
+        differ(details);
+        return;
+    }
+    finish(options.verify ? JobRecord::Result::Ok : JobRecord::Result::Unverified);
+}
+
 void UnitJob::differ(const QStringList& details)
 {
     if (step == Step::Done)
@@ -371,7 +578,34 @@ void UnitJob::fail(const QString& error)
     if (step == Step::Done)
         return;
     jobRecord.details = QStringList{error};
+    notePartialWrite();
     finish(JobRecord::Result::Failed);
+}
+
+// A write cut short leaves the unit half old, half new: the record names
+// the rows that reached it, the snapshot taken before, and how to put the
+// unit back.
+void UnitJob::notePartialWrite()
+{
+    if (step != Step::Importing || session->stage() != ImportSession::Stage::Writing)
+        return;
+    jobRecord.partial = true;
+    const Configuration& chosen = session->chosen();
+    const int reached = session->linesWritten();
+    for (int i = 0; i < reached; ++i) {
+        if (i < chosen.parameters.size()) {
+            const Configuration::Parameter& parameter = chosen.parameters.at(i);
+            jobRecord.written.append(QStringLiteral("%1=%2").arg(parameter.number).arg(parameter.value));
+        } else if (i - chosen.parameters.size() < chosen.commands.size()) {
+            jobRecord.written.append(chosen.commands.at(i - chosen.parameters.size()).section(QLatin1Char(','), 0, 0));
+        }
+    }
+    jobRecord.details.append(QStringLiteral("partial: %1 of %2 rows reached the unit").arg(reached).arg(session->linesChosen()));
+    if (snapshots && !snapshots->lastPath().isEmpty()) {
+        jobRecord.snapshot = snapshots->lastPath();
+        jobRecord.details.append(QStringLiteral("to put the unit back: ulvaris-cli --port %1 restore %2")
+                                     .arg(jobRecord.port, jobRecord.snapshot));
+    }
 }
 
 void UnitJob::finish(JobRecord::Result result)

@@ -18,6 +18,7 @@
 
 class CmdAny;
 class CmdPar;
+class CmdVersion;
 class Comparison;
 class ImportSession;
 class ReadRun;
@@ -31,14 +32,16 @@ class UnitJob : public QObject
     Q_OBJECT
 
 public:
-    // `file` is the configuration of import and verify, checked already.
+    // `file` is the configuration of import, restore and verify, checked
+    // already; `fileName` and `sha256` name it in the record.
     UnitJob(const CliOptions& options, const QString& port, const std::optional<Configuration>& file,
             QObject* parent = nullptr);
     ~UnitJob() override;
 
+    void setSource(const QString& fileName, const QString& sha256);
     void start();
-    // Ends the job now, as failed, with what it was doing.
-    void interrupt();
+    // Ends the job now, as failed, saying why and what it was doing.
+    void interrupt(const QString& why);
     bool isDone() const { return step == Step::Done; }
     const JobRecord& record() const { return jobRecord; }
     // What the job is doing, for a progress line.
@@ -54,6 +57,7 @@ private:
         Reading,
         Importing,
         Getting,
+        GettingVersion,
         Setting,
         SendingLine,
         Done
@@ -64,19 +68,27 @@ private:
     void sltReview(const Comparison& comparison);
     void sltSessionFinished(Device::TransferResult result);
     void sltParRead(int number, int value);
+    void sltVersionRead(const QString& version);
     void sltLineAnswered();
     void afterReading();
     void nothingWritten();
+    void startSession(const Configuration& configuration);
+    void restoreLatest();
     void exportReading();
+    void startGet();
     void nextGet();
+    void getDone();
     void nextSet();
     void sendLine(const QString& line, const QString& stage);
     bool keepSnapshot(const UnitConfiguration& unit, SnapshotStore::Reason reason);
     void identify(const UnitConfiguration& unit);
     void setStage(const QString& text);
     void succeed();
+    void complete();
+    void recordRows(const Comparison& comparison, bool counted);
     void differ(const QStringList& details);
     void fail(const QString& error);
+    void notePartialWrite();
     void finish(JobRecord::Result result);
 
     CliOptions options;
@@ -87,10 +99,22 @@ private:
     ReadRun* readRun = nullptr;
     CmdPar* parCommand = nullptr;
     CmdAny* lineCommand = nullptr;
+    CmdVersion* versionCommand = nullptr;
     Step step = Step::Idle;
     std::optional<UnitConfiguration> reading;
     int parameterIndex = 0;
+    // `get`: every reading of each number asked for, in order.
+    QVector<QVector<int>> readings;
+    int strays = 0;
+    // Whether the version was read since the last parameter.
+    bool versionBetween = false;
     bool sessionWrote = false;
+    // Rows of the review that were not written and count as differences.
+    QStringList skipped;
+    // Lines the unit sent during the job, to tell a unit that answers in
+    // another protocol from one that is silent.
+    int linesHeard = 0;
+    QString lastLineHeard;
     QString lastMessage;
     QString stageText;
     JobRecord jobRecord;

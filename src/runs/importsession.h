@@ -56,6 +56,8 @@ public:
     // Lines of the chosen rows that reached the unit, counted from the first.
     int linesWritten() const { return writtenLines; }
     int linesChosen() const { return written.parameters.size() + written.commands.size(); }
+    // The chosen rows as they go into the unit, parameters first.
+    const Configuration& chosen() const { return written; }
     // The unit as read before anything was written.
     const UnitConfiguration& unitBefore() const { return before; }
 

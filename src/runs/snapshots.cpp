@@ -30,7 +30,10 @@ SnapshotRun* Snapshots::take(SnapshotStore::Reason reason, QObject* owner)
 
 bool Snapshots::save(const UnitConfiguration& unit, SnapshotStore::Reason reason, QString* path, QString* error)
 {
-    return snapshotStore.save(unit, reason, path, error);
+    if (!snapshotStore.save(unit, reason, path, error))
+        return false;
+    lastSaved = *path;
+    return true;
 }
 
 bool Snapshots::keep(const UnitConfiguration& unit, SnapshotStore::Reason reason)
@@ -41,6 +44,7 @@ bool Snapshots::keep(const UnitConfiguration& unit, SnapshotStore::Reason reason
         report(failureText(error));
         return false;
     }
+    lastSaved = path;
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     bool keep(const UnitConfiguration& unit, SnapshotStore::Reason reason);
     // Stores without telling anybody; false with the reason in `error`.
     bool save(const UnitConfiguration& unit, SnapshotStore::Reason reason, QString* path, QString* error);
+    // The file of the snapshot stored last, empty before the first.
+    QString lastPath() const { return lastSaved; }
     // Why an action did not happen, for a snapshot that could not be kept.
     QString failureText(const QString& reason) const;
 
@@ -41,6 +43,7 @@ private:
 
     Device* link;
     SnapshotStore snapshotStore;
+    QString lastSaved;
 };
 
 #endif

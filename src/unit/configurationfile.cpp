@@ -6,15 +6,20 @@
 
 namespace ConfigurationFile {
 
-bool save(QSaveFile& file, const QDomDocument& document)
+bool write(QIODevice& device, const QDomDocument& document)
 {
-    QTextStream stream(&file);
+    QTextStream stream(&device);
     stream.setCodec("UTF-8");
     stream << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     document.save(stream, 1);
     stream.flush();
+    return stream.status() == QTextStream::Ok;
+}
+
+bool save(QSaveFile& file, const QDomDocument& document)
+{
     // An uncommitted save file is discarded, leaving any old file as it was.
-    if (stream.status() != QTextStream::Ok) {
+    if (!write(file, document)) {
         file.cancelWriting();
         return false;
     }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QDomDocument;
+class QIODevice;
 class QSaveFile;
 
 // Writing the XML file that holds a unit's configuration; ConfigurationReader
@@ -14,6 +15,9 @@ namespace ConfigurationFile {
 // that the file is replaced only by a complete new one. False when writing
 // or committing failed.
 bool save(QSaveFile& file, const QDomDocument& document);
+// The same into any open device (standard output, a pipe); false when
+// writing failed.
+bool write(QIODevice& device, const QDomDocument& document);
 
 }
 

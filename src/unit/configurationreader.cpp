@@ -3,6 +3,7 @@
 #include "unit/answercheck.h"
 #include "unit/filelogging.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QVector>
@@ -127,6 +128,7 @@ bool ConfigurationReader::read(const QByteArray& data)
 {
     result = Configuration();
     error.clear();
+    digest = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
     if (data.size() > maxSize)
         return fail(tr("is larger than %1 bytes, far more than any configuration").arg(maxSize));
     QVector<Node> nodes;

@@ -40,6 +40,9 @@ public:
 
     // The configuration of the last successful read.
     const Configuration& configuration() const { return result; }
+    // The SHA-256 of the bytes last read, in hex, so that a record names
+    // exactly which file went into a unit.
+    QString sha256() const { return digest; }
     // Why the last read failed, with the line of the file where it did.
     QString errorString() const { return error; }
 
@@ -59,6 +62,7 @@ private:
 
     Configuration result;
     QString error;
+    QString digest;
 };
 
 #endif
