@@ -423,6 +423,34 @@ private slots:
         QCOMPARE(record.value(QStringLiteral("firmware")).toString(), QStringLiteral("2.4"));
     }
 
+    // `get` asks for what it gives, each value twice (never twice in a row,
+    // so that one answer sent twice cannot confirm itself), and no more.
+    void getReadsOnlyWhatItIsAsked()
+    {
+        FakeUnit unit;
+        QVERIFY(unit.isValid());
+        const Run get = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8")});
+        QCOMPARE(get.exitCode, 0);
+        QVERIFY2(get.out.contains(QStringLiteral("  8=20\n")), qPrintable(get.out));
+        // The link itself asks for the output configuration when it opens.
+        QCOMPARE(unit.requests(), (QStringList{QStringLiteral("PAR 3"), QStringLiteral("VERSN"), QStringLiteral("PAR 8"),
+                                               QStringLiteral("VERSN"),
+                                               QStringLiteral("PAR 8")}));
+    }
+
+    // A unit that answers, but not in its protocol (another device on the
+    // port, a wrong baud rate), is told apart from a silent one.
+    void garbageIsNotSilence()
+    {
+        FakeUnit unit;
+        QVERIFY(unit.isValid());
+        unit.setHandler([](const QString&) { return QByteArray("\x06" "ERR?\r\n"); });
+        const Run run = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("info")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("the unit answers, but not as the protocol asks (last line: \"ERR?\")")),
+                 qPrintable(run.err));
+    }
+
     // A snapshot goes back through the path of an import, and the unit then
     // holds what it held before.
     void restoreUndoesAnImport()
