@@ -287,7 +287,22 @@ void UnitJob::exportReading()
         succeed();
         return;
     }
-    const QString folder = QFileInfo(name).path();
+    const QFileInfo target(name);
+    if (target.exists() && !target.isFile()) {
+        // A pipe or a device cannot be replaced by a finished file; it gets
+        // the bytes as they come.
+        QFile out(name);
+        if (!out.open(QIODevice::WriteOnly) || !ConfigurationFile::write(out, reading->configuration().toDocument())
+            || !out.flush()) {
+            fail(QStringLiteral("cannot write %1: %2").arg(name, out.errorString()));
+            return;
+        }
+        jobRecord.file = name;
+        jobRecord.details = QStringList{name};
+        succeed();
+        return;
+    }
+    const QString folder = target.path();
     if (!QDir().mkpath(folder)) {
         fail(QStringLiteral("cannot make the folder %1").arg(folder));
         return;
