@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
+
+#include <memory>
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -122,7 +125,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::login()
 {
-    if (loginDialog && loginDialog->isVisible())
+    if ((loginDialog && loginDialog->isVisible()) || checkingLogin)
         return;
     // Each wrong password in a row doubles the wait before the next try, so
     // that guessing takes long.
@@ -149,20 +152,33 @@ qint64 MainWindow::loginWait(int failures)
 
 void MainWindow::sltPasswordEntered(const QString& text)
 {
-    const Access::Level level = PasswordHash::accessLevel(text);
-    if (level == Access::Service) {
-        createTabs(true);
-    } else if (level == Access::Calibration) {
-        createTabs(false);
-    } else {
+    // A digest of 600,000 rounds takes a second or more to check, two for a
+    // wrong password: checked beside the event loop, so that the window
+    // stays alive and the link keeps polling meanwhile.
+    checkingLogin = true;
+    setCursor(Qt::BusyCursor);
+    auto level = std::make_shared<Access::Level>(Access::None);
+    QThread* check = QThread::create([text, level] { *level = PasswordHash::accessLevel(text); });
+    connect(check, &QThread::finished, check, &QObject::deleteLater);
+    connect(check, &QThread::finished, this, [this, level] { applyLogin(*level); });
+    check->start();
+}
+
+void MainWindow::applyLogin(Access::Level level)
+{
+    checkingLogin = false;
+    unsetCursor();
+    if (level == Access::None) {
         ++failedLogins;
         lastFailedLogin.start();
         Notice::show(this, QMessageBox::Warning, tr("Login"), tr("Wrong password."));
-        return;
+    } else {
+        createTabs(level == Access::Service);
+        failedLogins = 0;
+        device->setAccessLevel(level);
+        tabCalibration->setServiceMode(true);
     }
-    failedLogins = 0;
-    device->setAccessLevel(level);
-    tabCalibration->setServiceMode(true);
+    emit sigLoginChecked(level);
 }
 
 void MainWindow::createTabs(bool all)

@@ -4,6 +4,8 @@
 // src/app: the entry point, the main window with its login, and the
 // translations. The top floor: it uses src/tabs and everything below.
 
+#include "access/accesslevel.h"
+
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QMainWindow>
@@ -35,6 +37,11 @@ public:
     // window in it; called once the window is shown and has its frame.
     void fitToScreen(const QRect& available);
 
+signals:
+    // A password typed into the login has been checked; `level` is what it
+    // opened (Access::None for a wrong one).
+    void sigLoginChecked(int level);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -49,6 +56,7 @@ private slots:
 
 private:
     void login();
+    void applyLogin(Access::Level level);
     // How long the n-th wrong password in a row locks the login.
     static qint64 loginWait(int failures);
     void createTabs(bool all);
@@ -61,6 +69,8 @@ private:
     TabTemperature* tabTemperature = nullptr;
     QPointer<QInputDialog> loginDialog;
     int failedLogins = 0;
+    // A password is being checked; another login waits for the answer.
+    bool checkingLogin = false;
     QElapsedTimer lastFailedLogin;
     bool closeConfirmed = false;
 };

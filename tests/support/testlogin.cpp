@@ -6,6 +6,7 @@
 
 #include <QInputDialog>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 const QString testServicePassword = QStringLiteral("service-secret");
@@ -28,8 +29,13 @@ void login(MainWindow& window, const QString& password, Qt::KeyboardModifiers mo
     // password still locks the login.
     for (QInputDialog* dialog : window.findChildren<QInputDialog*>()) {
         if (dialog->isVisible()) {
+            // The password is checked beside the event loop; the login is
+            // done when the window has the answer.
+            QSignalSpy checked(&window, &MainWindow::sigLoginChecked);
             dialog->setTextValue(password);
             dialog->accept();
+            if (checked.isEmpty())
+                checked.wait(30000);
         }
     }
 }
