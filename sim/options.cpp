@@ -1,4 +1,5 @@
 #include "options.h"
+#include "unitstate.h"
 
 #include <QCommandLineParser>
 #include <QRandomGenerator>
@@ -41,12 +42,17 @@ bool Options::parse(const QStringList& arguments, QString* message, int* exitCod
         "the rates add up to 1 at most. An other-number fault drawn for a request other than PAR or PINFO, "
         "and a digit fault drawn for an answer without digits, leave the answer as it is."));
     const QCommandLineOption help = parser.addHelpOption();
+    const SimParameter serialNumber = UnitState::factory().parameters.at(Par::SerialNumber);
     parser.addOptions({
         {QStringLiteral("link"), QStringLiteral("Also make a symbolic link to the port at <path>."), QStringLiteral("path")},
         {QStringLiteral("state"), QStringLiteral("Load the unit's saved state from <file>; SAVE 1 writes it."), QStringLiteral("file")},
         {QStringLiteral("baud"), QStringLiteral("Pace answers like an 8N1 line at <n> baud (default: unpaced)."), QStringLiteral("n")},
         {QStringLiteral("latency"), QStringLiteral("Delay every answer by <ms> milliseconds."), QStringLiteral("ms")},
         {QStringLiteral("parameters"), QStringLiteral("Offer <n> parameters: the factory set, then spare settings (for load tests)."), QStringLiteral("n")},
+        {QStringLiteral("serial"),
+         QStringLiteral("Report <n> as the unit's serial number, so that several units can be told apart "
+                        "(default: %1).").arg(serialNumber.value),
+         QStringLiteral("n")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the faults and the measuring noise (default: random)."), QStringLiteral("n")},
         {QStringLiteral("nak-rate"), QStringLiteral("Share of requests rejected with NAK."), QStringLiteral("rate")},
         {QStringLiteral("drop-rate"), QStringLiteral("Share of requests lost: no ACK, no answer."), QStringLiteral("rate")},
@@ -99,6 +105,16 @@ bool Options::parse(const QStringList& arguments, QString* message, int* exitCod
     if (faults.total() > 1.0 + 1e-9) {
         *message = QStringLiteral("the fault rates add up to more than 1");
         return false;
+    }
+
+    if (parser.isSet(QStringLiteral("serial"))) {
+        bool ok = false;
+        serial = parser.value(QStringLiteral("serial")).toInt(&ok);
+        if (!ok || serial < serialNumber.minimum || serial > serialNumber.maximum) {
+            *message = QStringLiteral("--serial takes a whole number from %1 to %2")
+                           .arg(serialNumber.minimum).arg(serialNumber.maximum);
+            return false;
+        }
     }
 
     seed = QRandomGenerator::global()->generate();

@@ -18,6 +18,8 @@ struct Options
     // 0: the factory set only.
     int parameters = 0;
     quint32 seed = 0;
+    // Below 0: the factory's serial number.
+    int serial = -1;
     LinkFaults::Rates faults;
     // The port holds bytes of an earlier program's exchange at the start.
     bool leftover = false;

@@ -38,6 +38,8 @@ Simulator::Simulator(const Options& options, QObject* parent)
     , stateFile(options.stateFile)
     , mirrorFile(options.mirrorFile)
 {
+    if (options.serial >= 0)
+        unit.setSerialNumber(options.serial);
     unit.setParameterCount(options.parameters);
     port->setBaudRate(options.baud);
     timer->setSingleShot(true);

@@ -28,6 +28,8 @@ public:
     // still at what they are, whatever is written or set, so that a test can
     // give them the values it needs.
     void setLiveValues(bool enabled) { liveValues = enabled; }
+    // Read-only on the line, so neither DEFLT nor a state file changes it.
+    void setSerialNumber(int serial) { unit.parameters[Par::SerialNumber].value = serial; }
     // Adds spare writable parameters up to `count`; never removes any.
     void setParameterCount(int count);
 
