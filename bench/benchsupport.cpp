@@ -8,12 +8,13 @@
 #include <QTimer>
 
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
-qint64 statusField(const char* name)
+qint64 statusField(const char* name, qint64 pid = 0)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray prefix = QByteArray(name) + ':';
@@ -52,14 +53,30 @@ double Bench::processCpuSeconds()
     return seconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
+double Bench::processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1.0;
+    // The name in parentheses may hold blanks and parentheses itself; the
+    // fields after it start with the state (field 3), utime and stime are
+    // fields 14 and 15.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1.0;
+    const double ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
 double Bench::wallSeconds()
 {
     return seconds(CLOCK_MONOTONIC);
 }
 
-qint64 Bench::peakResidentKiB()
+qint64 Bench::peakResidentKiB(qint64 pid)
 {
-    return statusField("VmHWM");
+    return statusField("VmHWM", pid);
 }
 
 qint64 Bench::residentKiB()

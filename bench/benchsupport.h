@@ -13,9 +13,14 @@ void locateSimulator();
 // CPU time of this process (all threads), in seconds.
 double processCpuSeconds();
 double wallSeconds();
+// User and system CPU time of another process (all threads) from
+// /proc/<pid>/stat, in seconds; -1 when it cannot be read. Its resolution is
+// a clock tick, 10 ms.
+double processCpuSeconds(qint64 pid);
 
-// From /proc/self/status, in KiB: the peak and the current resident size.
-qint64 peakResidentKiB();
+// From /proc/self/status (or another process's), in KiB: the peak and the
+// current resident size.
+qint64 peakResidentKiB(qint64 pid = 0);
 qint64 residentKiB();
 
 // Runs the event loop for the given time.

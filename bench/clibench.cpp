@@ -1,15 +1,21 @@
-// ulvaris-clibench [--units N,N,...] [--baud B]
+// ulvaris-clibench [--units N,N,...] [--baud B] [--runs R]
 //
 // The production program on a station: N simulated units at 9600 baud, all
-// doing "import --save" of a configuration that changes every setting and
-// both curves. Prints, for each N, the elapsed time (and its ratio to one
-// unit's), the program's CPU time per unit and its peak resident memory.
-// Figures only; nothing here passes or fails on time.
+// doing "import --save" of a configuration that changes every setting an
+// import writes and both curves. Prints, for each N, the elapsed time (and
+// its ratio to one unit's), the program's CPU time per unit, its peak
+// resident memory and the simulators' CPU time per unit, which they take
+// from the same cores, each against its goal. Figures only; nothing here
+// passes or fails on time. A run whose program ends with any status but 0,
+// or after which a unit does not hold the file, is a failed run.
 
 #include "benchsupport.h"
 #include "simprocess.h"
+#include "unitstate.h"
+#include "unit/comparison.h"
 #include "unit/configuration.h"
 #include "unit/configurationfile.h"
+#include "unit/parameternumbers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,20 +26,28 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cstdint>
 #include <fcntl.h>
 #include <memory>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
+constexpr double ratioGoal = 1.3;
+constexpr double cpuGoalMs = 20.0;
+constexpr double memoryGoalMiB = 40e6 / (1024.0 * 1024.0);
+
 struct Figures
 {
-    bool ok = false;
+    // Why the run failed; empty when the program ended with status 0.
+    QString failure;
     double elapsed = 0.0;
     double cpu = 0.0;
     qint64 peakKiB = 0;
@@ -50,8 +64,28 @@ QString cliProgram()
     return QFileInfo(beside).isExecutable() ? beside : here.filePath(QStringLiteral("../ulvaris-cli"));
 }
 
-// Runs the program to its end and takes its own resource use from wait4().
-Figures run(const QStringList& arguments)
+QString statusText(int status)
+{
+    switch (status) {
+    case 1:
+        return QStringLiteral("exit status 1, a unit failed");
+    case 2:
+        return QStringLiteral("exit status 2, a usage error");
+    case 3:
+        return QStringLiteral("exit status 3, a file or report error");
+    case 4:
+        return QStringLiteral("exit status 4, a unit differs");
+    default:
+        return QStringLiteral("exit status %1").arg(status);
+    }
+}
+
+// Runs the program to its end, its output into `outputFile`. The CPU time
+// comes from wait4(). The peak memory does not: a child's ru_maxrss also
+// holds the resident size of the process it was forked from (this one, with
+// its simulators' pipes) at the exec, so the program's own VmHWM is read
+// while it stands traced at its exit.
+Figures run(const QStringList& arguments, const QString& outputFile)
 {
     std::vector<QByteArray> storage{QFile::encodeName(cliProgram())};
     for (const QString& argument : arguments)
@@ -62,48 +96,123 @@ Figures run(const QStringList& arguments)
     argv.push_back(nullptr);
 
     Figures figures;
+    const int output = ::open(QFile::encodeName(outputFile).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (output < 0) {
+        figures.failure = QStringLiteral("cannot write %1").arg(outputFile);
+        return figures;
+    }
     QElapsedTimer clock;
     clock.start();
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only system calls between the fork and the exec.
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::dup2(output, STDOUT_FILENO);
+        ::dup2(output, STDERR_FILENO);
+        ::execve(argv.front(), argv.data(), environ);
+        ::_exit(127);
+    }
+    ::close(output);
+    if (pid < 0) {
+        figures.failure = QStringLiteral("cannot start %1").arg(cliProgram());
         return figures;
+    }
+
     int status = 0;
     rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return figures;
+    bool traced = false;
+    for (;;) {
+        if (::wait4(pid, &status, 0, &usage) != pid) {
+            figures.failure = QStringLiteral("lost the program");
+            return figures;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            break;
+        int passOn = 0;
+        if (!traced) {
+            // Stopped at the exec.
+            traced = true;
+            // Another exec (of a program that ULVARIS_CLI wraps) is an event
+            // to go on from, not a SIGTRAP to deliver.
+            ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+                     reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL));
+        } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            figures.peakKiB = Bench::peakResidentKiB(pid);
+        } else if (status >> 8 != (SIGTRAP | (PTRACE_EVENT_EXEC << 8))) {
+            passOn = WSTOPSIG(status);
+        }
+        ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(intptr_t(passOn)));
+    }
     figures.elapsed = clock.elapsed() / 1000.0;
     figures.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    figures.peakKiB = usage.ru_maxrss;
-    figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFSIGNALED(status))
+        figures.failure = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
+    else if (!traced && WEXITSTATUS(status) == 127)
+        figures.failure = QStringLiteral("cannot run %1").arg(cliProgram());
+    else if (WEXITSTATUS(status) != 0)
+        figures.failure = statusText(WEXITSTATUS(status));
     return figures;
 }
 
-// The simulator's factory configuration with every setting moved by one and
-// both curves replaced, so that the import writes all of it.
-bool writeChangedConfiguration(const QString& exported, const QString& path)
+// The last lines the program wrote, for a failed run.
+QString outputTail(const QString& outputFile)
+{
+    QFile file(outputFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines = lines.mid(qMax(0, lines.size() - 12));
+    return QStringLiteral("  ") + lines.join(QStringLiteral("\n  ")) + QLatin1Char('\n');
+}
+
+// The unit's export with every setting that an import writes moved by one
+// within the unit's range, and both curves replaced, so that the import
+// writes all of it and the unit accepts all of it. Left as they are: the
+// sensor in use, the output configuration and the DAC test mode (which
+// would change what the unit measures), and what an import never writes
+// (the DAC output, which follows the measurement, and the unit's own
+// offsets). Returns how many settings change, 0 on failure.
+int writeChangedConfiguration(const QString& exported, const QString& path)
 {
     std::optional<Configuration> configuration = Configuration::fromFile(exported);
     if (!configuration)
-        return false;
+        return 0;
+    const UnitState unit = UnitState::factory();
+    int changed = 0;
     for (Configuration::Parameter& parameter : configuration->parameters) {
-        // Left alone: the DAC output and its test mode, the output
-        // configuration and the sensor in use.
-        if (parameter.number == 5 || parameter.number == 28 || parameter.number == 2 || parameter.number == 3)
+        const int number = parameter.number;
+        if (number == Par::ConfiguredSensor || number == Par::OutputConfig || number == Par::DacTest
+            || Comparison::followsMeasurement(number) || Configuration::isUnitSpecific(number)
+            || !unit.hasParameter(number) || !unit.parameters.at(number).writable)
             continue;
-        parameter.value += parameter.value > 0 ? -1 : 1;
+        const SimParameter& range = unit.parameters.at(number);
+        parameter.value += parameter.value < range.maximum ? 1 : -1;
+        if (parameter.value < range.minimum)
+            return 0;
+        ++changed;
     }
     configuration->commands = QStringList{
         QStringLiteral("DIPC 0,\"Bench\",30000,110,12,5,80,4,0,0,20000,15000,40000,35000,65535,65535"),
         QStringLiteral("TCS 0,3,20000,4,40000,5,65535,6")};
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Text)
-        && ConfigurationFile::save(file, configuration->toDocument());
+            && ConfigurationFile::save(file, configuration->toDocument())
+        ? changed
+        : 0;
+}
+
+double simulatorsCpu(const std::vector<std::unique_ptr<SimProcess>>& units)
+{
+    double total = 0.0;
+    for (const auto& unit : units)
+        total += qMax(0.0, Bench::processCpuSeconds(unit->processId()));
+    return total;
+}
+
+QString marked(const QString& figure, bool met)
+{
+    return met ? figure : figure + QLatin1Char('!');
 }
 
 }
@@ -112,61 +221,113 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     Bench::locateSimulator();
-    QList<int> counts{1, 4, 16};
+    QList<int> counts{1, 16, 64};
     QString baud = QStringLiteral("9600");
+    int runs = 1;
     const QStringList arguments = app.arguments();
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments.at(i) == QLatin1String("--units")) {
             counts.clear();
             for (const QString& count : arguments.at(i + 1).split(QLatin1Char(',')))
-                counts.append(count.toInt());
+                counts.append(qMax(1, count.toInt()));
         } else if (arguments.at(i) == QLatin1String("--baud")) {
             baud = arguments.at(i + 1);
+        } else if (arguments.at(i) == QLatin1String("--runs")) {
+            runs = qMax(1, arguments.at(i + 1).toInt());
         }
     }
+    // Every ratio is to one unit's time.
+    counts.removeAll(1);
+    counts.prepend(1);
 
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    const QString exported = home.filePath(QStringLiteral("factory.xml"));
+    const QString changed = home.filePath(QStringLiteral("changed.xml"));
+    const QString output = home.filePath(QStringLiteral("output.txt"));
+
     QTextStream out(stdout);
-    out << "ulvaris-cli import --save of a whole changed configuration, " << baud << " baud\n";
-    out << Bench::formatRow(QStringLiteral("units"), QStringLiteral("elapsed s (x one) | CPU ms/unit | peak MiB"))
-        << '\n';
+    bool announced = false;
+    const QString columns = QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6\n");
 
     double single = 0.0;
     for (const int count : qAsConst(counts)) {
-        std::vector<std::unique_ptr<SimProcess>> units;
-        QStringList ports;
-        for (int i = 0; i < count; ++i) {
-            units.push_back(std::make_unique<SimProcess>());
-            if (!units.back()->start({QStringLiteral("--baud"), baud})) {
-                out << "the simulator did not start\n";
+        for (int round = 0; round < runs; ++round) {
+            // Fresh units each time, so that every import finds the factory
+            // settings and writes all of them.
+            std::vector<std::unique_ptr<SimProcess>> units;
+            QStringList ports;
+            for (int i = 0; i < count; ++i) {
+                units.push_back(std::make_unique<SimProcess>());
+                if (!units.back()->start({QStringLiteral("--baud"), baud})) {
+                    out << "the simulator did not start\n";
+                    return 1;
+                }
+                ports << QStringLiteral("--port") << units.back()->portName();
+            }
+            if (!announced) {
+                const Figures exporting =
+                    run({QStringLiteral("--port"), units.front()->portName(), QStringLiteral("export"), exported}, output);
+                const int settings = exporting.failure.isEmpty() ? writeChangedConfiguration(exported, changed) : 0;
+                if (settings == 0) {
+                    out << "the configuration could not be prepared: "
+                        << (exporting.failure.isEmpty() ? QStringLiteral("the export is unusable") : exporting.failure)
+                        << '\n' << outputTail(output);
+                    return 1;
+                }
+                out << QStringLiteral("(ulvaris-cli import --save, %1 baud: %2 settings and both curves changed; "
+                                      "%3 cores)\n")
+                           .arg(baud)
+                           .arg(settings)
+                           .arg(::sysconf(_SC_NPROCESSORS_ONLN));
+                out << columns.arg(QStringLiteral("units"), QStringLiteral("elapsed s"), QStringLiteral("x one unit"),
+                                   QStringLiteral("program CPU ms/unit"), QStringLiteral("program peak MiB"),
+                                   QStringLiteral("simulators' CPU ms/unit"));
+                out << columns.arg(QStringLiteral("goals"), 5)
+                           .arg(QString(), 9)
+                           .arg(QStringLiteral("<= %1").arg(ratioGoal, 0, 'f', 2), 10)
+                           .arg(QStringLiteral("<= %1").arg(cpuGoalMs, 0, 'f', 0), 19)
+                           .arg(QStringLiteral("<= %1").arg(memoryGoalMiB, 0, 'f', 1), 16)
+                           .arg(QString(), 23);
+                out.flush();
+                announced = true;
+            }
+
+            const double simulatorsBefore = simulatorsCpu(units);
+            const Figures figures =
+                run(ports + QStringList{QStringLiteral("import"), QStringLiteral("--save"), changed}, output);
+            const double simulators = simulatorsCpu(units) - simulatorsBefore;
+            if (!figures.failure.isEmpty()) {
+                out << count << " units: the import failed (" << figures.failure << ")\n" << outputTail(output);
                 return 1;
             }
-            ports << QStringLiteral("--port") << units.back()->portName();
+            // Not measured: every unit is to hold the file now, the settings
+            // that a refused value would leave out included.
+            const Figures verify = run(ports + QStringList{QStringLiteral("verify"), changed}, output);
+            if (!verify.failure.isEmpty()) {
+                out << count << " units: the import ended with status 0, but the units do not all hold the file ("
+                    << verify.failure << ")\n" << outputTail(output);
+                return 1;
+            }
+
+            if (count == 1 && round == 0)
+                single = figures.elapsed;
+            const double ratio = figures.elapsed / single;
+            const double cpuMs = 1000.0 * figures.cpu / count;
+            const double peakMiB = figures.peakKiB / 1024.0;
+            out << columns.arg(count, 5)
+                       .arg(figures.elapsed, 9, 'f', 2)
+                       .arg(marked(QString::number(ratio, 'f', 2), ratio <= ratioGoal), 10)
+                       .arg(marked(QString::number(cpuMs, 'f', 1), cpuMs <= cpuGoalMs), 19)
+                       .arg(figures.peakKiB > 0 ? marked(QString::number(peakMiB, 'f', 1), peakMiB <= memoryGoalMiB)
+                                                : QStringLiteral("-"),
+                            16)
+                       .arg(1000.0 * simulators / count, 23, 'f', 0);
+            out.flush();
         }
-        const QString exported = home.filePath(QStringLiteral("factory.xml"));
-        const QString changed = home.filePath(QStringLiteral("changed.xml"));
-        if (!run({QStringLiteral("--port"), units.front()->portName(), QStringLiteral("export"), exported}).ok
-            || !writeChangedConfiguration(exported, changed)) {
-            out << "the configuration could not be prepared\n";
-            return 1;
-        }
-        const Figures figures = run(ports + QStringList{QStringLiteral("import"), QStringLiteral("--save"), changed});
-        if (!figures.ok) {
-            out << count << " units: the import did not succeed on every unit\n";
-            return 1;
-        }
-        if (count == 1 || single == 0.0)
-            single = figures.elapsed;
-        out << Bench::formatRow(QString::number(count),
-                                QStringLiteral("%1 (%2) | %3 | %4")
-                                    .arg(figures.elapsed, 0, 'f', 2)
-                                    .arg(figures.elapsed / single, 0, 'f', 2)
-                                    .arg(1000.0 * figures.cpu / count, 0, 'f', 0)
-                                    .arg(figures.peakKiB / 1024.0, 0, 'f', 1))
-            << '\n';
-        out.flush();
     }
+    out << "(a figure marked ! misses its goal; 38.1 MiB is 40 MB; the simulators' CPU is counted in clock\n"
+           " ticks of 10 ms)\n";
     return 0;
 }
