@@ -11,10 +11,6 @@
 #include <QTextCodec>
 #include <QTextDecoder>
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-
 namespace {
 const QChar ack(0x06);
 const QChar nak(0x15);
@@ -217,35 +213,15 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
             ++statistics.retransmissions;
         sinceTransmission.start();
         timer.start(answerTimeout(command));
-        const QString failure = writeRequest(request.toUtf8());
-        if (!failure.isEmpty())
-            loseConnectionLater(failure);
+        const QByteArray bytes = request.toUtf8();
+        if (port->write(bytes) != bytes.size())
+            loseConnectionLater(port->errorString());
         emit q->sigRawDataWritten(request);
         linkState = 1;
         return;
     }
 
     dropHead(attempts > 0 && refusals == attempts);
-}
-
-// Straight to the descriptor while nothing waits in the port's buffer:
-// through the buffer, every request costs the event loop three more rounds
-// (the write notifier's, and two for switching it on and off), which adds
-// up when one program drives many units. What the line does not take at once
-// goes through the buffer after all, behind the part written.
-QString DevicePrivate::writeRequest(const QByteArray& bytes)
-{
-    qint64 written = 0;
-    if (port->bytesToWrite() == 0 && port->handle() >= 0) {
-        const ssize_t n = ::write(port->handle(), bytes.constData(), size_t(bytes.size()));
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return QString::fromLocal8Bit(std::strerror(errno));
-        written = qMax<qint64>(0, n);
-    }
-    const qint64 rest = bytes.size() - written;
-    if (rest > 0 && port->write(bytes.constData() + written, rest) != rest)
-        return port->errorString();
-    return QString();
 }
 
 void DevicePrivate::dropHead(bool refused)

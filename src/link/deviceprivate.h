@@ -63,8 +63,6 @@ private slots:
 
 private:
     void transmit(Command* command, bool retransmission);
-    // The request's bytes to the port; the system's reason when it fails.
-    QString writeRequest(const QByteArray& bytes);
     void processData(const QString& line);
     void clearQueue();
     // Drops the head after its last transmission: refused by the unit (the
