@@ -160,6 +160,7 @@ private slots:
         // Each record went in when its unit was done: in the order they
         // ended, the silent one last.
         QMap<QString, QString> results;
+        QSet<QString> serials;
         for (const QByteArray& line : records.readAll().split('\n')) {
             if (line.isEmpty())
                 continue;
@@ -169,7 +170,7 @@ private slots:
             if (record.value(QStringLiteral("result")).toString() == QLatin1String("ok")) {
                 // Each simulator has a serial number of its own.
                 QVERIFY(record.value(QStringLiteral("unit")).toString().endsWith(QLatin1String("_fw-2.4")));
-                QVERIFY(!record.value(QStringLiteral("serial")).toString().isEmpty());
+                serials.insert(record.value(QStringLiteral("serial")).toString());
                 QCOMPARE(record.value(QStringLiteral("firmware")).toString(), QStringLiteral("2.4"));
                 QCOMPARE(record.value(QStringLiteral("details")).toArray().size(), 2);
             } else {
@@ -178,6 +179,8 @@ private slots:
             }
         }
         QCOMPARE(results.size(), 4);
+        QCOMPARE(serials.size(), 3);
+        QVERIFY(!serials.contains(QString()));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(results.value(units.at(i)->portName()), i == 1 ? QStringLiteral("failed") : QStringLiteral("ok"));
         // One line per unit names the port and what became of it.
