@@ -5,6 +5,12 @@
 // bytes 0xFE and 0xFF never occur in UTF-8 text: 0xFF ends a read (what
 // follows arrives as the next chunk) and 0xFE lets the answer time-out
 // expire at that point.
+//
+// One pseudo-terminal and one open link serve the whole run: opening a
+// serial port takes a lock file and dozens of ioctls, which cost more than
+// an input itself. After each input the link is put back as an opening
+// leaves it, with every command idle, and the models that an input uses are
+// made for it, so that an input that crashes does so again on its own.
 
 #include "commands/cmdany.h"
 #include "commands/cmdcinfo.h"
@@ -16,15 +22,21 @@
 #include "commands/cmdtcs.h"
 #include "commands/cmdversion.h"
 #include "fuzzsupport.h"
+#include "link/command.h"
 #include "link/device.h"
 #include "link/deviceprivate.h"
 #include "models/curve.h"
 #include "models/parametermodel.h"
 #include "models/sensormodel.h"
 #include "models/temperaturecurvemodel.h"
+#include "runs/transfer.h"
+#include "unit/parameternumbers.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QMetaObject>
+#include <QPointer>
+#include <QSet>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -50,6 +62,11 @@ struct Setup
         path = QString::fromLocal8Bit(name);
 
         d = device.findChild<DevicePrivate*>();
+        initialConfig = d->config;
+        // Looked up once: by name it would be looked up at every 0xFE.
+        timeout = d->metaObject()->method(d->metaObject()->indexOfSlot("sltTimerTimeout()"));
+        if (!timeout.isValid())
+            std::abort();
         any = new CmdAny(&device);
         par = new CmdPar(&device);
         pinfo = new CmdPinfo(&device);
@@ -59,10 +76,90 @@ struct Setup
         curveCommand = new CmdCurve(&device);
         tcs = new CmdTcs(&device);
         version = new CmdVersion(&device);
+        const QObjectList children = device.children();
+        lasting = QSet<QObject*>(children.begin(), children.end());
+
+        if (!device.open(path))
+            std::abort();
+        quiesce();
+    }
+
+    // The link as an opening leaves it. Reopened only when the input before
+    // closed it.
+    void begin()
+    {
+        if (!device.isOpen()) {
+            if (!device.open(path))
+                std::abort();
+            quiesce();
+        }
+        d->outputModeCommand->read(Par::OutputConfig);
+        emit device.sigConnectionChanged(true);
+    }
+
+    void end()
+    {
+        // An answer time-out expires only where the input says so; one
+        // expiring while the events below run would depend on the speed
+        // of the machine.
+        d->timer.stop();
+        // Lets the port write out what was requested, so that its buffer
+        // does not grow from input to input, and runs what the input left
+        // for the event loop.
+        QCoreApplication::processEvents();
+        quiesce();
+        dropModels();
+        drain();
+    }
+
+    // Made only for the inputs that use them, and new for each: they keep
+    // what they were last told.
+    void makeModels()
+    {
         curve = new Curve(&device);
         parameters = new ParameterModel(&device);
-        sensors = new SensorModel(&device);
-        temperatures = new TemperatureCurveModel(&device);
+        sensors = new SensorModel(&device, &device);
+        temperatures = new TemperatureCurveModel(&device, &device);
+    }
+
+    void dropModels()
+    {
+        delete curve;
+        curve = nullptr;
+        // The models with their commands, which are the device's children.
+        QList<QPointer<QObject>> added;
+        for (QObject* child : device.children()) {
+            if (!lasting.contains(child))
+                added.append(child);
+        }
+        for (const QPointer<QObject>& child : qAsConst(added))
+            delete child.data();
+    }
+
+    // Nothing queued, no run, no half line, no half character, every command
+    // idle, the counts at zero: what a closing and an opening leave, short of
+    // asking for the output mode. One difference stays: the decoder has seen
+    // text before, so a byte order mark at the start of an input is taken as
+    // a character rather than dropped.
+    void quiesce()
+    {
+        // In the order of a closing.
+        d->transfer->halt(Device::TransferResult::CutOff);
+        while (!d->queue.isEmpty())
+            d->queue.takeFirst()->fail();
+        emit device.sigConnectionChanged(false);
+        d->transfer->reportHalt();
+
+        d->timer.stop();
+        // A line end completes any character whose first bytes the decoder
+        // holds; with the queue empty the line goes nowhere.
+        d->linkState = 0;
+        d->receive(QByteArray("\n"));
+        d->lineBuffer.clear();
+        d->attempts = 0;
+        d->refusals = 0;
+        d->statistics = Device::LinkStatistics();
+        d->config = initialConfig;
     }
 
     void drain()
@@ -77,6 +174,8 @@ struct Setup
     QString path;
     Device device;
     DevicePrivate* d = nullptr;
+    QMetaMethod timeout;
+    int initialConfig = 0;
     CmdAny* any;
     CmdPar* par;
     CmdPinfo* pinfo;
@@ -86,10 +185,12 @@ struct Setup
     CmdCurve* curveCommand;
     CmdTcs* tcs;
     CmdVersion* version;
-    Curve* curve;
-    ParameterModel* parameters;
-    SensorModel* sensors;
-    TemperatureCurveModel* temperatures;
+    Curve* curve = nullptr;
+    ParameterModel* parameters = nullptr;
+    SensorModel* sensors = nullptr;
+    TemperatureCurveModel* temperatures = nullptr;
+    // The device's own commands and runs, and the commands above.
+    QSet<QObject*> lasting;
 };
 
 Setup* setup = nullptr;
@@ -98,8 +199,10 @@ Setup* setup = nullptr;
 enum Flag : uint8_t {
     Export = 0x01,
     // What the calibration page does on a give-up: close the link from
-    // inside the device's own signal.
-    CloseOnTimeout = 0x02,
+    // inside the device's own signal. Four bits, so that few inputs close
+    // the link: the opening that the next input needs takes the port's lock
+    // file, written through to the disk, and costs as much as a few inputs.
+    CloseOnTimeout = 0x72,
     Models = 0x04,
     Teach = 0x08
 };
@@ -120,16 +223,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Setup& s = *setup;
     const uint8_t flags = data[0];
 
-    // A fresh link: the line state of the input before is gone.
-    s.device.close();
-    s.d->receive(QByteArray("\n"));
-    s.d->lineBuffer.clear();
-    s.d->linkState = 0;
-    if (!s.device.open(s.path))
-        std::abort();
+    s.begin();
 
     QMetaObject::Connection closer;
-    if (flags & CloseOnTimeout)
+    if ((flags & CloseOnTimeout) == CloseOnTimeout)
         closer = QObject::connect(&s.device, &Device::sigTimeout, &s.device, [&s] { s.device.close(); });
 
     s.any->send(QStringLiteral("VERSN\n"));
@@ -144,6 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.tcs->read();
     s.version->read();
     if (flags & Models) {
+        s.makeModels();
         s.curve->read(1);
         s.parameters->reload();
         s.sensors->reload();
@@ -159,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             s.d->receive(chunk);
             chunk.clear();
             if (c == '\xfe')
-                QMetaObject::invokeMethod(s.d, "sltTimerTimeout");
+                s.timeout.invoke(s.d);
             continue;
         }
         chunk.append(c);
@@ -167,9 +265,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.d->receive(chunk);
 
     QObject::disconnect(closer);
-    // Lets the port write out what was requested, so that its buffer does
-    // not grow from input to input.
-    QCoreApplication::processEvents();
-    s.drain();
+    s.end();
     return 0;
 }

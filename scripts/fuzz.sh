@@ -33,12 +33,28 @@ for t in $targets; do
     corpus=$build/corpus/$t
     artifacts=$build/artifacts/$t
     mkdir -p "$corpus" "$artifacts"
+    # The longest input a target is given: many answers for the link, a long
+    # answer line for the commands, and for configuration files room to pass
+    # each of the reader's bounds: 4,097 elements of 4 bytes, 17 levels, and
+    # a tag or text over 16 KiB, which the reader sees only in a file of
+    # about 24 KiB or more.
+    case $t in
+        configuration) maxlen=32768 ;;
+        *) maxlen=8192 ;;
+    esac
+    # The link's port, commands and timers last from input to input, so that
+    # one input in five ends holding more memory than it began with, and
+    # libFuzzer's leak check after each of those took most of the time.
+    # Leaks still fail the run: the sanitizer looks for unreachable memory
+    # when the run ends.
+    leaks=1
+    [ "$t" = receive ] && leaks=0
     if [ -n "$ci" ]; then
         # Inputs per target, for about 20 s each on two cores.
         case $t in
-            receive) runs=6000 ;;
+            receive) runs=45000 ;;
             commands) runs=60000 ;;
-            *) runs=12000 ;;
+            *) runs=60000 ;;
         esac
         rm -rf "$corpus"
         mkdir -p "$corpus"
@@ -49,10 +65,12 @@ for t in $targets; do
         echo "== fuzz-$t for ${seconds} s"
     fi
     # The first folder takes what the run finds; the committed seeds are
-    # only read.
+    # only read. Nobody else writes to it, so it is not read again while the
+    # run goes on (-reload=0).
     # shellcheck disable=SC2086
     if ! QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz-$t" $limits \
-        -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -max_len=$maxlen -detect_leaks=$leaks -reload=0 \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "$corpus" "$root/fuzz/corpus/$t" \
         >"$build/fuzz-$t.log" 2>&1; then
         echo "fuzz-$t failed; see $build/fuzz-$t.log and $artifacts" >&2
