@@ -374,6 +374,11 @@ private slots:
             << configuration(twoParameters,
                    "<commands>" + QByteArray("<command>TCS 0,0</command>\n").repeated(34791) + "</commands>")
             << QStringLiteral("holds more than 4096 elements");
+        QTest::newRow("name of 21 kB")
+            << configuration(QByteArray(twoParameters).replace("<number>5</number>",
+                                 "<number>5</number><name>" + QByteArray(21 * 1024, 'x') + "</name>"),
+                   twoCommands)
+            << QStringLiteral("line 3: holds a tag or text longer than 16384 bytes");
         QTest::newRow("60,000 attributes")
             << configuration(twoParameters, twoCommands)
                    .replace("<ulvaris>", "<ulvaris" + [] {
@@ -426,6 +431,10 @@ private slots:
         QTest::newRow("nested to the limit")
             << configuration(QByteArray(twoParameters).replace("<value>7</value>",
                    "<value>7</value>" + QByteArray("<a>").repeated(13) + QByteArray("</a>").repeated(13)),
+                   twoCommands);
+        QTest::newRow("name of 15 kB")
+            << configuration(QByteArray(twoParameters).replace("<number>5</number>",
+                                 "<number>5</number><name>" + QByteArray(15 * 1024, 'x') + "</name>"),
                    twoCommands);
         QTest::newRow("windows line ends") << configuration(twoParameters, twoCommands).replace("\n", "\r\n");
         QTest::newRow("text in pieces")

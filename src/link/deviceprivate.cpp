@@ -194,7 +194,9 @@ void DevicePrivate::setTimeoutInterval(int milliseconds)
 void DevicePrivate::transmit(Command* command, bool retransmission)
 {
     if (retransmission) {
-        if (port->isOpen())
+        // What is left of the failed exchange is dropped; readAll() would
+        // allocate a whole read buffer even when nothing is there.
+        if (port->isOpen() && port->bytesAvailable() > 0)
             port->readAll();
         lineBuffer.clear();
     } else {

@@ -142,7 +142,8 @@ bool ConfigurationReader::parse(const QByteArray& data, QVector<Node>* nodes)
     QVector<int> open{0};
     int elements = 0;
     int fed = 0;
-    int fedAtToken = 0;
+    // Where the last whole token ended.
+    qint64 tokenEnd = 0;
     // Whether the last node appended is a text run that more text continues:
     // the stream reader may split one text where a piece of input ends.
     bool textOpen = false;
@@ -159,14 +160,14 @@ bool ConfigurationReader::parse(const QByteArray& data, QVector<Node>* nodes)
                     return fail(tr("is empty"));
                 return fail(reader.lineNumber(), tr("ends too early: %1").arg(reader.errorString()));
             }
-            if (fed - fedAtToken > maxTokenSize)
+            if (fed - tokenEnd > maxTokenSize)
                 return fail(reader.lineNumber(), tr("holds a tag or text longer than %1 bytes").arg(maxTokenSize));
             const int size = qMin(chunkSize, data.size() - fed);
             reader.addData(data.mid(fed, size));
             fed += size;
             continue;
         }
-        fedAtToken = fed;
+        tokenEnd = reader.characterOffset();
         if (token == QXmlStreamReader::EndDocument)
             break;
 

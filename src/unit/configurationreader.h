@@ -31,7 +31,9 @@ public:
     static constexpr int maxDepth = 16;
     // An export holds about 150 elements.
     static constexpr int maxElements = 4096;
-    // The longest line of an export is a curve of about 1 kB.
+    // The longest line of an export is a curve of about 1 kB. Checked
+    // whenever the reader needs more input, so a longer one is refused at
+    // the latest one piece (4 kB) past it.
     static constexpr int maxTokenSize = 16 * 1024;
 
     // "-" reads standard input.
