@@ -44,15 +44,20 @@ private:
 
     // Its own settings and data folders, so that it meets neither the
     // user's snapshots nor the user's passwords.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment result = QProcessEnvironment::systemEnvironment();
+        result.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        result.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        result.remove(QStringLiteral("QT_LOGGING_RULES"));
+        return result;
+    }
+
     // `input`, when given, is what it reads on standard input.
     Run cli(const QStringList& arguments, int timeoutMs = 60000, const QByteArray& input = QByteArray())
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(environment());
         if (input.isNull())
             process.setStandardInputFile(QProcess::nullDevice());
         QSignalSpy finished(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
@@ -241,10 +246,7 @@ private slots:
         QFile::remove(report);
 
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(environment());
         process.start(program(), {QStringLiteral("--port"), unit.portName(), QStringLiteral("--report"), report,
                                   QStringLiteral("import"), file});
         QVERIFY(process.waitForStarted(5000));
@@ -288,10 +290,7 @@ private slots:
         const QString report = home.filePath(QStringLiteral("killed.jsonl"));
         QFile::remove(report);
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(environment());
         process.start(program(), {QStringLiteral("--port"), fast.portName(), QStringLiteral("--port"),
                                   slow.portName(), QStringLiteral("--report"), report, QStringLiteral("info")});
         QVERIFY(process.waitForStarted(5000));

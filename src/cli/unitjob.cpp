@@ -8,7 +8,6 @@
 #include "runs/snapshots.h"
 #include "unit/comparison.h"
 #include "unit/configurationfile.h"
-#include "unit/configurationreader.h"
 #include "unit/parameternumbers.h"
 #include "version.h"
 
@@ -259,14 +258,12 @@ void UnitJob::afterReading()
 void UnitJob::restoreLatest()
 {
     const SnapshotStore store = snapshots ? snapshots->store() : SnapshotStore();
+    // The list read and checked each snapshot already.
     for (const SnapshotStore::Entry& entry : store.list(jobRecord.unit)) {
         if (!entry.configuration)
             continue;
-        ConfigurationReader reader;
-        if (!reader.readFile(entry.path))
-            continue;
-        setSource(entry.path, reader.sha256());
-        startSession(reader.configuration());
+        setSource(entry.path, entry.sha256);
+        startSession(*entry.configuration);
         return;
     }
     fail(QStringLiteral("there is no readable snapshot of this unit (%1) to restore").arg(jobRecord.unit));
@@ -572,12 +569,10 @@ void UnitJob::complete()
         succeed();
         return;
     }
-    if (!skipped.isEmpty() && !options.skipUnfit) {
-        const QStringList details = jobRecord.details;
-        differ(details);
-        return;
-    }
-    finish(options.verify ? JobRecord::Result::Ok : JobRecord::Result::Unverified);
+    if (!skipped.isEmpty() && !options.skipUnfit)
+        finish(JobRecord::Result::Differs);
+    else
+        finish(options.verify ? JobRecord::Result::Ok : JobRecord::Result::Unverified);
 }
 
 void UnitJob::differ(const QStringList& details)

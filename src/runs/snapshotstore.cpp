@@ -2,6 +2,7 @@
 
 #include "runs/runslogging.h"
 #include "unit/configurationfile.h"
+#include "unit/configurationreader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -126,9 +127,15 @@ QVector<SnapshotStore::Entry> SnapshotStore::list(const QString& unitKey) const
     for (const QFileInfo& file : files) {
         Entry entry;
         entry.path = file.absoluteFilePath();
-        if (parseName(file.fileName(), &entry.time, &entry.reason))
-            entry.configuration = Configuration::fromFile(entry.path, &entry.error);
-        else
+        if (parseName(file.fileName(), &entry.time, &entry.reason)) {
+            ConfigurationReader reader;
+            if (reader.readFile(entry.path)) {
+                entry.configuration = reader.configuration();
+                entry.sha256 = reader.sha256();
+            } else {
+                entry.error = reader.errorString();
+            }
+        } else
             entry.time = file.lastModified().toUTC();
         entries.append(entry);
     }

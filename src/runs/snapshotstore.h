@@ -40,6 +40,8 @@ public:
         // Empty for a damaged or foreign file; `error` then says why.
         std::optional<Configuration> configuration;
         QString error;
+        // The SHA-256 of the file as read, in hex.
+        QString sha256;
     };
 
     static constexpr int kept = 100;
