@@ -529,7 +529,9 @@ void UnitJob::sltSessionFinished(Device::TransferResult result)
         break;
     }
     default:
-        fail(lastMessage.isEmpty() ? QStringLiteral("the import failed") : lastMessage.simplified());
+        // The session's message follows its end; its text is known already.
+        fail(session->finishMessage().isEmpty() ? QStringLiteral("the import failed")
+                                                : session->finishMessage().simplified());
         break;
     }
 }

@@ -216,6 +216,7 @@ QString ImportSession::leftOutText() const
 void ImportSession::finish(Device::TransferResult result, Device::MessageLevel level, const QString& text)
 {
     currentStage = Stage::Idle;
+    finishText = text;
     emit sigFinished(result);
     emit sigMessage(level, title(), text);
 }

@@ -58,6 +58,9 @@ public:
     int linesChosen() const { return written.parameters.size() + written.commands.size(); }
     // The chosen rows as they go into the unit, parameters first.
     const Configuration& chosen() const { return written; }
+    // What the last run's end told the user (also sent as sigMessage, after
+    // sigFinished).
+    QString finishMessage() const { return finishText; }
     // The unit as read before anything was written.
     const UnitConfiguration& unitBefore() const { return before; }
 
@@ -94,6 +97,7 @@ private:
     int writtenLines = 0;
     Comparison review;
     Comparison verification;
+    QString finishText;
 };
 
 #endif
