@@ -1,5 +1,6 @@
 #include "tabs/comparedialog.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -7,7 +8,8 @@
 namespace {
 
 // A unit with two settings and a file that changes both, one beyond range.
-Comparison comparison()
+// With a serial number, the file names the unit it was read from.
+Comparison comparison(const QString& fileSerial = QString())
 {
     UnitConfiguration unit;
     ParameterInfo address;
@@ -22,10 +24,23 @@ Comparison comparison()
     averaging.name = QStringLiteral("Averaging");
     averaging.maximum = 64;
     averaging.value = 4;
-    unit.descriptions = {address, averaging};
+    ParameterInfo serial;
+    serial.name = QStringLiteral("Serial Number");
+    serial.value = 24011731;
+    unit.descriptions = {serial, address, averaging};
+    unit.firmware = QStringLiteral("1.4.2");
     Configuration file;
     file.parameters = {{1, QString(), 17}, {9, QString(), 100}};
+    if (!fileSerial.isEmpty())
+        file.parameters.prepend({0, QStringLiteral("Serial Number"), fileSerial.toInt()});
     return Comparison::between(unit, file);
+}
+
+// Toggles a row's check box as a user does, with the space key.
+void pressSpace(QTreeWidget* rows, int row)
+{
+    rows->setCurrentItem(rows->topLevelItem(row), 0);
+    QTest::keyClick(rows, Qt::Key_Space);
 }
 
 }
@@ -41,20 +56,52 @@ private slots:
     {
         CompareDialog dialog(comparison(), CompareDialog::Mode::Choose, CompareDialog::Source::File,
                              QStringLiteral("Import"));
+        dialog.show();
         auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("differences"));
         auto* action = dialog.findChild<QPushButton*>(QStringLiteral("actionButton"));
         QCOMPARE(rows->topLevelItemCount(), 2);
         QCOMPARE(rows->topLevelItem(1)->text(4), QStringLiteral("Outside the unit's range 1 to 64."));
+        QCOMPARE(rows->headerItem()->text(2), QStringLiteral("In the unit"));
+        QCOMPARE(rows->headerItem()->text(3), QStringLiteral("In the file"));
         QCOMPARE(dialog.choice(), (QVector<bool>{true, false}));
         QVERIFY(action->isEnabled());
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("summary"))->text(),
+                 QStringLiteral("2 read from the file · 1 to change · 0 unchanged · 0 read-only · 0 not in the unit · "
+                                "1 outside the range"));
+        // The file does not say where it comes from: no banner.
+        QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("originBanner")));
+
+        // A row that does not fit cannot be ticked, and is never chosen.
+        pressSpace(rows, 1);
+        QCOMPARE(rows->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        rows->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QCOMPARE(dialog.choice(), (QVector<bool>{true, false}));
 
         // Nothing checked: nothing to write, so no button to write it.
-        rows->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        pressSpace(rows, 0);
+        QCOMPARE(rows->topLevelItem(0)->checkState(0), Qt::Unchecked);
         QCOMPARE(dialog.choice(), (QVector<bool>{false, false}));
         QVERIFY(!action->isEnabled());
-        rows->topLevelItem(1)->setCheckState(0, Qt::Checked);
-        QCOMPARE(dialog.choice(), (QVector<bool>{false, true}));
+        pressSpace(rows, 0);
+        QCOMPARE(dialog.choice(), (QVector<bool>{true, false}));
         QVERIFY(action->isEnabled());
+    }
+
+    void fileOfAnotherUnitSaysSo()
+    {
+        CompareDialog other(comparison(QStringLiteral("23999999")), CompareDialog::Mode::Choose,
+                            CompareDialog::Source::File, QStringLiteral("Import"));
+        auto* banner = other.findChild<QLabel*>(QStringLiteral("originBanner"));
+        QVERIFY(banner);
+        QVERIFY(banner->text().contains(QStringLiteral("serial number 23999999, firmware unknown")));
+        QVERIFY(banner->text().contains(QStringLiteral("serial number 24011731, firmware 1.4.2")));
+        // The serial number is a row of its own, read-only.
+        QVERIFY(other.findChild<QLabel*>(QStringLiteral("summary"))->text().contains(QStringLiteral("1 read-only")));
+
+        CompareDialog same(comparison(QStringLiteral("24011731")), CompareDialog::Mode::Choose,
+                           CompareDialog::Source::File, QStringLiteral("Import"));
+        QVERIFY(!same.findChild<QLabel*>(QStringLiteral("originBanner")));
+        QVERIFY(same.findChild<QLabel*>(QStringLiteral("summary"))->text().contains(QStringLiteral("1 unchanged")));
     }
 
     void viewingOnly()
@@ -63,7 +110,7 @@ private slots:
                              QStringLiteral("Compare"));
         auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("differences"));
         QCOMPARE(rows->topLevelItemCount(), 2);
-        QCOMPARE(rows->headerItem()->text(3), QStringLiteral("Snapshot"));
+        QCOMPARE(rows->headerItem()->text(3), QStringLiteral("In the snapshot"));
         QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("actionButton")));
         QCOMPARE(rows->topLevelItem(0)->data(0, Qt::CheckStateRole), QVariant());
     }

@@ -1,3 +1,5 @@
+#include "link/device.h"
+#include "models/curve.h"
 #include "unit/comparison.h"
 #include "unit/configuration.h"
 
@@ -35,6 +37,7 @@ UnitConfiguration unit()
         description(8, "Filter Time", true, 0, 1000, 20),
         description(9, "Averaging", true, 1, 64, 4),
         description(14, "Output Lower Distance", true, 0, 65535, 6554, ParameterInfo::Millimetre, 1.0, 2),
+        description(20, "DAC Offset", true, -1000, 1000, -37),
         description(21, "Oscillator Voltage", false, 0, 65535, 0),
         description(22, "Oscillator Current", true, 0, 65535, 30000, ParameterInfo::Percent, 100.0 / 65535.0),
     };
@@ -60,6 +63,14 @@ Configuration with(int number, int value)
     }
     if (!found)
         c.parameters.append({number, QStringLiteral("P%1").arg(number), value});
+    return c;
+}
+
+// A file that names the unit it was read from, as a snapshot does.
+Configuration from(int serial, int number, int value)
+{
+    Configuration c = with(number, value);
+    c.parameters.prepend({0, QStringLiteral("Serial Number"), serial});
     return c;
 }
 
@@ -114,8 +125,15 @@ private slots:
             << with(1, 0) << QStringList{QStringLiteral("Bus Address|out of range|1|0")};
         QTest::newRow("a parameter the unit does not have")
             << with(40, 3) << QStringList{QStringLiteral("P40|unknown||3")};
-        QTest::newRow("the unit's own adjustment")
-            << with(20, 3) << QStringList{QStringLiteral("P20|unit-specific||3")};
+        // Only a file read from this very unit carries its own offsets back.
+        QTest::newRow("the unit's own adjustment, origin unknown")
+            << with(20, 3) << QStringList{QStringLiteral("DAC Offset|unit-specific|-37|3")};
+        QTest::newRow("the unit's own adjustment, from this unit")
+            << from(24011731, 20, 3) << QStringList{QStringLiteral("DAC Offset|fits|-37|3")};
+        QTest::newRow("the unit's own adjustment, from another unit")
+            << from(23999999, 20, 3)
+            << QStringList{QStringLiteral("Serial Number|read-only|24011731|23999999"),
+                   QStringLiteral("DAC Offset|unit-specific|-37|3")};
         QTest::newRow("a unit beside the raw value")
             << with(22, 65535) << QStringList{QStringLiteral("Oscillator Current|fits|46 % (30000)|100 % (65535)")};
         // Millimetres need the sensor's curve, which is not at hand here.
@@ -146,6 +164,7 @@ private slots:
         QFETCH(QStringList, expected);
 
         const Comparison comparison = Comparison::between(unit(), wanted);
+        QCOMPARE(comparison.comparedCount() - comparison.unchangedCount(), comparison.rows().size());
 
         QStringList actual;
         for (const Comparison::Row& row : comparison.rows())
@@ -157,6 +176,20 @@ private slots:
             QCOMPARE(comparison.defaultChoice().at(i),
                 fit == Comparison::Fit::Fits || fit == Comparison::Fit::NotComparable);
         }
+    }
+
+    // Given the page's curve, distances read as the page shows them, with
+    // the raw value beside.
+    void millimetresWithTheCurve()
+    {
+        Device device;
+        Curve curve(&device);
+        const Comparison comparison = Comparison::between(unit(), with(14, 65535), &curve);
+        QCOMPARE(comparison.rows().size(), 1);
+        const QString unitSide = QStringLiteral("%1 mm (6554)").arg(6554 * curve.scale() + curve.offset(), 0, 'f', 2);
+        QCOMPARE(comparison.rows().at(0).unitText(), unitSide);
+        QCOMPARE(comparison.rows().at(0).wantedText(),
+                 QStringLiteral("%1 mm (65535)").arg(65535 * curve.scale() + curve.offset(), 0, 'f', 2));
     }
 
     // The chosen rows go out in the file's order, each as the file has it.
@@ -181,6 +214,31 @@ private slots:
 
         const Configuration none = comparison.selection(wanted, QVector<bool>(comparison.rows().size(), false));
         QVERIFY(none.isEmpty());
+    }
+
+    // Whatever a caller asks for, a row that does not fit is never written;
+    // a snapshot's offsets go back into its own unit, also when read back.
+    void unfitRowsAreNeverSelected()
+    {
+        Configuration wanted = from(23999999, 20, 3);
+        wanted.parameters.append({9, QStringLiteral("Averaging"), 100});
+        wanted.parameters.append({8, QStringLiteral("Filter Time"), 30});
+        const Comparison comparison = Comparison::between(unit(), wanted);
+        QCOMPARE(comparison.origin(), Comparison::Origin::OtherUnit);
+        QCOMPARE(comparison.rows().size(), 4);
+        const Configuration selected = comparison.selection(wanted, QVector<bool>(comparison.rows().size(), true));
+        QCOMPARE(selected.parameters.size(), 1);
+        QCOMPARE(selected.parameters.at(0).number, 8);
+
+        const Comparison own = Comparison::between(unit(), from(24011731, 20, 3));
+        QCOMPARE(own.origin(), Comparison::Origin::SameUnit);
+        const Configuration offset = own.selection(from(24011731, 20, 3), own.defaultChoice());
+        QCOMPARE(offset.parameters.size(), 1);
+        QCOMPARE(offset.parameters.at(0).number, 20);
+        // Read back, the selection no longer names its unit; the origin of
+        // the review decides whether a differing offset counts.
+        QCOMPARE(Comparison::between(unit(), offset).differenceCount(), 0);
+        QCOMPARE(Comparison::between(unit(), offset, Comparison::Origin::SameUnit).differenceCount(), 1);
     }
 
     // What a history counts: values that differ, not lines that cannot be

@@ -1,5 +1,8 @@
+#include "commands/cmdany.h"
 #include "commands/cmdpar.h"
+#include "fakeunit.h"
 #include "link/device.h"
+#include "models/curve.h"
 #include "openlink.h"
 #include "runs/importsession.h"
 #include "runs/snapshotrun.h"
@@ -216,7 +219,7 @@ private slots:
         QCOMPARE(snapshots.size(), 1);
         QCOMPARE(snapshots.first().reason, SnapshotStore::Reason::Import);
         QVERIFY(snapshots.first().configuration);
-        QCOMPARE(settled(*snapshots.first().configuration), settled(before->configuration()));
+        QCOMPARE(settled(*snapshots.first().configuration), settled(before->snapshot()));
         QCOMPARE(snapshots.first().configuration->commands, before->commands);
     }
 
@@ -238,8 +241,8 @@ private slots:
         QVERIFY2(bench.messages.last().contains(QLatin1String("holds every value")), qPrintable(bench.messages.last()));
     }
 
-    // The unit clamps what is beyond its range; the read-back shows it.
-    void verifyCatchesAClampedValue()
+    // A value beyond the unit's range is never written, even when asked for.
+    void unfitRowCannotBeForced()
     {
         Bench bench(storeDir->path());
         const QString path = files.filePath(QStringLiteral("beyond.xml"));
@@ -251,16 +254,44 @@ private slots:
         QCOMPARE(review->rows().first().fit, Comparison::Fit::OutOfRange);
         QCOMPARE(review->defaultChoice(), QVector<bool>{false});
 
-        // The user insists.
-        QCOMPARE(bench.apply({true}), Device::TransferResult::Differs);
-        QCOMPARE(bench.writes, QStringList{QStringLiteral("PAR 9, 100")});
-        const Comparison& mismatches = bench.session.mismatches();
-        QCOMPARE(mismatches.rows().size(), 1);
-        QCOMPARE(mismatches.rows().first().number, averaging);
-        QCOMPARE(mismatches.rows().first().unitValue, averagingMaximum);
-        QCOMPARE(bench.messages.size(), 1);
-        QVERIFY2(bench.messages.first().contains(QLatin1String("Averaging: the unit holds 64 instead of 100")),
-            qPrintable(bench.messages.first()));
+        QCOMPARE(bench.apply({true}), Device::TransferResult::NothingWritten);
+        QCOMPARE(bench.linesUntilIdleAfterRead(), QStringList{QStringLiteral("PAR 1")});
+        QVERIFY(bench.writes.isEmpty());
+    }
+
+    // A unit that acknowledges a write but keeps its old value: the
+    // read-back says so, in the parameter's unit.
+    void verifyCatchesAValueNotKept()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        unit.reply(QStringLiteral("PAR 14, 7000"), FakeUnit::ok(QStringLiteral("PAR 14, 7000")));
+        Device dummy;
+        Curve curve(&dummy);
+        ImportSession session(&device, nullptr);
+        session.setScale(&curve);
+        QStringList messages;
+        connect(&session, &ImportSession::sigMessage,
+                [&messages](Device::MessageLevel, const QString&, const QString& text) { messages.append(text); });
+        connect(&session, &ImportSession::sigReview,
+                [&session](const Comparison& comparison) { session.apply(comparison.defaultChoice()); });
+        QSignalSpy done(&session, &ImportSession::sigFinished);
+        Configuration file;
+        file.parameters = {{Par::LowerLimit, QStringLiteral("Output Lower Distance"), 7000}};
+
+        QVERIFY(session.start(file));
+
+        QVERIFY(done.wait(30000));
+        QCOMPARE(done.first().at(0).value<Device::TransferResult>(), Device::TransferResult::Differs);
+        QCOMPARE(session.mismatches().rows().size(), 1);
+        const int kept = unit.state().parameters.at(Par::LowerLimit).value;
+        QCOMPARE(session.mismatches().rows().first().unitValue, kept);
+        const QString shown = QStringLiteral("%1 mm (%2)");
+        const QString expected = QStringLiteral("Output Lower Distance: the unit holds %1 instead of %2")
+            .arg(shown.arg(QLocale().toString(kept * curve.scale() + curve.offset(), 'f', 2)).arg(kept),
+                 shown.arg(QLocale().toString(7000 * curve.scale() + curve.offset(), 'f', 2)).arg(7000));
+        QVERIFY2(messages.last().contains(expected), qPrintable(messages.last()));
     }
 
     void nothingToChangeWritesNothing()
@@ -335,12 +366,53 @@ private slots:
 
         const std::optional<UnitConfiguration> restored = bench.read();
         QVERIFY(restored);
-        QCOMPARE(settled(restored->configuration()), settled(*saved.first().configuration));
+        QCOMPARE(settled(restored->snapshot()), settled(*saved.first().configuration));
         QCOMPARE(restored->commands, saved.first().configuration->commands);
         // The restore kept the state it replaced, too.
         const QVector<SnapshotStore::Entry> all = bench.snapshots.store().list(SnapshotStore::unitKey(*original));
         QCOMPARE(all.size(), 3);
         QCOMPARE(all.first().reason, SnapshotStore::Reason::Restore);
+    }
+
+    // A factory reset also clears the unit's own offsets; the snapshot taken
+    // before it brings them back into this unit.
+    void restoreUndoesAFactoryReset()
+    {
+        Bench bench(storeDir->path());
+        QVERIFY(bench.start());
+        CmdPar write(&bench.device);
+        QSignalSpy written(&write, &CmdPar::sigParRead);
+        write.write(Par::DacOffset, -37);
+        QVERIFY(written.wait(5000));
+        write.write(Par::OscillatorOffset, 12);
+        QVERIFY(written.wait(5000));
+        std::unique_ptr<SnapshotRun> snapshot(bench.snapshots.take(SnapshotStore::Reason::FactoryReset, nullptr));
+        QSignalSpy taken(snapshot.get(), &Run::sigFinished);
+        QVERIFY(taken.wait(20000));
+        QCOMPARE(snapshot->result(), Device::TransferResult::Succeeded);
+
+        CmdAny reset(&bench.device);
+        QSignalSpy resetDone(&reset, &CmdAny::sigResponse);
+        reset.send(QStringLiteral("DEFLT\n"));
+        QVERIFY(resetDone.wait(5000));
+        const std::optional<UnitConfiguration> afterReset = bench.read();
+        QVERIFY(afterReset);
+        QCOMPARE(valueOf(*afterReset, Par::DacOffset), 0);
+        QCOMPARE(valueOf(*afterReset, Par::OscillatorOffset), 0);
+
+        const std::optional<Comparison> review = bench.startSession(snapshot->path(), SnapshotStore::Reason::Restore);
+        QVERIFY(review);
+        QCOMPARE(review->origin(), Comparison::Origin::SameUnit);
+        QVERIFY(rowNumbers(*review).contains(Par::DacOffset));
+        QVERIFY(rowNumbers(*review).contains(Par::OscillatorOffset));
+        QCOMPARE(bench.apply(review->defaultChoice()), Device::TransferResult::Succeeded);
+        QVERIFY(bench.writes.contains(QStringLiteral("PAR 20, -37")));
+        QVERIFY(bench.writes.contains(QStringLiteral("PAR 27, 12")));
+
+        const std::optional<UnitConfiguration> restored = bench.read();
+        QVERIFY(restored);
+        QCOMPARE(valueOf(*restored, Par::DacOffset), -37);
+        QCOMPARE(valueOf(*restored, Par::OscillatorOffset), 12);
     }
 
     // The review was made against the unit connected then; once the link

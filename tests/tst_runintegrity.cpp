@@ -422,7 +422,8 @@ private slots:
         QCOMPARE(device.config(), Device::Voltage10);
         const std::optional<UnitConfiguration> read = readUnit(device);
         QVERIFY(read);
-        QCOMPARE(read->descriptions.size(), 31);
+        // 0 to 32, the unit's own offsets included.
+        QCOMPARE(read->descriptions.size(), 33);
     }
 
     // A unit that answers a description request with a lower number for
@@ -509,7 +510,7 @@ private slots:
 
         QVERIFY(firstEnd.wait(10000));
         QVERIFY(first->succeeded());
-        QCOMPARE(first->unit().descriptions.size(), 31);
+        QCOMPARE(first->unit().descriptions.size(), 33);
         QCOMPARE(secondEnd.count(), 1);
         QCOMPARE(sessionEnd.count(), 1);
         QCOMPARE(firstEnd.count(), 1);

@@ -19,7 +19,15 @@ UnitConfiguration unit(const QString& serial = QStringLiteral("24011731"), const
     address.name = QStringLiteral("Bus Address");
     address.writable = true;
     address.value = 17;
-    u.descriptions = {number, address};
+    ParameterInfo dacOffset = address;
+    dacOffset.number = 20;
+    dacOffset.name = QStringLiteral("DAC Offset");
+    dacOffset.value = -37;
+    ParameterInfo measured;
+    measured.number = 24;
+    measured.name = QStringLiteral("Distance");
+    measured.value = 45875;
+    u.descriptions = {number, address, dacOffset, measured};
     u.commands = QStringList{QStringLiteral("DIPC 0,\"User\",32768,120,15,5,50,0"), QStringLiteral("TCS 0,0")};
     u.firmware = firmware;
     return u;
@@ -61,12 +69,24 @@ private slots:
         QCOMPARE(entries.at(1).reason, SnapshotStore::Reason::FactoryReset);
         QVERIFY(entries.at(0).time >= entries.at(1).time);
         QVERIFY(qAbs(entries.at(0).time.secsTo(QDateTime::currentDateTimeUtc())) < 600);
-        // What an export would hold: the writable parameter and both lines.
-        QVERIFY(entries.at(0).configuration);
-        QCOMPARE(entries.at(0).configuration->parameters.size(), 1);
-        QCOMPARE(entries.at(0).configuration->parameters.at(0).number, 1);
-        QCOMPARE(entries.at(0).configuration->parameters.at(0).value, 17);
-        QCOMPARE(entries.at(0).configuration->commands, unit().commands);
+        // What undoes any change on this unit alone: the writable parameter,
+        // the unit's own offset and the serial number that says whose they
+        // are, both lines and the firmware; no measured value.
+        const std::optional<Configuration>& kept = entries.at(0).configuration;
+        QVERIFY(kept);
+        QCOMPARE(kept->parameters.size(), 3);
+        QCOMPARE(kept->parameters.at(0).number, 0);
+        QCOMPARE(kept->parameters.at(1).number, 1);
+        QCOMPARE(kept->parameters.at(1).value, 17);
+        QCOMPARE(kept->parameters.at(2).number, 20);
+        QCOMPARE(kept->parameters.at(2).value, -37);
+        QCOMPARE(kept->serialNumber(), QStringLiteral("24011731"));
+        QCOMPARE(kept->firmware, QStringLiteral("1.4.2"));
+        QCOMPARE(kept->commands, unit().commands);
+        // An export of the same reading leaves all of that out.
+        const Configuration exported = unit().configuration();
+        QCOMPARE(exported.parameters.size(), 1);
+        QVERIFY(exported.firmware.isEmpty());
         // Another unit's list is its own.
         QVERIFY(store.list(SnapshotStore::unitKey(unit(QStringLiteral("5")))).isEmpty());
     }
@@ -107,7 +127,8 @@ private slots:
     }
 
     // The newest snapshots stay; damaged and foreign files are listed as
-    // unreadable, and only the store's own files are ever removed.
+    // unreadable, a valid configuration put there by hand with its file's
+    // time, and only the store's own files are ever removed.
     void boundedAndTolerant()
     {
         QTemporaryDir dir;
@@ -124,15 +145,29 @@ private slots:
         }
         writeFile(folder.filePath(QStringLiteral("20260101-000500-000_save.xml")), "<ulvaris><parameters>");
         writeFile(folder.filePath(QStringLiteral("notes.txt")), "bench 4");
+        writeFile(folder.filePath(QStringLiteral("copied by hand.xml")), valid);
+        QFile copied(folder.filePath(QStringLiteral("copied by hand.xml")));
+        const QDateTime copiedTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+        QVERIFY(copied.open(QIODevice::ReadWrite));
+        QVERIFY(copied.setFileTime(copiedTime, QFileDevice::FileModificationTime));
+        copied.close();
 
         QString path;
         QString error;
         QVERIFY(store.save(unit(), SnapshotStore::Reason::Restore, &path, &error));
 
         const QVector<SnapshotStore::Entry> entries = store.list(key);
-        QCOMPARE(entries.size(), SnapshotStore::kept + 1);
+        QCOMPARE(entries.size(), SnapshotStore::kept + 2);
         QCOMPARE(entries.first().path, path);
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("notes.txt"))));
+        QVERIFY(QFile::exists(copied.fileName()));
+        // The oldest by its time, readable, its reason unknown.
+        const SnapshotStore::Entry& byHand = entries.last();
+        QCOMPARE(byHand.path, QFileInfo(copied).absoluteFilePath());
+        QCOMPARE(byHand.time, copiedTime);
+        QCOMPARE(byHand.reason, SnapshotStore::Reason::Unknown);
+        QVERIFY(byHand.configuration);
+        QCOMPARE(byHand.configuration->parameters.at(0).value, 3);
         // 106 of the store's own: the oldest six went. The damaged file is
         // among the newest and stays.
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("20260101-000005-000_import.xml"))));

@@ -82,7 +82,7 @@ void ImportSession::sltCompared(Device::TransferResult result)
         return;
     }
     before = readRun->unit();
-    review = Comparison::between(before, wanted);
+    review = Comparison::between(before, wanted, scale);
     if (review.isEmpty()) {
         finish(Device::TransferResult::Succeeded, Device::MessageLevel::Information,
             tr("The unit already holds this configuration. Nothing was written."));
@@ -170,7 +170,7 @@ void ImportSession::sltVerified(Device::TransferResult result)
 
 void ImportSession::verified(const UnitConfiguration& unit)
 {
-    verification = Comparison::between(unit, written);
+    verification = Comparison::between(unit, written, review.origin(), scale);
     if (verification.differenceCount() > 0) {
         finish(Device::TransferResult::Differs, Device::MessageLevel::Critical, mismatchText());
         return;

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+class Curve;
 class ReadRun;
 class Snapshots;
 class WriteRun;
@@ -36,6 +37,9 @@ public:
     ImportSession(Device* device, Snapshots* snapshots, QObject* parent = nullptr);
 
     void setVerifying(bool verify) { verifying = verify; }
+    // Converts distances in the review and its messages to millimetres; may
+    // be null (raw values).
+    void setScale(Curve* curve) { scale = curve; }
     // Starts with the file's check and a reading of the unit; false when
     // the session is under way already. When another transfer is running the
     // session ends at once as not started.
@@ -87,6 +91,7 @@ private:
     Device* device;
     Snapshots* snapshots;
     bool verifying = true;
+    Curve* scale = nullptr;
     Stage currentStage = Stage::Idle;
     SnapshotStore::Reason currentReason = SnapshotStore::Reason::Import;
     Configuration wanted;

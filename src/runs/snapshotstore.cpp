@@ -111,7 +111,7 @@ bool SnapshotStore::save(const UnitConfiguration& unit, Reason reason, QString* 
 
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)
-        || !ConfigurationFile::save(file, unit.configuration().toDocument())) {
+        || !ConfigurationFile::save(file, unit.snapshot().toDocument())) {
         *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(*path), file.errorString());
         qCWarning(lcSnapshots) << "snapshot not written" << *path << file.errorString();
         return false;
@@ -127,16 +127,17 @@ QVector<SnapshotStore::Entry> SnapshotStore::list(const QString& unitKey) const
     for (const QFileInfo& file : files) {
         Entry entry;
         entry.path = file.absoluteFilePath();
-        if (parseName(file.fileName(), &entry.time, &entry.reason)) {
-            ConfigurationReader reader;
-            if (reader.readFile(entry.path)) {
-                entry.configuration = reader.configuration();
-                entry.sha256 = reader.sha256();
-            } else {
-                entry.error = reader.errorString();
-            }
-        } else
+        // A file put here by hand is listed with its file time; any valid
+        // configuration can be compared and restored.
+        if (!parseName(file.fileName(), &entry.time, &entry.reason))
             entry.time = file.lastModified().toUTC();
+        ConfigurationReader reader;
+        if (reader.readFile(entry.path)) {
+            entry.configuration = reader.configuration();
+            entry.sha256 = reader.sha256();
+        } else {
+            entry.error = reader.errorString();
+        }
         entries.append(entry);
     }
     std::stable_sort(entries.begin(), entries.end(),

@@ -17,6 +17,12 @@ namespace {
 const QString userCurveRequest = QStringLiteral("DIPC 0\n");
 const QString temperatureCurveRequest = QStringLiteral("TCS\n");
 
+// The unit's own offsets, which the walk skips.
+QVector<int> unitOffsets()
+{
+    return {Par::DacOffset, Par::OscillatorOffset};
+}
+
 // Descriptions requested by a walk: from 0 up to the one that ends it.
 int walkedDescriptions()
 {
@@ -49,12 +55,12 @@ bool UnitReader::owns(const Command* command) const
             || command == valueCommand);
 }
 
-void UnitReader::start(bool withVersion, bool confirmReading)
+void UnitReader::start(bool wholeReading, bool confirmReading)
 {
     running = true;
     confirming = false;
     confirm = confirmReading;
-    version = withVersion;
+    whole = wholeReading;
     unit = UnitConfiguration();
     doubtful.clear();
     items.clear();
@@ -63,10 +69,11 @@ void UnitReader::start(bool withVersion, bool confirmReading)
     // The confirming step reads at most every description, the version and
     // both curves once more; counted by what it has confirmed, not by its
     // requests, the bar never goes back when a reading is repeated.
-    const int walk = (withVersion ? 1 : 0) + 2 + walkedDescriptions();
-    total = walk + (confirm ? walkedDescriptions() + 3 : 0);
+    const int offsets = whole ? 2 * unitOffsets().size() : 0;
+    const int walk = (whole ? 1 : 0) + 2 + walkedDescriptions();
+    total = walk + offsets + (confirm ? walkedDescriptions() + 3 : 0);
     emit sigProgress(done, total);
-    ask(withVersion ? Ask::Version : Ask::UserCurve);
+    ask(whole ? Ask::Version : Ask::UserCurve);
 }
 
 void UnitReader::stop()
@@ -328,7 +335,8 @@ bool UnitReader::needsValueCheck(const ParameterInfo& info)
 {
     // Settings go into files and comparisons; the serial number names the
     // unit's snapshots. Measured values change between two readings anyway.
-    return (info.writable && !Comparison::followsMeasurement(info.number)) || info.number == Par::SerialNumber;
+    return (info.writable && !Comparison::followsMeasurement(info.number)) || info.number == Par::SerialNumber
+        || Configuration::isUnitSpecific(info.number);
 }
 
 void UnitReader::endWalk()
@@ -341,7 +349,12 @@ void UnitReader::endWalk()
     confirming = true;
     for (const int number : qAsConst(doubtful))
         items.append({Ask::Description, number, {}});
-    if (version) {
+    // The unit's own offsets, which the walk does not ask for, are read in
+    // this step only; a unit without one answers with a higher number, as
+    // for any gap.
+    if (whole) {
+        for (const int number : unitOffsets())
+            items.append({Ask::Description, number, {}});
         Reading version;
         version.text = unit.firmware;
         items.append({Ask::Version, 0, {version}});

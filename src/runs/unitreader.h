@@ -18,7 +18,9 @@ class Device;
 
 // Reads a unit's whole configuration as a chain of requests: the user
 // curve, the temperature curve, then the descriptions from 0 up to the first
-// number that is not exported. An answer becomes data only once it fits
+// number that is not exported. A whole reading also asks for the firmware
+// version first and for the unit's own offsets after the walk, which an
+// export leaves out. An answer becomes data only once it fits
 // what was asked: a description for the number asked or a higher one, a
 // curve line of the curve answer's shape with as many points as it says, a
 // temperature curve of pairs. Anything else is taken for a late answer to an
@@ -42,9 +44,10 @@ public:
     // Readings of one value that may disagree before the reading gives up.
     static constexpr int maxReadings = 8;
 
-    // `withVersion` asks for the firmware version first, which identifies
-    // the unit; `confirm` reads what the result holds a second time.
-    void start(bool withVersion, bool confirm);
+    // `whole` asks for the firmware version, which identifies the unit, and
+    // the unit's own offsets; `confirm` reads what the result holds a second
+    // time.
+    void start(bool whole, bool confirm);
     // Forgets the reading; answers still on their way are ignored.
     void stop();
     bool isRunning() const { return running; }
@@ -127,7 +130,7 @@ private:
     bool running = false;
     bool confirming = false;
     bool confirm = false;
-    bool version = false;
+    bool whole = false;
     Ask current = Ask::Version;
     int currentNumber = 0;
     QString lastRequest;

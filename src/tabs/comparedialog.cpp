@@ -31,16 +31,20 @@ CompareDialog::CompareDialog(const Comparison& comparison, Mode mode, Source sou
     QString text = file ? tr("These values differ between the unit and the file.")
                         : tr("These values differ between the unit and the snapshot.");
     if (choosing)
-        text += QLatin1Char(' ') + tr("Only the checked rows are written; rows that do not fit the unit are unchecked.");
+        text += QLatin1Char(' ') + tr("Only the checked rows are written; rows that do not fit the unit cannot be checked.");
     auto* intro = new QLabel(text);
     intro->setWordWrap(true);
+    auto* summary = new QLabel(summaryText(comparison, source));
+    summary->setObjectName(QStringLiteral("summary"));
+    summary->setWordWrap(true);
 
     list = new QTreeWidget;
     list->setObjectName(QStringLiteral("differences"));
     list->setAccessibleName(tr("Differences"));
     list->setRootIsDecorated(false);
     list->setAlternatingRowColors(true);
-    list->setHeaderLabels({tr("No."), tr("Name"), tr("Unit"), file ? tr("File") : tr("Snapshot"), tr("Note")});
+    list->setHeaderLabels({tr("No."), tr("Name"), tr("In the unit"), file ? tr("In the file") : tr("In the snapshot"),
+                           tr("Note")});
     const QVector<bool> defaults = comparison.defaultChoice();
     for (int i = 0; i < comparison.rows().size(); ++i) {
         const Comparison::Row& row = comparison.rows().at(i);
@@ -53,10 +57,17 @@ CompareDialog::CompareDialog(const Comparison& comparison, Mode mode, Source sou
         item->setText(NoteColumn, row.fitText());
         item->setToolTip(SourceColumn, row.kind == Comparison::Kind::Command ? row.wantedLine : QString());
         item->setToolTip(UnitColumn, row.kind == Comparison::Kind::Command ? row.unitLine : QString());
-        if (choosing)
+        if (choosing) {
             item->setCheckState(NumberColumn, defaults.at(i) ? Qt::Checked : Qt::Unchecked);
-        if (!row.fits())
+            // The same rule as everywhere a configuration is written: a row
+            // that does not fit never goes into the unit.
+            if (!row.fits())
+                item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+        }
+        if (!row.fits()) {
             item->setForeground(NoteColumn, QColor(Qt::darkRed));
+            item->setToolTip(NumberColumn, row.fitText());
+        }
     }
     list->header()->setStretchLastSection(true);
     for (int column = NumberColumn; column < NoteColumn; ++column)
@@ -76,17 +87,61 @@ CompareDialog::CompareDialog(const Comparison& comparison, Mode mode, Source sou
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
+    if (comparison.origin() == Comparison::Origin::OtherUnit)
+        layout->addWidget(originBanner(comparison, source));
     layout->addWidget(intro);
+    layout->addWidget(summary);
     layout->addWidget(list);
     layout->addWidget(buttons);
     resize(760, 420);
 }
 
+QString CompareDialog::summaryText(const Comparison& comparison, Source source)
+{
+    int changing = 0;
+    for (const Comparison::Row& row : comparison.rows())
+        changing += row.fits() ? 1 : 0;
+    QStringList parts{
+        source == Source::File ? tr("%1 read from the file").arg(comparison.comparedCount())
+                               : tr("%1 read from the snapshot").arg(comparison.comparedCount()),
+        tr("%1 to change").arg(changing),
+        tr("%1 unchanged").arg(comparison.unchangedCount()),
+        tr("%1 read-only").arg(comparison.count(Comparison::Fit::ReadOnly)),
+        tr("%1 not in the unit").arg(comparison.count(Comparison::Fit::UnknownParameter)),
+        tr("%1 outside the range").arg(comparison.count(Comparison::Fit::OutOfRange)),
+    };
+    const int own = comparison.count(Comparison::Fit::UnitSpecific);
+    if (own > 0)
+        parts.append(tr("%1 of the unit's own hardware").arg(own));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QWidget* CompareDialog::originBanner(const Comparison& comparison, Source source)
+{
+    auto known = [](const QString& text) { return text.isEmpty() ? tr("unknown") : text; };
+    const QString other = source == Source::File
+        ? tr("This file comes from another unit: serial number %1, firmware %2.")
+        : tr("This snapshot comes from another unit: serial number %1, firmware %2.");
+    const QString text = other.arg(known(comparison.wantedSerialNumber()), known(comparison.wantedFirmware()))
+        + QLatin1Char(' ')
+        + tr("The connected unit has serial number %1, firmware %2. Its own hardware settings stay as they are.")
+              .arg(known(comparison.unitSerialNumber()), known(comparison.unitFirmware()));
+    auto* banner = new QLabel(text);
+    banner->setObjectName(QStringLiteral("originBanner"));
+    banner->setWordWrap(true);
+    banner->setFrameShape(QFrame::StyledPanel);
+    banner->setMargin(6);
+    banner->setStyleSheet(QStringLiteral("QLabel { background-color: #fff3cd; color: #5c4400; }"));
+    return banner;
+}
+
 QVector<bool> CompareDialog::choice() const
 {
     QVector<bool> chosen;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        chosen.append(list->topLevelItem(i)->checkState(NumberColumn) == Qt::Checked);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        chosen.append(item->checkState(NumberColumn) == Qt::Checked && (item->flags() & Qt::ItemIsUserCheckable));
+    }
     return chosen;
 }
 

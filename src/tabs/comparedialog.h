@@ -36,6 +36,8 @@ public:
 
 private:
     void updateActionButton();
+    static QString summaryText(const Comparison& comparison, Source source);
+    static QWidget* originBanner(const Comparison& comparison, Source source);
 
     Comparison comparison;
     QTreeWidget* list = nullptr;

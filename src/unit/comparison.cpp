@@ -70,8 +70,8 @@ QString lineText(const QString& line, const QString& other)
 
 QString valueText(const ParameterInfo& description, int raw)
 {
-    // Millimetres depend on the sensor's curve, which a comparison does not
-    // know; a raw value alone is better than a wrong distance.
+    // Millimetres depend on the sensor's curve, which the comparison is not
+    // always given; a raw value alone is better than a wrong distance.
     const bool scaled = description.unit != ParameterInfo::None
         && (description.unit != ParameterInfo::Millimetre || description.curve);
     if (!scaled)
@@ -102,13 +102,32 @@ bool Comparison::followsMeasurement(int number)
     return number == Par::DacOutput;
 }
 
-Comparison Comparison::between(const UnitConfiguration& unit, const Configuration& wanted)
+Comparison::Origin Comparison::originOf(const UnitConfiguration& unit, const Configuration& wanted)
+{
+    if (wanted.serialNumber().isEmpty())
+        return Origin::Unknown;
+    return unit.isOriginOf(wanted) ? Origin::SameUnit : Origin::OtherUnit;
+}
+
+Comparison Comparison::between(const UnitConfiguration& unit, const Configuration& wanted, Curve* scale)
+{
+    return between(unit, wanted, originOf(unit, wanted), scale);
+}
+
+Comparison Comparison::between(const UnitConfiguration& unit, const Configuration& wanted, Origin origin,
+                               Curve* scale)
 {
     Comparison result;
+    result.source = origin;
+    result.unitSerial = unit.serialNumber();
+    result.unitVersion = unit.firmware.trimmed();
+    result.wantedSerial = wanted.serialNumber();
+    result.wantedVersion = wanted.firmware;
     for (int i = 0; i < wanted.parameters.size(); ++i) {
         const Configuration::Parameter& parameter = wanted.parameters.at(i);
         if (followsMeasurement(parameter.number))
             continue;
+        ++result.compared;
         Row row;
         row.kind = Kind::Parameter;
         row.number = parameter.number;
@@ -123,13 +142,15 @@ Comparison Comparison::between(const UnitConfiguration& unit, const Configuratio
             row.description.number = parameter.number;
             row.description.name = parameter.name;
         }
-        if (Configuration::isUnitSpecific(parameter.number))
+        row.description.curve = scale;
+        if (Configuration::isUnitSpecific(parameter.number) && origin != Origin::SameUnit)
             row.fit = Fit::UnitSpecific;
         else if (!description)
             row.fit = Fit::UnknownParameter;
-        else if (description->value == parameter.value)
+        else if (description->value == parameter.value) {
+            ++result.unchanged;
             continue;
-        else if (!description->writable)
+        } else if (!description->writable)
             row.fit = Fit::ReadOnly;
         else if (parameter.value < description->minimum || parameter.value > description->maximum)
             row.fit = Fit::OutOfRange;
@@ -137,6 +158,7 @@ Comparison Comparison::between(const UnitConfiguration& unit, const Configuratio
     }
     for (int i = 0; i < wanted.commands.size(); ++i) {
         const QString& line = wanted.commands.at(i);
+        ++result.compared;
         Row row;
         row.kind = Kind::Command;
         row.wantedLine = line;
@@ -146,12 +168,22 @@ Comparison Comparison::between(const UnitConfiguration& unit, const Configuratio
             row.fit = Fit::NotComparable;
         } else {
             row.unitLine = unit.commands.at(unitIndex);
-            if (Comparison::normalizedLine(row.unitLine) == Comparison::normalizedLine(line))
+            if (Comparison::normalizedLine(row.unitLine) == Comparison::normalizedLine(line)) {
+                ++result.unchanged;
                 continue;
+            }
         }
         result.rowList.append(row);
     }
     return result;
+}
+
+int Comparison::count(Fit fit) const
+{
+    int n = 0;
+    for (const Row& row : rowList)
+        n += row.fit == fit ? 1 : 0;
+    return n;
 }
 
 int Comparison::differenceCount() const
@@ -176,9 +208,9 @@ Configuration Comparison::selection(const Configuration& wanted, const QVector<b
     QVector<bool> parameters(wanted.parameters.size(), false);
     QVector<bool> commands(wanted.commands.size(), false);
     for (int i = 0; i < rowList.size() && i < chosen.size(); ++i) {
-        if (!chosen.at(i))
-            continue;
         const Row& row = rowList.at(i);
+        if (!chosen.at(i) || !row.fits())
+            continue;
         (row.kind == Kind::Parameter ? parameters : commands)[row.index] = true;
     }
     Configuration result;

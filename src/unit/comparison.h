@@ -70,15 +70,43 @@ public:
         QString fitText() const;
     };
 
-    static Comparison between(const UnitConfiguration& unit, const Configuration& wanted);
+    // Whether the configuration was read from the unit it is compared with.
+    // Only then do the unit's own offsets go back into it.
+    enum class Origin {
+        // The configuration does not say (an export).
+        Unknown,
+        SameUnit,
+        OtherUnit
+    };
+
+    // `scale` (may be null) converts distances to millimetres, as the
+    // calibration page shows them.
+    static Comparison between(const UnitConfiguration& unit, const Configuration& wanted, Curve* scale = nullptr);
+    // With the origin given, for reading back a selection, which no longer
+    // names its unit.
+    static Comparison between(const UnitConfiguration& unit, const Configuration& wanted, Origin origin,
+                              Curve* scale = nullptr);
+    static Origin originOf(const UnitConfiguration& unit, const Configuration& wanted);
 
     const QVector<Row>& rows() const { return rowList; }
     bool isEmpty() const { return rowList.isEmpty(); }
     // The rows that the unit cannot be checked against are left out.
     int differenceCount() const;
+    Origin origin() const { return source; }
+    // Serial number and firmware of both sides, each empty when unknown.
+    QString unitSerialNumber() const { return unitSerial; }
+    QString unitFirmware() const { return unitVersion; }
+    QString wantedSerialNumber() const { return wantedSerial; }
+    QString wantedFirmware() const { return wantedVersion; }
+    // Parameters and lines of the configuration that were compared.
+    int comparedCount() const { return compared; }
+    // Those that the unit holds already.
+    int unchangedCount() const { return unchanged; }
+    int count(Fit fit) const;
 
-    // The configuration's parameters and lines of the chosen rows, in the
-    // configuration's order. `chosen` holds one flag per row.
+    // The configuration's parameters and lines of the chosen rows that fit,
+    // in the configuration's order: a row that does not fit is never
+    // written. `chosen` holds one flag per row.
     Configuration selection(const Configuration& wanted, const QVector<bool>& chosen) const;
     // One flag per row: true where the row fits.
     QVector<bool> defaultChoice() const;
@@ -92,6 +120,13 @@ public:
 
 private:
     QVector<Row> rowList;
+    Origin source = Origin::Unknown;
+    QString unitSerial;
+    QString unitVersion;
+    QString wantedSerial;
+    QString wantedVersion;
+    int compared = 0;
+    int unchanged = 0;
 };
 
 Q_DECLARE_METATYPE(Comparison)

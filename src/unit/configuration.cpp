@@ -6,6 +6,11 @@
 
 namespace {
 
+bool namesSerialNumber(const QString& name)
+{
+    return name.contains(QLatin1String("serial"), Qt::CaseInsensitive);
+}
+
 void appendTextElement(QDomDocument& document, QDomElement& parent, const QString& tag, const QString& text)
 {
     QDomElement element = document.createElement(tag);
@@ -41,19 +46,50 @@ QDomDocument Configuration::toDocument() const
         appendTextElement(document, commandsElement, QStringLiteral("command"), line);
     root.appendChild(parametersElement);
     root.appendChild(commandsElement);
+    // After the two elements that an import reads, so that any reader of the
+    // export's format takes a snapshot as well.
+    if (!firmware.isEmpty())
+        appendTextElement(document, root, QStringLiteral("firmware"), firmware);
     document.appendChild(root);
     return document;
+}
+
+QString Configuration::serialNumber() const
+{
+    for (const Parameter& parameter : parameters) {
+        if (namesSerialNumber(parameter.name))
+            return QString::number(parameter.value);
+    }
+    return QString();
 }
 
 Configuration UnitConfiguration::configuration() const
 {
     Configuration result;
     for (const ParameterInfo& info : descriptions) {
-        if (info.writable)
+        if (info.writable && !Configuration::isUnitSpecific(info.number))
             result.parameters.append({info.number, info.name, info.value});
     }
     result.commands = commands;
     return result;
+}
+
+Configuration UnitConfiguration::snapshot() const
+{
+    Configuration result;
+    for (const ParameterInfo& info : descriptions) {
+        if (info.writable || Configuration::isUnitSpecific(info.number) || namesSerialNumber(info.name))
+            result.parameters.append({info.number, info.name, info.value});
+    }
+    result.commands = commands;
+    result.firmware = firmware.trimmed();
+    return result;
+}
+
+bool UnitConfiguration::isOriginOf(const Configuration& configuration) const
+{
+    const QString serial = serialNumber();
+    return !serial.isEmpty() && serial == configuration.serialNumber();
 }
 
 const ParameterInfo* UnitConfiguration::description(int number) const
@@ -68,7 +104,7 @@ const ParameterInfo* UnitConfiguration::description(int number) const
 QString UnitConfiguration::serialNumber() const
 {
     for (const ParameterInfo& info : descriptions) {
-        if (info.name.contains(QLatin1String("serial"), Qt::CaseInsensitive))
+        if (namesSerialNumber(info.name))
             return QString::number(info.value);
     }
     return QString();

@@ -32,6 +32,9 @@ struct Configuration
 
     QVector<Parameter> parameters;
     QStringList commands;
+    // The firmware of the unit the configuration was read from, when the
+    // file says (snapshots do; exports do not).
+    QString firmware;
 
     // Empty when the file cannot be read or is not a whole configuration
     // (see ConfigurationReader); `error` then says why. "-" reads standard
@@ -41,10 +44,14 @@ struct Configuration
     // "commands".
     QDomDocument toDocument() const;
     bool isEmpty() const { return parameters.isEmpty() && commands.isEmpty(); }
+    // The serial number of the unit the configuration was read from, when it
+    // holds one (snapshots do); empty otherwise.
+    QString serialNumber() const;
 
     // The DAC and oscillator offsets belong to the individual unit's
     // hardware; copying them to another unit would misadjust it, so they are
-    // neither exported nor compared.
+    // never exported, and only a snapshot of the same unit carries them
+    // back.
     static bool isUnitSpecific(int number) { return number == Par::DacOffset || number == Par::OscillatorOffset; }
 };
 
@@ -58,11 +65,19 @@ struct UnitConfiguration
     // Empty unless the reading asked for it.
     QString firmware;
 
-    // What an export of this reading writes: the writable parameters.
+    // What an export of this reading writes: the writable parameters,
+    // without the unit's own offsets.
     Configuration configuration() const;
+    // What a snapshot keeps: the export's content, the serial number and
+    // the unit's own offsets (as far as the reading holds them), and the
+    // firmware, so that it can be put back into this unit alone.
+    Configuration snapshot() const;
     const ParameterInfo* description(int number) const;
     // The serial number among the descriptions, empty when there is none.
     QString serialNumber() const;
+    // Whether the configuration was read from this unit: both name the same
+    // serial number.
+    bool isOriginOf(const Configuration& configuration) const;
 };
 
 Q_DECLARE_METATYPE(Configuration)

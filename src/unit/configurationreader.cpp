@@ -258,6 +258,9 @@ bool ConfigurationReader::interpret(const QVector<Node>& nodes)
         if (!readCommand(nodes, child))
             return false;
     }
+    const int firmware = firstChildElement(nodes, root, QLatin1String("firmware"));
+    if (firmware >= 0)
+        result.firmware = firstChildText(nodes, firmware).trimmed();
     return true;
 }
 
