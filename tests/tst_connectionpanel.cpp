@@ -15,6 +15,15 @@
 
 #include <memory>
 
+namespace {
+// How a lost port comes back.
+enum Replug {
+    SeenGone,
+    Quick,
+    Unnoticed
+};
+}
+
 // The connection panel on its own against a unit on a pseudo-terminal,
 // offered to the port list through ULVARIS_EXTRA_PORTS.
 class TestConnectionPanel : public QObject
@@ -166,17 +175,25 @@ private slots:
 
     // The list follows the ports as they come and go, keeping the choice;
     // a lost port that comes back is offered again, or taken at once when
-    // the user has said so.
+    // the user has said so, however short it was out: after the list showed
+    // it gone, within a moment of the loss, or replaced by another adapter
+    // before the loss was noticed. The question replaces the news of the
+    // loss.
     void portsComeAndGo_data()
     {
         QTest::addColumn<bool>("automatic");
-        QTest::newRow("asks") << false;
-        QTest::newRow("reconnects by itself") << true;
+        QTest::addColumn<int>("replug");
+        QTest::newRow("asks") << false << int(SeenGone);
+        QTest::newRow("reconnects by itself") << true << int(SeenGone);
+        QTest::newRow("asks after a quick re-plug") << false << int(Quick);
+        QTest::newRow("reconnects by itself after a quick re-plug") << true << int(Quick);
+        QTest::newRow("asks after a re-plug before the loss was noticed") << false << int(Unnoticed);
     }
 
     void portsComeAndGo()
     {
         QFETCH(bool, automatic);
+        QFETCH(int, replug);
         QSettings().setValue(SettingsKeys::autoReconnect, automatic);
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("unit"));
@@ -188,38 +205,57 @@ private slots:
             panel.portBox->showPopup();
             panel.portBox->hidePopup();
         };
+        const auto shownBoxes = [&panel] {
+            QList<QMessageBox*> shown;
+            for (QMessageBox* box : panel.panel->findChildren<QMessageBox*>()) {
+                if (box->isVisible())
+                    shown.append(box);
+            }
+            return shown;
+        };
 
         QTest::mouseClick(panel.connectButton, Qt::LeftButton);
         QVERIFY(panel.device->isOpen());
         QSignalSpy lost(panel.device.get(), &Device::sigConnectionLost);
-        // The adapter is pulled out: the port goes from the list.
+        // The adapter is pulled out: the port goes from the list ...
+        std::unique_ptr<FakeUnit> second;
+        if (replug == Unnoticed)
+            second = std::make_unique<FakeUnit>();
         first->unplug();
         QVERIFY(QFile::remove(link));
+        if (replug == Unnoticed)
+            QVERIFY(QFile::link(second->portName(), link));
         QVERIFY(lost.wait(5000));
-        for (QMessageBox* box : panel.panel->findChildren<QMessageBox*>())
-            box->close();
-        openList();
-        QCOMPARE(panel.portBox->findText(link), -1);
+        if (replug == SeenGone) {
+            for (QMessageBox* box : shownBoxes())
+                box->close();
+            openList();
+            QCOMPARE(panel.portBox->findText(link), -1);
+        }
 
         // ... and plugged in again.
-        FakeUnit second;
-        QVERIFY(QFile::link(second.portName(), link));
-        openList();
-        QCOMPARE(panel.portBox->currentText(), link);
+        if (!second) {
+            second = std::make_unique<FakeUnit>();
+            QVERIFY(QFile::link(second->portName(), link));
+        }
+        if (replug == SeenGone) {
+            openList();
+            QCOMPARE(panel.portBox->currentText(), link);
+        } else {
+            QCOMPARE(shownBoxes().size(), 1);
+        }
         if (!automatic) {
-            QMessageBox* question = nullptr;
-            for (QMessageBox* box : panel.panel->findChildren<QMessageBox*>()) {
-                if (box->isVisible())
-                    question = box;
-            }
-            QVERIFY(question);
+            QTRY_VERIFY(shownBoxes().size() == 1 && shownBoxes().first()->icon() == QMessageBox::Question);
+            QMessageBox* question = shownBoxes().first();
             QCOMPARE(question->text(), QStringLiteral("%1 is back. Connect to it again?").arg(link));
             QVERIFY(!panel.device->isOpen());
             answerQuestion(question);
         }
-        QVERIFY(panel.device->isOpen());
-        QVERIFY(second.waitForRequests(1));
-        QCOMPARE(second.requests().first(), QStringLiteral("PAR 3"));
+        QTRY_VERIFY(panel.device->isOpen());
+        QVERIFY(shownBoxes().isEmpty());
+        QCOMPARE(panel.portBox->currentText(), link);
+        QVERIFY(second->waitForRequests(1));
+        QCOMPARE(second->requests().first(), QStringLiteral("PAR 3"));
         QSettings().remove(SettingsKeys::autoReconnect);
     }
 };

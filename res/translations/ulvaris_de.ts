@@ -23,11 +23,11 @@
     </message>
     <message>
         <location line="+2"/>
-        <source>Only the checked rows are written; rows that do not fit the unit are unchecked.</source>
-        <translation>Nur die angehakten Zeilen werden geschrieben; Zeilen, die nicht zum Gerät passen, sind nicht angehakt.</translation>
+        <source>Only the checked rows are written; rows that do not fit the unit cannot be checked.</source>
+        <translation>Nur die markierten Zeilen werden geschrieben; Zeilen, die nicht zum Gerät passen, lassen sich nicht markieren.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <source>Differences</source>
         <translation>Unterschiede</translation>
     </message>
@@ -43,21 +43,81 @@
     </message>
     <message>
         <location line="+0"/>
-        <source>Unit</source>
-        <translation>Gerät</translation>
+        <source>In the unit</source>
+        <translation>Im Gerät</translation>
     </message>
     <message>
         <location line="+0"/>
-        <source>File</source>
-        <translation>Datei</translation>
+        <source>In the file</source>
+        <translation>In der Datei</translation>
     </message>
     <message>
         <location line="+0"/>
-        <source>Snapshot</source>
-        <translation>Sicherungsstand</translation>
+        <source>In the snapshot</source>
+        <translation>Im Sicherungsstand</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+59"/>
+        <source>%1 read from the file</source>
+        <translation>%1 aus der Datei gelesen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 read from the snapshot</source>
+        <translation>%1 aus dem Sicherungsstand gelesen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 to change</source>
+        <translation>%1 zu ändern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 unchanged</source>
+        <translation>%1 unverändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 read-only</source>
+        <translation>%1 nur lesbar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 not in the unit</source>
+        <translation>%1 nicht im Gerät</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 outside the range</source>
+        <translation>%1 außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 of the unit&apos;s own hardware</source>
+        <translation>%1 der eigenen Hardware des Geräts</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>This file comes from another unit: serial number %1, firmware %2.</source>
+        <translation>Diese Datei stammt von einem anderen Gerät: Seriennummer %1, Firmware %2.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This snapshot comes from another unit: serial number %1, firmware %2.</source>
+        <translation>Dieser Sicherungsstand stammt von einem anderen Gerät: Seriennummer %1, Firmware %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The connected unit has serial number %1, firmware %2. Its own hardware settings stay as they are.</source>
+        <translation>Das verbundene Gerät hat die Seriennummer %1, Firmware %2. Die Einstellungen seiner eigenen Hardware bleiben, wie sie sind.</translation>
+    </message>
+    <message>
+        <location line="-80"/>
         <source>Note</source>
         <translation>Hinweis</translation>
     </message>
@@ -95,7 +155,7 @@
         <translation>%1, andere Werte</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+164"/>
         <source>Parameter %1</source>
         <translation>Parameter %1</translation>
     </message>
@@ -143,7 +203,7 @@
 <context>
     <name>ConfigurationReader</name>
     <message>
-        <location filename="../../src/unit/configurationreader.cpp" line="+102"/>
+        <location filename="../../src/unit/configurationreader.cpp" line="+103"/>
         <source>cannot be opened: %1</source>
         <translation>kann nicht geöffnet werden: %1</translation>
     </message>
@@ -154,12 +214,12 @@
     </message>
     <message>
         <location line="+5"/>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>is larger than %1 bytes, far more than any configuration</source>
         <translation>ist größer als %1 Bytes, weit mehr als jede Konfiguration</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>is not well-formed XML: %1</source>
         <translation>ist kein wohlgeformtes XML: %1</translation>
     </message>
@@ -224,7 +284,7 @@
         <translation>hat keine Befehlszeilen</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+15"/>
         <source>holds something other than a &quot;parameter&quot; element among the parameters</source>
         <translation>enthält unter den Parametern etwas anderes als ein Element &quot;parameter&quot;</translation>
     </message>
@@ -268,24 +328,24 @@
     <name>ConnectionPanel</name>
     <message>
         <location filename="../../src/tabs/connectionpanel.cpp" line="+16"/>
-        <location line="+116"/>
+        <location line="+145"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-97"/>
+        <location line="-120"/>
         <source>Serial port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
         <location line="+13"/>
-        <location line="+84"/>
-        <location line="+23"/>
+        <location line="+107"/>
+        <location line="+45"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-102"/>
+        <location line="-147"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
@@ -296,23 +356,23 @@
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+71"/>
         <source>%1 is back. Connect to it again?</source>
         <translation>%1 ist wieder da. Erneut verbinden?</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-8"/>
+        <location line="-9"/>
         <source>Device communication timed out.</source>
         <translation>Zeitüberschreitung bei der Kommunikation mit dem Gerät.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The connection to %1 was lost. Check the cable and connect again.</source>
         <translation>Die Verbindung zu %1 ist verloren gegangen. Bitte das Kabel prüfen und neu verbinden.</translation>
     </message>
@@ -541,7 +601,7 @@
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
@@ -665,7 +725,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+68"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+71"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
@@ -707,12 +767,12 @@
     <message>
         <location line="+22"/>
         <location line="+6"/>
-        <location line="+22"/>
+        <location line="+33"/>
         <source>Login</source>
         <translation>Anmeldung</translation>
     </message>
     <message numerus="yes">
-        <location line="-27"/>
+        <location line="-38"/>
         <source>Wrong password. Please wait %n second(s) before the next try.</source>
         <translation>
             <numerusform>Falsches Passwort. Bitte %n Sekunde bis zum nächsten Versuch warten.</numerusform>
@@ -725,12 +785,12 @@
         <translation>Passwort:</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+32"/>
         <source>Wrong password.</source>
         <translation>Falsches Passwort.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Calibration</source>
         <translation>Kalibrierung</translation>
     </message>
@@ -828,7 +888,7 @@
 <context>
     <name>SnapshotStore</name>
     <message>
-        <location filename="../../src/runs/snapshotstore.cpp" line="+102"/>
+        <location filename="../../src/runs/snapshotstore.cpp" line="+103"/>
         <source>Cannot create the folder %1.</source>
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
@@ -838,7 +898,7 @@
         <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+54"/>
         <source>Before import</source>
         <translation>Vor dem Import</translation>
     </message>
@@ -891,7 +951,7 @@
         <translation>Eine andere Übertragung läuft.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+34"/>
         <source>Snapshot</source>
         <translation>Sicherungsstand</translation>
     </message>
@@ -1431,13 +1491,13 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>UnitReader</name>
     <message>
-        <location filename="../../src/runs/unitreader.cpp" line="+141"/>
+        <location filename="../../src/runs/unitreader.cpp" line="+148"/>
         <location line="+142"/>
         <source>The unit gave no fitting answer to &quot;%1&quot;.</source>
         <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+140"/>
         <location line="+77"/>
         <source>The unit&apos;s answers for parameter %1 disagree.</source>
         <translation>Die Antworten des Geräts zu Parameter %1 stimmen nicht überein.</translation>

@@ -1,5 +1,6 @@
 #include "models/serialportmodel.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 SerialPortModel::SerialPortModel(QObject* parent)
@@ -59,6 +60,17 @@ QString SerialPortModel::portName(int row) const
     if (row >= 0 && row < ports.size())
         return ports.at(row).portName();
     return extraPorts.value(row - ports.size());
+}
+
+QString SerialPortModel::plugging(const QString& location)
+{
+    // A node made anew may take the name and number of the one before (an
+    // adapter's /dev/ttyUSB0, a pseudo-terminal's /dev/pts/3); the time it
+    // was made differs.
+    const QFileInfo node(location);
+    if (location.isEmpty() || !node.exists())
+        return QString();
+    return QStringLiteral("%1@%2").arg(node.canonicalFilePath()).arg(node.metadataChangeTime().toMSecsSinceEpoch());
 }
 
 int SerialPortModel::rowCount(const QModelIndex& parent) const

@@ -28,6 +28,11 @@ public:
     QString portLocation(int row) const;
     QString portName(int row) const;
 
+    // Tells one plugging-in of the port at `location` (a device path) from
+    // the next: the node the path leads to and when that node was made.
+    // Empty while the path leads nowhere, and where ports have no paths.
+    static QString plugging(const QString& location);
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

@@ -20,6 +20,7 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
     connect(device, &Device::sigTimeout, this, &ConnectionPanel::sltTimeout);
     connect(device, &Device::sigConnectionLost, this, &ConnectionPanel::sltConnectionLost);
     connect(device, &Device::sigConnectionChanged, this, &ConnectionPanel::setConnected);
+    connect(device, &Device::sigConnectionChanged, this, &ConnectionPanel::sltConnectionChanged);
 
     portModel = new SerialPortModel(this);
     portModel->refresh();
@@ -32,6 +33,11 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
     portTimer = new QTimer(this);
     portTimer->setInterval(2000);
     connect(portTimer, &QTimer::timeout, this, &ConnectionPanel::sltRefreshPorts);
+    // A port may be pulled and plugged in again between two refreshes of the
+    // list: after a loss the port's own path is looked at more often.
+    lostPortTimer = new QTimer(this);
+    lostPortTimer->setInterval(150);
+    connect(lostPortTimer, &QTimer::timeout, this, &ConnectionPanel::sltWatchLostPort);
     portBox->setAccessibleName(tr("Serial port"));
     portBox->setModel(portModel);
     portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -80,7 +86,7 @@ void ConnectionPanel::sltConnect()
     preferredPort = portBox->currentText();
 
     if (opened) {
-        lostPort.clear();
+        forgetLostPort();
         connectButton->setText(tr("Disconnect"));
         setConnected(true);
         emit sigConnected();
@@ -104,8 +110,28 @@ void ConnectionPanel::sltRefreshPorts()
     offerLostPort();
 }
 
-// A port lost with the link that has gone and come back: the adapter was
-// plugged in again.
+// The lost port's path leads to a node again, and another than the link had:
+// the adapter was plugged in again, however short it was out. The list may
+// not show it yet; then the next look offers it.
+void ConnectionPanel::sltWatchLostPort()
+{
+    if (lostPort.isEmpty()) {
+        lostPortTimer->stop();
+        return;
+    }
+    const QString now = SerialPortModel::plugging(lostLocation);
+    if (now.isEmpty()) {
+        lostPortGone = true;
+        return;
+    }
+    if (now == openedPlugging && !lostPortGone)
+        return;
+    lostPortGone = true;
+    sltRefreshPorts();
+}
+
+// A port lost with the link that has gone and come back. Where ports have no
+// path to look at, the list alone tells.
 void ConnectionPanel::offerLostPort()
 {
     if (lostPort.isEmpty())
@@ -118,7 +144,10 @@ void ConnectionPanel::offerLostPort()
     if (!lostPortGone)
         return;
     const QString port = lostPort;
-    lostPort.clear();
+    forgetLostPort();
+    // The question replaces the news of the loss; so does the link itself.
+    if (lostNotice)
+        lostNotice->close();
     const auto reconnect = [this, port] {
         const int current = portModel->rowOf(port);
         if (device->isOpen() || current < 0)
@@ -142,11 +171,33 @@ void ConnectionPanel::sltTimeout()
 void ConnectionPanel::sltConnectionLost()
 {
     lostPort = portBox->currentText();
+    lostLocation = openedLocation;
     lostPortGone = false;
     disconnectDevice();
-    Notice::show(this, QMessageBox::Critical, tr("Error"),
-                 tr("The connection to %1 was lost. Check the cable and connect again.")
-                     .arg(portBox->currentText()));
+    lostNotice = Notice::show(this, QMessageBox::Critical, tr("Error"),
+                              tr("The connection to %1 was lost. Check the cable and connect again.")
+                                  .arg(portBox->currentText()));
+    if (!openedPlugging.isEmpty()) {
+        lostPortTimer->start();
+        sltWatchLostPort();
+    }
+}
+
+void ConnectionPanel::forgetLostPort()
+{
+    lostPort.clear();
+    lostLocation.clear();
+    lostPortTimer->stop();
+}
+
+// What the link opened, to tell it from the port plugged in after a loss.
+void ConnectionPanel::sltConnectionChanged(bool connected)
+{
+    if (!connected)
+        return;
+    forgetLostPort();
+    openedLocation = device->portName();
+    openedPlugging = SerialPortModel::plugging(openedLocation);
 }
 
 void ConnectionPanel::disconnectDevice()

@@ -2,6 +2,8 @@
 #define CONNECTIONPANEL_H
 
 #include <QGroupBox>
+#include <QMessageBox>
+#include <QPointer>
 
 class Device;
 class PortComboBox;
@@ -30,8 +32,11 @@ private:
     void sltConnect();
     void sltTimeout();
     void sltConnectionLost();
+    void sltConnectionChanged(bool connected);
     void sltRefreshPorts();
+    void sltWatchLostPort();
     void offerLostPort();
+    void forgetLostPort();
     void disconnectDevice();
     void setConnected(bool connected);
 
@@ -39,13 +44,20 @@ private:
     SerialPortModel* portModel = nullptr;
     PortComboBox* portBox = nullptr;
     QTimer* portTimer = nullptr;
+    QTimer* lostPortTimer = nullptr;
     QPushButton* connectButton = nullptr;
     // What the user chose last, kept chosen while ports come and go.
     QString preferredPort;
     // The port of a link that was lost, until it has vanished from the list
-    // and come back (or the user connects otherwise).
+    // or been plugged in anew, and come back (or the user connects
+    // otherwise); its path, and whether it was seen gone.
     QString lostPort;
+    QString lostLocation;
     bool lostPortGone = false;
+    QPointer<QMessageBox> lostNotice;
+    // The path of the link opened last, and which plugging-in of it that was.
+    QString openedLocation;
+    QString openedPlugging;
 };
 
 #endif
