@@ -1,5 +1,7 @@
 #include "access/passwordhash.h"
 #include "app/mainwindow.h"
+#include "app/translations.h"
+#include "controls/valuelabel.h"
 #include "dialogs.h"
 #include "fakeunit.h"
 #include "link/device.h"
@@ -8,7 +10,9 @@
 #include "tabs/tabcalibration.h"
 #include "tabs/tabtemperature.h"
 #include "testlogin.h"
+#include "unit/parameternumbers.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -18,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -98,7 +103,79 @@ private slots:
         QVERIFY2(status->text().contains(QStringLiteral("repeated 0, NAK 0, refused 0, timed out 0")),
                  qPrintable(status->text()));
         window.linkDevice()->close();
-        QCOMPARE(status->text(), QStringLiteral("%1: not connected").arg(unit.portName()));
+        QCOMPARE(status->text(), QStringLiteral("%1: not connected | repeated 0, NAK 0, refused 0, timed out 0")
+                                     .arg(unit.portName()));
+    }
+
+    // The first give-up closes the link: the bar still counts it then, until
+    // the next connect starts counting anew.
+    void timeOutStaysCountedAfterTheLinkCloses()
+    {
+        FakeUnit unit;
+        qputenv("ULVARIS_EXTRA_PORTS", unit.portName().toLocal8Bit());
+        MainWindow window;
+        auto* status = window.findChild<QLabel*>(QStringLiteral("linkStatusLabel"));
+        auto* connectButton = window.findChild<QPushButton*>(QStringLiteral("connectButton"));
+        auto* portBox = window.findChild<QComboBox*>(QStringLiteral("portBox"));
+        portBox->setCurrentIndex(portBox->findText(unit.portName()));
+        window.linkDevice()->setTimeoutInterval(50);
+        unit.setSilent(true);
+        QString text;
+        closeNextMessageBox(nullptr, &text);
+        QTest::mouseClick(connectButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 8000);
+        QCOMPARE(text, QStringLiteral("Device communication timed out."));
+        QVERIFY(!window.linkDevice()->isOpen());
+        const QRegularExpression counted(QStringLiteral("^%1: not connected \\| repeated \\d+, NAK 0, refused 0, "
+                                                        "timed out 1$").arg(QRegularExpression::escape(unit.portName())));
+        QVERIFY2(counted.match(status->text()).hasMatch(), qPrintable(status->text()));
+
+        unit.setSilent(false);
+        QTest::mouseClick(connectButton, Qt::LeftButton);
+        QVERIFY(window.linkDevice()->isOpen());
+        QVERIFY2(status->text().endsWith(QStringLiteral("timed out 0")), qPrintable(status->text()));
+    }
+
+    // A screen reader reads the readings: the text is the accessible name,
+    // what it is about the description, in the user's language.
+    void readingsReachAssistiveTechnology_data()
+    {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<QString>("linkName");
+        QTest::addColumn<QString>("temperatureName");
+        QTest::newRow("English") << QLocale(QLocale::English) << "State of the link" << "Board Temperature";
+        QTest::newRow("German") << QLocale(QLocale::German) << "Zustand der Verbindung" << "Platinentemperatur";
+    }
+
+    void readingsReachAssistiveTechnology()
+    {
+        QFETCH(QLocale, language);
+        QFETCH(QString, linkName);
+        QFETCH(QString, temperatureName);
+        const Translations translations(language);
+        FakeUnit unit;
+        unit.setParameter(Par::BoardTemperature, -100, 200, 35);
+        MainWindow window;
+        window.show();
+        QVERIFY(unit.open(*window.linkDevice()));
+        QLabel* temperature = nullptr;
+        for (auto* label : window.findChildren<ValueLabel*>()) {
+            if (label->accessibleDescription() == temperatureName)
+                temperature = label;
+        }
+        QVERIFY(temperature);
+        const auto accessible = [](QWidget* widget, QAccessible::Text text) {
+            return QAccessible::queryAccessibleInterface(widget)->text(text);
+        };
+        QTRY_COMPARE(accessible(temperature, QAccessible::Name), QStringLiteral("35 °C"));
+        QCOMPARE(accessible(temperature, QAccessible::Description), temperatureName);
+
+        auto* status = window.findChild<QLabel*>(QStringLiteral("linkStatusLabel"));
+        QTRY_VERIFY(status->text().startsWith(unit.portName()));
+        QCOMPARE(accessible(status, QAccessible::Name), status->text());
+        QCOMPARE(accessible(status, QAccessible::Description), linkName);
+        window.linkDevice()->close();
+        QCOMPARE(accessible(status, QAccessible::Name), status->text());
     }
 
     void titleFollowsLink()

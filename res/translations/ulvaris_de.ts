@@ -679,22 +679,22 @@
 <context>
     <name>LinkStatusLabel</name>
     <message>
-        <location filename="../../src/controls/linkstatuslabel.cpp" line="+14"/>
+        <location filename="../../src/controls/linkstatuslabel.cpp" line="+17"/>
         <source>State of the link</source>
         <translation>Zustand der Verbindung</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+28"/>
         <source>Not connected</source>
         <translation>Nicht verbunden</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>%1: not connected</source>
-        <translation>%1: nicht verbunden</translation>
+        <source>%1: not connected | repeated %2, NAK %3, refused %4, timed out %5</source>
+        <translation>%1: nicht verbunden | wiederholt %2, NAK %3, abgelehnt %4, Zeitüberschreitung %5</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+13"/>
         <source>%1: %2 requests/s, %3 ms | repeated %4, NAK %5, refused %6, timed out %7</source>
         <translation>%1: %2 Anfragen/s, %3 ms | wiederholt %4, NAK %5, abgelehnt %6, Zeitüberschreitung %7</translation>
     </message>

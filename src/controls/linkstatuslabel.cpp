@@ -11,7 +11,10 @@ LinkStatusLabel::LinkStatusLabel(Device* device, QWidget* parent)
     , timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("linkStatusLabel"));
-    setAccessibleName(tr("State of the link"));
+    // The text is the reading, so it stays the accessible name (a label
+    // without a name of its own gives its text); what it is about is told
+    // beside it.
+    setAccessibleDescription(tr("State of the link"));
     // Once a second is enough for a person to read, and keeps the cost of
     // repainting the status bar out of the polling figures.
     timer->setInterval(1000);
@@ -34,12 +37,20 @@ void LinkStatusLabel::sltConnectionChanged(bool connected)
 
 void LinkStatusLabel::sltUpdate()
 {
+    const Device::LinkStatistics& counts = device->statistics();
     if (!device->isOpen()) {
-        setText(device->portName().isEmpty() ? tr("Not connected")
-                                             : tr("%1: not connected").arg(device->portName()));
+        // The trouble that ended the link is what the user wants to see
+        // then (a give-up closes it): the counts stay until the next connect.
+        setText(device->portName().isEmpty()
+                    ? tr("Not connected")
+                    : tr("%1: not connected | repeated %2, NAK %3, refused %4, timed out %5")
+                          .arg(device->portName())
+                          .arg(counts.retransmissions)
+                          .arg(counts.naks)
+                          .arg(counts.refusals)
+                          .arg(counts.timeouts));
         return;
     }
-    const Device::LinkStatistics& counts = device->statistics();
     const qint64 elapsed = sinceUpdate.restart();
     const double rate = elapsed > 0 ? (counts.answers - answersAtUpdate) * 1000.0 / elapsed : 0.0;
     answersAtUpdate = counts.answers;

@@ -9,8 +9,9 @@ class QTimer;
 
 // The health of the link at a glance, for the status bar: port, state,
 // requests per second, the last round trip and the trouble counted since
-// connecting. Updated once a second while connected, from counters the
-// link keeps anyway.
+// connecting, which stays readable after the link drops. Updated once a
+// second while connected, from counters the link keeps anyway. The text is
+// the label's accessible name, so that a screen reader reads it.
 class LinkStatusLabel : public QLabel
 {
     Q_OBJECT

@@ -13,6 +13,9 @@ class Device;
 // A read-only live display of one parameter. While active it reads the
 // description once and then the value over and over, pausing `interval` ms
 // after each answer, with never more than one request of its own under way.
+// A screen reader reads the value as the label's name, which a label without
+// an accessible name of its own takes from its text: name what is shown with
+// setAccessibleDescription(), not setAccessibleName().
 class ValueLabel : public QLabel
 {
     Q_OBJECT

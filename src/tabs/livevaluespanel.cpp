@@ -53,7 +53,7 @@ void LiveValuesPanel::setServiceMode(bool on)
 QGroupBox* LiveValuesPanel::createGroup(const QString& title, ValueLabel* label)
 {
     label->setFontPointSize(25);
-    label->setAccessibleName(title);
+    label->setAccessibleDescription(title);
     // Room for the widest reading, so that a value never shows cut off.
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-888.88 mm")) + 8);
     auto* group = new QGroupBox(title);

@@ -37,11 +37,11 @@ TabTemperature::TabTemperature(Device* device, QWidget* parent)
     connect(cableButton, &QPushButton::clicked, this, &TabTemperature::sltAdjustCableResistance);
     sensorResistanceLabel = new ValueLabel(device, nullptr, Par::SensorResistance, 1000);
     sensorResistanceLabel->setObjectName(QStringLiteral("sensorResistanceLabel"));
-    sensorResistanceLabel->setAccessibleName(tr("Sensor resistance"));
+    sensorResistanceLabel->setAccessibleDescription(tr("Sensor resistance"));
     sensorResistanceLabel->setMinimumWidth(80);
     cableResistanceLabel = new QLabel;
     cableResistanceLabel->setObjectName(QStringLiteral("cableResistanceLabel"));
-    cableResistanceLabel->setAccessibleName(tr("Cable resistance"));
+    cableResistanceLabel->setAccessibleDescription(tr("Cable resistance"));
     cableResistanceLabel->setMinimumWidth(80);
     cableResistanceLabel->setAlignment(Qt::AlignCenter);
     cableResistanceLabel->setStyleSheet(QStringLiteral("background-color: midnightblue; color: white"));
