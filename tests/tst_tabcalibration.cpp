@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -184,6 +185,14 @@ private slots:
         QVERIFY(!f.child<QPushButton>("copyButton")->isEnabled());
         QVERIFY(f.shown("outputRangeGroup"));
 
+        f.device->setAccessLevel(2);
+        f.page->setServiceMode(true);
+        QVERIFY(f.shown("dacGroup"));
+        // A later login with the second password takes the DAC away again.
+        f.device->setAccessLevel(1);
+        f.page->setServiceMode(true);
+        QVERIFY(!f.shown("dacGroup"));
+        QVERIFY(f.shown("oscillatorGroup"));
         f.device->setAccessLevel(2);
         f.page->setServiceMode(true);
         QVERIFY(f.shown("dacGroup"));
@@ -477,6 +486,34 @@ private slots:
             if (request.startsWith(QLatin1String("DIP")))
                 curveRequests << request;
         QCOMPARE(curveRequests, expected);
+    }
+
+    // A question about the unit goes with the link, and its action with it.
+    void questionsGoWithTheLink_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("delete point") << false;
+        QTest::newRow("factory reset") << true;
+    }
+
+    void questionsGoWithTheLink()
+    {
+        QFETCH(bool, reset);
+        Fixture f(true);
+        f.page->setServiceMode(true);
+        f.connectUnit();
+        f.settle();
+        if (reset)
+            QTest::mouseClick(f.child<QPushButton>("resetButton"), Qt::LeftButton);
+        else
+            emit f.child<Plot>("plot")->sigPointSelected(2);
+        QPointer<QMessageBox> question = f.page->findChild<QMessageBox*>();
+        QVERIFY(question && question->isVisible());
+        QTest::mouseClick(f.child<QPushButton>("connectButton"), Qt::LeftButton);
+        QVERIFY(!f.device->isOpen());
+        QVERIFY(!question->isVisible());
+        QTRY_VERIFY(!question);
+        QVERIFY(f.unit->requests().filter(QRegularExpression(QStringLiteral("^(DEFLT|DIPDEL)"))).isEmpty());
     }
 
     void copyToUserWritesShownCurveAsCurveZero()

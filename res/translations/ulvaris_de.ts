@@ -966,7 +966,7 @@
 <context>
     <name>Tab</name>
     <message>
-        <location filename="../../src/tabs/tab.cpp" line="+26"/>
+        <location filename="../../src/tabs/tab.cpp" line="+32"/>
         <source>Reset</source>
         <translation>Zurücksetzen</translation>
     </message>
@@ -1044,7 +1044,7 @@
         <translation>Kennlinien</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+171"/>
         <source>Save Plot</source>
         <translation>Diagramm speichern</translation>
     </message>
@@ -1158,18 +1158,18 @@
     </message>
     <message>
         <location line="+4"/>
-        <location line="+190"/>
+        <location line="+184"/>
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="-187"/>
-        <location line="+179"/>
+        <location line="-181"/>
+        <location line="+174"/>
         <source>Reload</source>
         <translation>Neu laden</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-171"/>
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
@@ -1190,17 +1190,17 @@
     </message>
     <message>
         <location line="+12"/>
-        <location line="+80"/>
+        <location line="+75"/>
         <source>Success</source>
         <translation>Erfolg</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-74"/>
         <source>Successfully set the sensor&apos;s norm resistance.</source>
         <translation>Der Normwiderstand des Sensors wurde erfolgreich gesetzt.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+48"/>
         <source>Current Temperature</source>
         <translation>Aktuelle Temperatur</translation>
     </message>
@@ -1227,7 +1227,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Der Kabelwiderstand des Sensors wurde erfolgreich gesetzt.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>Discard the changes in the table and read the unit&apos;s curve again?</source>
         <translation>Die Änderungen in der Tabelle verwerfen und die Kurve des Geräts neu lesen?</translation>
     </message>

@@ -1,5 +1,7 @@
 #include "controls/notice.h"
 
+#include "link/device.h"
+
 #include <QPushButton>
 
 namespace Notice {
@@ -26,6 +28,14 @@ QMessageBox* confirm(QWidget* parent, const QString& title, const QString& text,
     });
     box->open();
     return box;
+}
+
+void closeWhenLinkDrops(QDialog* dialog, Device* device)
+{
+    QObject::connect(device, &Device::sigConnectionChanged, dialog, [dialog](bool connected) {
+        if (!connected)
+            dialog->reject();
+    });
 }
 
 }

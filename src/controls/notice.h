@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class Device;
+class QDialog;
 class QWidget;
 
 namespace Notice {
@@ -18,6 +20,11 @@ QMessageBox* show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
 // user presses the button named `action`; Cancel is the default.
 QMessageBox* confirm(QWidget* parent, const QString& title, const QString& text, const QString& action,
                      std::function<void()> accepted);
+
+// Cancels `dialog` when the link drops: what it asks about belongs to the
+// unit that was connected, and the port may hold another one when it comes
+// back.
+void closeWhenLinkDrops(QDialog* dialog, Device* device);
 
 }
 

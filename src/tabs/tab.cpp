@@ -21,12 +21,18 @@ void Tab::refresh()
 {
 }
 
+void Tab::confirmOnLink(const QString& title, const QString& text, const QString& action,
+                        std::function<void()> accepted)
+{
+    Notice::closeWhenLinkDrops(Notice::confirm(this, title, text, action, std::move(accepted)), device);
+}
+
 void Tab::confirmFactoryReset(std::function<void()> reset)
 {
-    Notice::confirm(this, tr("Reset"),
-                    tr("Reset every parameter of the unit to its factory value? The values set on this "
-                       "unit are kept as a snapshot first, which the configuration history can restore."),
-                    tr("Reset to Factory Values"), std::move(reset));
+    confirmOnLink(tr("Reset"),
+                  tr("Reset every parameter of the unit to its factory value? The values set on this "
+                     "unit are kept as a snapshot first, which the configuration history can restore."),
+                  tr("Reset to Factory Values"), std::move(reset));
 }
 
 void Tab::reportSave(bool failed)

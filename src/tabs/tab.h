@@ -35,6 +35,10 @@ signals:
     void sigStatusMessage(const QString& text);
 
 protected:
+    // Asks before something that cannot be undone on the unit; the question
+    // goes when the link drops.
+    void confirmOnLink(const QString& title, const QString& text, const QString& action,
+                       std::function<void()> accepted);
     // The questions and notes of the pages' Reset and Save buttons.
     void confirmFactoryReset(std::function<void()> reset);
     void reportSave(bool failed);

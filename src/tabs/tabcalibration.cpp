@@ -220,9 +220,8 @@ void TabCalibration::updateGroups(bool show)
     curvesGroup->setVisible(serviceMode);
     userCurvePanel->setVisible(show && serviceMode && first);
     oscillatorPanel->setVisible(show && serviceMode);
-    // Adjusting the DAC needs the service password.
-    if (device->accessLevel() == Access::Service || !serviceMode)
-        dacPanel->setVisible(show && serviceMode);
+    // Adjusting the DAC needs the service password, at each login anew.
+    dacPanel->setVisible(show && serviceMode && device->accessLevel() == Access::Service);
     plot->showCharacteristic(serviceMode);
     limitsPanel->setGroupsVisible(outputControls);
     plot->setMarkersVisible(outputControls);
@@ -310,15 +309,15 @@ void TabCalibration::sltPointClicked(int index)
         return;
     const QPoint point = curve->rawPoints().at(index);
     const QString distance = QLocale().toString(curve->points().at(index).x(), 'f', 2);
-    Notice::confirm(this, tr("Delete Point"),
-                    tr("Delete the point at %1 mm from the user curve? It can be taught again only with the "
-                       "target at that distance.").arg(distance),
-                    tr("Delete Point"), [this, point] {
-                        // By the point, not its place: the curve may have been read anew meanwhile.
-                        const int now = curve->rawPoints().indexOf(point);
-                        if (curveBox->currentIndex() == 0 && now >= 0)
-                            curve->deletePoint(now);
-                    });
+    confirmOnLink(tr("Delete Point"),
+                  tr("Delete the point at %1 mm from the user curve? It can be taught again only with the "
+                     "target at that distance.").arg(distance),
+                  tr("Delete Point"), [this, point] {
+                      // By the point, not its place: the curve may have been read anew meanwhile.
+                      const int now = curve->rawPoints().indexOf(point);
+                      if (curveBox->currentIndex() == 0 && now >= 0)
+                          curve->deletePoint(now);
+                  });
 }
 
 void TabCalibration::sltConnectionChanged(bool connected)

@@ -183,12 +183,7 @@ void TabTemperature::askTemperature(const QString& title, const QString& label, 
     dialog->setIntStep(1);
     dialog->setIntValue(value);
     connect(dialog, &QInputDialog::intValueSelected, this, answered);
-    // The answer belongs to the unit that was asked about; one found on the
-    // port after the link dropped may be another.
-    connect(device, &Device::sigConnectionChanged, dialog, [dialog](bool connected) {
-        if (!connected)
-            dialog->reject();
-    });
+    Notice::closeWhenLinkDrops(dialog, device);
     dialog->open();
 }
 
@@ -246,19 +241,17 @@ void TabTemperature::sltLoadCurve()
         curveModel->load();
         return;
     }
-    Notice::confirm(this, tr("Reload"),
-                    tr("Discard the changes in the table and read the unit's curve again?"),
-                    tr("Discard Changes"), [this] { curveModel->load(); });
+    confirmOnLink(tr("Reload"), tr("Discard the changes in the table and read the unit's curve again?"),
+                  tr("Discard Changes"), [this] { curveModel->load(); });
 }
 
 // Clearing takes the unit's calibrated curve with it: ask, and keep it.
 void TabTemperature::sltClearCurve()
 {
-    Notice::confirm(this, tr("Clear"),
-                    tr("Clear the unit's temperature compensation curve? The curve is kept as a snapshot first, "
-                       "which the configuration history can restore."),
-                    tr("Clear Curve"), [this] {
-                        afterSnapshot(SnapshotStore::Reason::TemperatureCurveClear,
-                                      [this] { curveModel->clear(); });
-                    });
+    confirmOnLink(tr("Clear"),
+                  tr("Clear the unit's temperature compensation curve? The curve is kept as a snapshot first, "
+                     "which the configuration history can restore."),
+                  tr("Clear Curve"), [this] {
+                      afterSnapshot(SnapshotStore::Reason::TemperatureCurveClear, [this] { curveModel->clear(); });
+                  });
 }
