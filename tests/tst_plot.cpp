@@ -1,3 +1,4 @@
+#include "app/translations.h"
 #include "controls/plot.h"
 #include "curveprint.h"
 #include "fakeunit.h"
@@ -353,6 +354,25 @@ private slots:
 
     // What a user sends a colleague: the picture as PNG or SVG, and the
     // curve's numbers as CSV that read back.
+    void axisTitlesFollowTheLanguage_data()
+    {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<QString>("distance");
+        QTest::newRow("English") << QLocale(QLocale::English) << "Distance [mm]";
+        QTest::newRow("German") << QLocale(QLocale::German) << "Abstand [mm]";
+    }
+
+    void axisTitlesFollowTheLanguage()
+    {
+        QFETCH(QLocale, language);
+        const Translations translations(language);
+        Device device;
+        Curve curve(&device);
+        Plot plot(&curve);
+        QTEST(plot.axisTitle(QwtPlot::xBottom).text(), "distance");
+        QCOMPARE(plot.axisTitle(QwtPlot::yRight).text(), QStringLiteral("Uosc [%]"));
+    }
+
     void savedPictureAndPoints()
     {
         ShownPlot shown;
@@ -361,12 +381,12 @@ private slots:
         QTemporaryDir dir;
 
         const QString png = dir.filePath(QStringLiteral("plot.png"));
-        QVERIFY(plot.savePicture(png));
+        QVERIFY(plot.savePicture(png, Plot::PictureFormat::Png));
         const QImage picture(png);
         QCOMPARE(picture.size(), plot.size() * plot.devicePixelRatioF());
 
         const QString svg = dir.filePath(QStringLiteral("plot.svg"));
-        QVERIFY(plot.savePicture(svg));
+        QVERIFY(plot.savePicture(svg, Plot::PictureFormat::Svg));
         QFile drawing(svg);
         QVERIFY(drawing.open(QIODevice::ReadOnly));
         QVERIFY(drawing.readAll().contains("<svg"));
@@ -382,7 +402,7 @@ private slots:
                                 "6.000,100.000\n"));
 
         QVERIFY(!plot.savePoints(dir.filePath(QStringLiteral("missing/points.csv"))));
-        QVERIFY(!plot.savePicture(dir.filePath(QStringLiteral("missing/plot.png"))));
+        QVERIFY(!plot.savePicture(dir.filePath(QStringLiteral("missing/plot.png")), Plot::PictureFormat::Png));
     }
 };
 

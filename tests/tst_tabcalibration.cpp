@@ -9,9 +9,12 @@
 #include "storedsnapshots.h"
 #include "tabs/tabcalibration.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QWheelEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -580,6 +583,88 @@ private slots:
                  (QList<SnapshotStore::Reason>{SnapshotStore::Reason::FactoryReset, SnapshotStore::Reason::Save}));
     }
 
+    // What the page saves: a name without a suffix gets the chosen filter's,
+    // and the file holds what the filter names.
+    void savedFileFollowsTheFilter_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("export") << "export" << "Configuration files (*.xml)" << "exp.xml" << QByteArray("<?xml");
+        QTest::newRow("plot as PNG") << "plot" << "PNG pictures (*.png)" << "exp.png" << QByteArray("\x89PNG");
+        QTest::newRow("plot as SVG") << "plot" << "SVG drawings (*.svg)" << "exp.svg" << QByteArray("<?xml");
+        QTest::newRow("curve points") << "points" << "CSV files (*.csv)" << "exp.csv"
+                                      << QByteArray("distance_mm,signal_percent\n");
+    }
+
+    void savedFileFollowsTheFilter()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, filter);
+        QFETCH(QString, saved);
+        QFETCH(QByteArray, start);
+        QTemporaryDir dir;
+        Fixture f(true);
+        f.connectUnit();
+        f.settle();
+        bool answered = false;
+        whenModalShown([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog)
+                return false;
+            dialog->selectNameFilter(filter);
+            if (QWidget* focus = dialog->focusWidget())
+                focus->clearFocus();
+            dialog->selectFile(dir.filePath(QStringLiteral("exp")));
+            static_cast<QDialog*>(dialog)->accept();
+            answered = !dialog->isVisible();
+            return answered;
+        });
+        const QString path = dir.filePath(saved);
+        if (what == QLatin1String("export")) {
+            QString title;
+            closeNextMessageBox(&title);
+            QTest::mouseClick(f.child<QPushButton>("exportButton"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 10000);
+        } else {
+            f.child<Plot>("plot")->actions().at(what == QLatin1String("points") ? 1 : 0)->trigger();
+            QTRY_VERIFY(answered);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{saved});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QVERIFY2(content.startsWith(start), content.left(40).constData());
+        if (filter.startsWith(QLatin1String("SVG")))
+            QVERIFY(content.contains("<svg"));
+    }
+
+    // The user curve has no points yet: there is nothing to save, and the
+    // user hears so instead of a file dialog.
+    void emptyCurveHasNoPointsToSave()
+    {
+        Fixture f;
+        f.connectUnit();
+        f.settle();
+        QVERIFY(f.page->findChild<Curve*>()->points().isEmpty());
+        // The first window that asks anything.
+        QString first;
+        QString text;
+        whenModalShown([&](QWidget* widget) {
+            first = QLatin1String(widget->metaObject()->className());
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                text = box->text();
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                dialog->reject();
+            return true;
+        });
+        f.child<Plot>("plot")->actions().at(1)->trigger();
+        QTRY_VERIFY(!first.isEmpty());
+        QCOMPARE(first, QStringLiteral("QMessageBox"));
+        QCOMPARE(text, QStringLiteral("The curve has no points to save."));
+    }
+
     void exportStartedFromPage()
     {
         QTemporaryDir dir;
@@ -593,7 +678,7 @@ private slots:
         QString title;
         closeNextMessageBox(&title);
         QTest::mouseClick(f.child<QPushButton>("exportButton"), Qt::LeftButton);
-        QVERIFY(running.count() >= 1);
+        QVERIFY(running.wait());
         QVERIFY(!f.child<QWidget>("exportButton")->isEnabled());
         QVERIFY(!f.child<QWidget>("importButton")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 10000);

@@ -1,10 +1,12 @@
 #include "commands/cmdpar.h"
 #include "controls/historylineedit.h"
+#include "dialogs.h"
 #include "fakeunit.h"
 #include "link/device.h"
 #include "tabs/tabterminal.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -193,6 +195,18 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly | QIODevice::Text));
         QCOMPARE(QString::fromUtf8(saved.readAll()), f.output->toPlainText() + QLatin1Char('\n'));
         QVERIFY(!f.page.saveLog(dir.filePath(QStringLiteral("missing/terminal.log"))));
+    }
+
+    // A name typed without a suffix is saved as a text file.
+    void saveButtonAddsTheSuffix()
+    {
+        Fixture f;
+        emit f.device.sigRawDataRead(QStringLiteral("line"));
+        QTemporaryDir dir;
+        answerNextFileDialog(dir.filePath(QStringLiteral("log")));
+        QTest::mouseClick(f.page.findChild<QPushButton*>(QStringLiteral("saveLogButton")), Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("log.txt"))));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("log.txt")});
     }
 
     void clearEmptiesLogButKeepsHistory()

@@ -36,10 +36,12 @@ private slots:
         auto* progress = panel.findChild<QProgressBar*>(QStringLiteral("transferProgress"));
         QVERIFY(progress->isHidden());
         QSignalSpy progressed(&device, &Device::sigImportExportProgress);
+        QSignalSpy running(&device, &Device::sigImportExportRunning);
         answerNextFileDialog(file);
         QString title;
         closeNextMessageBox(&title);
         QTest::mouseClick(panel.findChild<QPushButton*>(QStringLiteral("exportButton")), Qt::LeftButton);
+        QVERIFY(running.wait());
         for (const char* name : {"exportButton", "importButton", "historyButton"})
             QVERIFY2(!panel.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
         QVERIFY(!progress->isHidden());

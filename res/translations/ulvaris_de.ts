@@ -408,7 +408,7 @@
 <context>
     <name>HistoryDialog</name>
     <message>
-        <location filename="../../src/tabs/historydialog.cpp" line="+25"/>
+        <location filename="../../src/tabs/historydialog.cpp" line="+26"/>
         <source>Configuration History</source>
         <translation>Konfigurationsverlauf</translation>
     </message>
@@ -495,7 +495,12 @@
         <translation>Sicherungsstand speichern unter</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+0"/>
+        <source>Configuration files (*.xml)</source>
+        <translation>Konfigurationsdateien (*.xml)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -870,6 +875,19 @@
     </message>
 </context>
 <context>
+    <name>Plot</name>
+    <message>
+        <location filename="../../src/controls/plot.cpp" line="+59"/>
+        <source>Distance [mm]</source>
+        <translation>Abstand [mm]</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Uosc [%]</source>
+        <translation>Uosc [%]</translation>
+    </message>
+</context>
+<context>
     <name>SensorModel</name>
     <message>
         <location filename="../../src/models/sensormodel.cpp" line="+30"/>
@@ -1044,12 +1062,43 @@
         <translation>Kennlinien</translation>
     </message>
     <message>
-        <location line="+171"/>
+        <location line="+80"/>
+        <location line="+6"/>
+        <source>Uout [V]</source>
+        <translation>Uout [V]</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Iout [mA]</source>
+        <translation>Iout [mA]</translation>
+    </message>
+    <message>
+        <location line="+88"/>
         <source>Save Plot</source>
         <translation>Diagramm speichern</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+3"/>
+        <source>The curve has no points to save.</source>
+        <translation>Die Kennlinie hat keine Punkte zum Speichern.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>PNG pictures (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>SVG drawings (*.svg)</source>
+        <translation>SVG-Zeichnungen (*.svg)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -1059,7 +1108,7 @@
         <translation>Fehler beim Schreiben der Datei %1</translation>
     </message>
     <message>
-        <location line="-7"/>
+        <location line="-13"/>
         <source>Save Curve Points</source>
         <translation>Kennlinienpunkte speichern</translation>
     </message>
@@ -1305,6 +1354,11 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Protokoll speichern</translation>
     </message>
     <message>
+        <location line="+0"/>
+        <source>Text files (*.txt *.log)</source>
+        <translation>Textdateien (*.txt *.log)</translation>
+    </message>
+    <message>
         <location line="+3"/>
         <source>Error</source>
         <translation>Fehler</translation>
@@ -1447,7 +1501,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TransferPanel</name>
     <message>
-        <location filename="../../src/tabs/transferpanel.cpp" line="+19"/>
+        <location filename="../../src/tabs/transferpanel.cpp" line="+16"/>
         <source>Import / Export</source>
         <translation>Import / Export</translation>
     </message>
@@ -1458,12 +1512,12 @@ Der Widerstand kann nicht negativ sein.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+48"/>
+        <location line="+51"/>
         <source>Import</source>
         <translation>Importieren</translation>
     </message>
     <message>
-        <location line="-45"/>
+        <location line="-48"/>
         <source>History...</source>
         <translation>Verlauf...</translation>
     </message>
@@ -1473,17 +1527,22 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Sicherungsstände vor jedem Import, Wiederherstellen, Speichern, Zurücksetzen und Kopieren in die Benutzerkennlinie</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+21"/>
+        <source>Configuration files (*.xml)</source>
+        <translation>Konfigurationsdateien (*.xml)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Save Configuration</source>
         <translation>Konfiguration speichern</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>Load Configuration</source>
         <translation>Konfiguration laden</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>

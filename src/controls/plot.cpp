@@ -56,11 +56,11 @@ Plot::Plot(Curve* curve, QWidget* parent)
     grid->setMinorPen(Qt::gray, 0, Qt::DotLine);
     grid->attach(this);
 
-    setAxisTitle(xBottom, QStringLiteral("Distance [mm]"));
+    setAxisTitle(xBottom, tr("Distance [mm]"));
     setAxisMaxMinor(xBottom, 10);
     setAxisScale(xBottom, 0.0, 3.0);
     enableAxis(yRight);
-    setAxisTitle(yRight, QStringLiteral("Uosc [%]"));
+    setAxisTitle(yRight, tr("Uosc [%]"));
     setAxisScale(yRight, 0.0, 100.0);
     setAxisMaxMajor(yRight, 10);
 
@@ -120,9 +120,9 @@ Plot::~Plot()
         delete characteristic;
 }
 
-bool Plot::savePicture(const QString& fileName)
+bool Plot::savePicture(const QString& fileName, PictureFormat format)
 {
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0)
+    if (format == PictureFormat::Png)
         return grab().save(fileName, "PNG");
     QFile::remove(fileName);
     const double millimetresPerPixel = 25.4 / logicalDpiX();

@@ -29,9 +29,13 @@ public:
     // Shows or hides the six limit markers, the operating point and the line.
     void setMarkersVisible(bool on);
 
-    // The plot as shown, as a PNG picture or an SVG drawing by the name's
-    // suffix; false when the file could not be written.
-    bool savePicture(const QString& fileName);
+    enum class PictureFormat {
+        Png,
+        Svg
+    };
+    // The plot as shown, as a PNG picture or an SVG drawing, whatever the
+    // name's suffix; false when the file could not be written.
+    bool savePicture(const QString& fileName, PictureFormat format);
     // The characteristic's points (distance in mm, signal in %) as CSV;
     // false when the file could not be written.
     bool savePoints(const QString& fileName) const;

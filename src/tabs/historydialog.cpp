@@ -1,6 +1,7 @@
 #include "tabs/historydialog.h"
 
 #include "controls/notice.h"
+#include "controls/savefiledialog.h"
 #include "runs/readrun.h"
 #include "tabs/comparedialog.h"
 #include "unit/comparison.h"
@@ -170,11 +171,7 @@ void HistoryDialog::saveSelected()
     if (!entry)
         return;
     const QString source = entry->path;
-    auto* dialog = new QFileDialog(this, tr("Save Snapshot As"), QString(),
-                                   QStringLiteral("Configuration files (*.xml)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(QStringLiteral("xml"));
+    auto* dialog = new SaveFileDialog(this, tr("Save Snapshot As"), {tr("Configuration files (*.xml)")});
     connect(dialog, &QFileDialog::fileSelected, this, [this, source](const QString& target) {
         // Replaced only by a complete copy (the file dialog has asked first).
         QFile in(source);

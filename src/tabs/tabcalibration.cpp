@@ -5,6 +5,7 @@
 #include "controls/configlabel.h"
 #include "controls/notice.h"
 #include "controls/plot.h"
+#include "controls/savefiledialog.h"
 #include "controls/valuelabel.h"
 #include "models/curve.h"
 #include "models/sensormodel.h"
@@ -21,7 +22,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -249,13 +249,13 @@ void TabCalibration::sltConfigurationChanged(Device::Config config)
     };
     switch (config) {
     case Device::Voltage10:
-        setOutputAxis(QStringLiteral("Uout [V]"), 10);
+        setOutputAxis(tr("Uout [V]"), 10);
         break;
     case Device::Current20:
-        setOutputAxis(QStringLiteral("Iout [mA]"), 20);
+        setOutputAxis(tr("Iout [mA]"), 20);
         break;
     case Device::Voltage20:
-        setOutputAxis(QStringLiteral("Uout [V]"), 20);
+        setOutputAxis(tr("Uout [V]"), 20);
         break;
     }
     plot->replot();
@@ -341,11 +341,19 @@ void TabCalibration::setConnected(bool connected)
 void TabCalibration::savePlot(bool points)
 {
     const QString title = points ? tr("Save Curve Points") : tr("Save Plot");
-    const QString filter = points ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png);;SVG (*.svg)");
-    // The event loop does not serve the port while the dialog is open.
-    device->setTimeoutEnabled(false);
-    const QString name = QFileDialog::getSaveFileName(this, title, QString(), filter);
-    device->setTimeoutEnabled(true);
-    if (!name.isEmpty() && !(points ? plot->savePoints(name) : plot->savePicture(name)))
-        Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+    // A file of column names alone would look like a saved curve.
+    if (points && curve->points().isEmpty()) {
+        Notice::show(this, QMessageBox::Information, title, tr("The curve has no points to save."));
+        return;
+    }
+    const QStringList filters = points ? QStringList{tr("CSV files (*.csv)")}
+                                       : QStringList{tr("PNG pictures (*.png)"), tr("SVG drawings (*.svg)")};
+    auto* dialog = new SaveFileDialog(this, title, filters);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, dialog, points](const QString& name) {
+        const Plot::PictureFormat format = dialog->chosenFilter() == 1 ? Plot::PictureFormat::Svg
+                                                                       : Plot::PictureFormat::Png;
+        if (!(points ? plot->savePoints(name) : plot->savePicture(name, format)))
+            Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+    });
+    dialog->open();
 }

@@ -3,10 +3,10 @@
 #include "commands/cmdany.h"
 #include "controls/historylineedit.h"
 #include "controls/notice.h"
+#include "controls/savefiledialog.h"
 #include "link/device.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -122,10 +122,12 @@ void TabTerminal::sltRefused(const QString& request)
 
 void TabTerminal::sltSaveLog()
 {
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save Log"), QString(),
-                                                      QStringLiteral("Text files (*.txt *.log)"));
-    if (!name.isEmpty() && !saveLog(name))
-        Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+    auto* dialog = new SaveFileDialog(this, tr("Save Log"), {tr("Text files (*.txt *.log)")});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& name) {
+        if (!saveLog(name))
+            Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+    });
+    dialog->open();
 }
 
 bool TabTerminal::saveLog(const QString& fileName) const

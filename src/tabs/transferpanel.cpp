@@ -1,6 +1,7 @@
 #include "tabs/transferpanel.h"
 
 #include "controls/notice.h"
+#include "controls/savefiledialog.h"
 #include "runs/importsession.h"
 #include "tabs/comparedialog.h"
 #include "tabs/historydialog.h"
@@ -10,10 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-const QString fileFilter = QStringLiteral("Configuration files (*.xml)");
-}
 
 TransferPanel::TransferPanel(Device* device, Snapshots* snapshots, QWidget* parent)
     : QGroupBox(tr("Import / Export"), parent)
@@ -50,23 +47,26 @@ TransferPanel::TransferPanel(Device* device, Snapshots* snapshots, QWidget* pare
     layout->addWidget(transferProgress);
 }
 
+QString TransferPanel::fileFilter()
+{
+    return tr("Configuration files (*.xml)");
+}
+
 void TransferPanel::sltExport()
 {
-    // The event loop does not serve the port while the dialog is open.
-    device->setTimeoutEnabled(false);
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save Configuration"), QString(), fileFilter);
-    device->setTimeoutEnabled(true);
-    if (!name.isEmpty())
-        device->exportConfiguration(name, Device::Reading::Confirmed);
+    auto* dialog = new SaveFileDialog(this, tr("Save Configuration"), {fileFilter()});
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& name) { device->exportConfiguration(name, Device::Reading::Confirmed); });
+    dialog->open();
 }
 
 void TransferPanel::sltImport()
 {
-    device->setTimeoutEnabled(false);
-    const QString name = QFileDialog::getOpenFileName(this, tr("Load Configuration"), QString(), fileFilter);
-    device->setTimeoutEnabled(true);
-    if (!name.isEmpty())
-        importSession->start(name);
+    auto* dialog = new QFileDialog(this, tr("Load Configuration"), QString(), fileFilter());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& name) { importSession->start(name); });
+    dialog->open();
 }
 
 void TransferPanel::sltReview(const Comparison& comparison)

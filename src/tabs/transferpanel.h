@@ -23,6 +23,7 @@ public:
     TransferPanel(Device* device, Snapshots* snapshots, QWidget* parent = nullptr);
 
 private:
+    static QString fileFilter();
     void sltExport();
     void sltImport();
     void sltHistory();
