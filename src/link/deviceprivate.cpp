@@ -30,7 +30,8 @@ DevicePrivate::DevicePrivate(Device* owner)
     QSettings settings;
     config = settings.value(SettingsKeys::config, 0).toInt();
 
-    decoder = QTextCodec::codecForName("UTF-8")->makeDecoder();
+    codec = QTextCodec::codecForName("UTF-8");
+    decoder = codec->makeDecoder();
 
     port = new QSerialPort(this);
     connect(port, &QSerialPort::readyRead, this, &DevicePrivate::sltReadyRead);
@@ -69,11 +70,36 @@ bool DevicePrivate::open(const QString& name)
     port->setFlowControl(QSerialPort::NoFlowControl);
     port->setParity(QSerialPort::NoParity);
     port->setDataBits(QSerialPort::Data8);
-    discardInput();
+    start();
+    return true;
+}
 
+void DevicePrivate::start()
+{
+    discardInput();
     outputModeCommand->read(Par::OutputConfig);
     emit q->sigConnectionChanged(true);
-    return true;
+}
+
+void DevicePrivate::reset()
+{
+    if (!port->isOpen())
+        return;
+    // As closeLink() would, short of closing the port.
+    transfer->halt(Device::TransferResult::CutOff);
+    clearQueue();
+    emit q->sigConnectionChanged(false);
+    transfer->reportHalt();
+    // A slot above may have closed the link.
+    if (!port->isOpen())
+        return;
+    timer.stop();
+    // As open() would, short of opening it.
+    ++openings;
+    statistics = Device::LinkStatistics();
+    attempts = 0;
+    refusals = 0;
+    start();
 }
 
 // What waits in the port when it opens was meant for an earlier program or
@@ -82,20 +108,28 @@ bool DevicePrivate::open(const QString& name)
 void DevicePrivate::discardInput()
 {
     port->clear(QSerialPort::Input);
-    port->readAll();
+    // Only bytes that came in after the clearing are left; readAll() would
+    // allocate a whole read buffer even when nothing is there.
+    if (port->bytesAvailable() > 0)
+        port->readAll();
     lineBuffer.clear();
     linkState = 0;
     delete decoder;
-    decoder = QTextCodec::codecForName("UTF-8")->makeDecoder();
+    decoder = codec->makeDecoder();
 }
 
 int DevicePrivate::answerTimeout(const Command* command) const
+{
+    return answerTimeout(command, command->request().toUtf8().size());
+}
+
+int DevicePrivate::answerTimeout(const Command* command, int requestBytes) const
 {
     // A long line takes longer on the wire than the time-out: a curve of 64
     // points is more than a second each way at 9600 baud. The unit needs the
     // whole request before it answers, and the answer needs its own time.
     const int baud = qMax(1, int(port->baudRate()));
-    const qint64 bytes = qint64(command->request().toUtf8().size()) + command->expectedAnswerLength();
+    const qint64 bytes = qint64(requestBytes) + command->expectedAnswerLength();
     const qint64 wireMs = (bytes * 10 * 1000 + baud - 1) / baud;
     return int(qMax<qint64>(timeoutInterval, wireMs + timeoutInterval / 2));
 }
@@ -198,7 +232,7 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
         // allocate a whole read buffer even when nothing is there.
         if (port->isOpen() && port->bytesAvailable() > 0)
             port->readAll();
-        lineBuffer.clear();
+        clearLine();
     } else {
         attempts = 0;
         refusals = 0;
@@ -214,8 +248,8 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
         if (retransmission)
             ++statistics.retransmissions;
         sinceTransmission.start();
-        timer.start(answerTimeout(command));
         const QByteArray bytes = request.toUtf8();
+        timer.start(answerTimeout(command, bytes.size()));
         if (port->write(bytes) != bytes.size())
             loseConnectionLater(port->errorString());
         emit q->sigRawDataWritten(request);
@@ -231,12 +265,11 @@ void DevicePrivate::dropHead(bool refused)
     if (queue.isEmpty())
         return;
     Command* head = queue.takeFirst();
-    const QString line = withoutLineEnd(head->request());
     const bool transferLine = transfer->isRunning() && transfer->owns(head);
 
     if (!refused) {
         ++statistics.timeouts;
-        qCWarning(lcLink) << "giving up" << line;
+        qCWarning(lcLink) << "giving up" << withoutLineEnd(head->request());
         if (transferLine) {
             // The run ends before its command fails, so the failure text is
             // not taken for an answer and nothing more of the run is sent.
@@ -252,6 +285,7 @@ void DevicePrivate::dropHead(bool refused)
     // The unit answered every time: the link works, only this line is
     // unwelcome. The queue goes on with a fresh request.
     ++statistics.refusals;
+    const QString line = withoutLineEnd(head->request());
     qCWarning(lcLink) << "refused" << line;
     if (transferLine)
         transfer->halt(Device::TransferResult::Refused, line);
@@ -283,23 +317,58 @@ void DevicePrivate::receive(const QByteArray& bytes)
     // A zero byte is line noise like any other character; what follows it in
     // the same read may be an answer.
     const QString text = decoder->toUnicode(bytes);
+    const QChar* const data = text.constData();
+    const int size = text.size();
 
-    for (const QChar c : text) {
+    // The characters between two that end or start a line go into the line
+    // at once; the line keeps its room from one line to the next.
+    int start = 0;
+    for (int i = 0; i < size; ++i) {
+        const QChar c = data[i];
+        if (c != ack && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        appendToLine(data + start, i - start);
+        start = i + 1;
         if (c == ack) {
-            lineBuffer = QString(ack);
-            processData(lineBuffer);
-            lineBuffer.clear();
+            // An acknowledgement stands alone; a line begun before it is lost.
+            static const QString ackLine(ack);
+            clearLine();
+            processData(ackLine);
         } else if (c == QLatin1Char('\n')) {
             processData(lineBuffer);
-            lineBuffer.clear();
-        } else if (c == QLatin1Char('\r')) {
-            continue;
-        } else if (lineBuffer.size() < maxLineLength) {
-            lineBuffer.append(c);
-        } else {
+            clearLine();
+        }
+    }
+    appendToLine(data + start, size - start);
+}
+
+void DevicePrivate::clearLine()
+{
+    // Room for the usual answers is kept; a copy of the line that somebody
+    // still holds, or a very long line, is let go.
+    if (lineBuffer.isDetached() && lineBuffer.capacity() <= keptLineCapacity)
+        lineBuffer.resize(0);
+    else
+        lineBuffer.clear();
+}
+
+void DevicePrivate::appendToLine(const QChar* characters, int count)
+{
+    // As one character after another: a line at its longest is dropped by
+    // the next character, which goes with it.
+    while (count > 0) {
+        const int room = maxLineLength - lineBuffer.size();
+        if (room <= 0) {
             qCWarning(lcLink) << "discarding an overlong line";
             lineBuffer.clear();
+            ++characters;
+            --count;
+            continue;
         }
+        const int taken = qMin(room, count);
+        lineBuffer.append(characters, taken);
+        characters += taken;
+        count -= taken;
     }
 }
 

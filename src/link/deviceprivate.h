@@ -11,6 +11,7 @@
 
 class CmdPar;
 class Command;
+class QTextCodec;
 class QTextDecoder;
 class Transfer;
 
@@ -30,6 +31,12 @@ public:
     // Builds lines from one chunk of received bytes and dispatches them.
     // The port's reads come through here; the fuzzer feeds it directly.
     void receive(const QByteArray& bytes);
+    // Puts an open link back as closing and opening it again would leave it,
+    // with the same signals, without touching the port itself: the run
+    // halted, the queue failed, nothing received, the counts at zero and the
+    // output mode asked for anew. For a caller that drives one port through
+    // many independent exchanges (the fuzzer); does nothing on a closed link.
+    void reset();
 
     // A line longer than this without a line end is noise, not an answer.
     static constexpr int maxLineLength = 256 * 1024;
@@ -64,6 +71,12 @@ private slots:
 private:
     void transmit(Command* command, bool retransmission);
     void processData(const QString& line);
+    // Adds received characters to the line, dropping a line that grows past
+    // maxLineLength.
+    void appendToLine(const QChar* characters, int count);
+    void clearLine();
+    // Characters of room that the line keeps once it has been handled.
+    static constexpr int keptLineCapacity = 4096;
     void clearQueue();
     // Drops the head after its last transmission: refused by the unit (the
     // link stays and the queue goes on) or given up for lack of an answer.
@@ -73,9 +86,13 @@ private:
     void closeLink(bool lost, const QString& reason);
     void loseConnectionLater(const QString& reason);
     void discardInput();
+    // What an opening does once the port is open and set up.
+    void start();
     // The answer time-out for this command's request at the port's speed.
     int answerTimeout(const Command* command) const;
+    int answerTimeout(const Command* command, int requestBytes) const;
 
+    QTextCodec* codec = nullptr;
     QTextDecoder* decoder = nullptr;
     // Counts queue clearings, so that a dispatch notices when the command it
     // handed a line to closed or reopened the link meanwhile.
