@@ -9,8 +9,9 @@
 // One pseudo-terminal and one open link serve the whole run: opening a
 // serial port takes a lock file and dozens of ioctls, which cost more than
 // an input itself. After each input the link is put back as an opening
-// leaves it, with every command idle, and the models that an input uses are
-// made for it, so that an input that crashes does so again on its own.
+// leaves it (DevicePrivate::reset), with every command idle, and the models
+// that an input uses are made for it, so that an input that crashes does so
+// again on its own.
 
 #include "commands/cmdany.h"
 #include "commands/cmdcinfo.h"
@@ -30,9 +31,10 @@
 #include "models/sensormodel.h"
 #include "models/temperaturecurvemodel.h"
 #include "runs/transfer.h"
-#include "unit/parameternumbers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
@@ -60,6 +62,11 @@ struct Setup
         ::tcsetattr(master, TCSANOW, &tio);
         ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
         path = QString::fromLocal8Bit(name);
+        // An export opens its file as it starts and drops it when cut off:
+        // in memory where the system offers it, not on the disk.
+        const QFileInfo shared(QStringLiteral("/dev/shm"));
+        exportPath = (shared.isDir() && shared.isWritable() ? shared.filePath() : QDir::tempPath())
+            + QStringLiteral("/ulvaris-fuzz-export.xml");
 
         d = device.findChild<DevicePrivate*>();
         initialConfig = d->config;
@@ -81,20 +88,16 @@ struct Setup
 
         if (!device.open(path))
             std::abort();
-        quiesce();
     }
 
-    // The link as an opening leaves it. Reopened only when the input before
-    // closed it.
+    // The link as an opening leaves it: end() put it back, or the input
+    // before closed it and it opens again.
     void begin()
     {
         if (!device.isOpen()) {
             if (!device.open(path))
                 std::abort();
-            quiesce();
         }
-        d->outputModeCommand->read(Par::OutputConfig);
-        emit device.sigConnectionChanged(true);
     }
 
     void end()
@@ -107,7 +110,9 @@ struct Setup
         // does not grow from input to input, and runs what the input left
         // for the event loop.
         QCoreApplication::processEvents();
-        quiesce();
+        // Every command idle before the models' commands go.
+        d->reset();
+        d->config = initialConfig;
         dropModels();
         drain();
     }
@@ -126,6 +131,9 @@ struct Setup
     {
         delete curve;
         curve = nullptr;
+        // The lasting objects stay, so a count like theirs means no others.
+        if (device.children().size() == lasting.size())
+            return;
         // The models with their commands, which are the device's children.
         QList<QPointer<QObject>> added;
         for (QObject* child : device.children()) {
@@ -136,35 +144,9 @@ struct Setup
             delete child.data();
     }
 
-    // Nothing queued, no run, no half line, no half character, every command
-    // idle, the counts at zero: what a closing and an opening leave, short of
-    // asking for the output mode. One difference stays: the decoder has seen
-    // text before, so a byte order mark at the start of an input is taken as
-    // a character rather than dropped.
-    void quiesce()
-    {
-        // In the order of a closing.
-        d->transfer->halt(Device::TransferResult::CutOff);
-        while (!d->queue.isEmpty())
-            d->queue.takeFirst()->fail();
-        emit device.sigConnectionChanged(false);
-        d->transfer->reportHalt();
-
-        d->timer.stop();
-        // A line end completes any character whose first bytes the decoder
-        // holds; with the queue empty the line goes nowhere.
-        d->linkState = 0;
-        d->receive(QByteArray("\n"));
-        d->lineBuffer.clear();
-        d->attempts = 0;
-        d->refusals = 0;
-        d->statistics = Device::LinkStatistics();
-        d->config = initialConfig;
-    }
-
     void drain()
     {
-        char buffer[4096];
+        char buffer[16384];
         while (::read(master, buffer, sizeof buffer) > 0) {
         }
     }
@@ -172,6 +154,7 @@ struct Setup
     int master = -1;
     int slave = -1;
     QString path;
+    QString exportPath;
     Device device;
     DevicePrivate* d = nullptr;
     QMetaMethod timeout;
@@ -201,7 +184,7 @@ enum Flag : uint8_t {
     // What the calibration page does on a give-up: close the link from
     // inside the device's own signal. Four bits, so that few inputs close
     // the link: the opening that the next input needs takes the port's lock
-    // file, written through to the disk, and costs as much as a few inputs.
+    // file and dozens of system calls, and costs as much as a few inputs.
     CloseOnTimeout = 0x72,
     Models = 0x04,
     Teach = 0x08
@@ -248,21 +231,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.temperatures->load();
     }
     if (flags & Export)
-        s.device.exportConfiguration(QStringLiteral("/tmp/ulvaris-fuzz-export.xml"));
+        s.device.exportConfiguration(s.exportPath);
 
-    QByteArray chunk;
-    for (size_t i = 1; i < size; ++i) {
-        const char c = char(data[i]);
-        if (c == '\xff' || c == '\xfe') {
-            s.d->receive(chunk);
-            chunk.clear();
-            if (c == '\xfe')
-                s.timeout.invoke(s.d);
+    // Each chunk is handed over where it lies in the input, without a copy.
+    const char* const bytes = reinterpret_cast<const char*>(data);
+    size_t start = 1;
+    for (size_t i = 1; i <= size; ++i) {
+        if (i < size && data[i] != 0xFF && data[i] != 0xFE)
             continue;
-        }
-        chunk.append(c);
+        if (i > start)
+            s.d->receive(QByteArray::fromRawData(bytes + start, int(i - start)));
+        start = i + 1;
+        if (i < size && data[i] == 0xFE)
+            s.timeout.invoke(s.d);
     }
-    s.d->receive(chunk);
 
     QObject::disconnect(closer);
     s.end();

@@ -28,6 +28,30 @@ for t in $targets; do names="$names fuzz-$t"; done
 # shellcheck disable=SC2086
 cmake --build "$build" -j2 --target $names
 
+# Opening a serial port takes a lock file in /var/lock, written through to
+# the disk and removed at the closing. A desktop system keeps that folder in
+# memory; where it is on the disk (as in this project's containers), every
+# reopening of the receive target waits about a millisecond for the disk and
+# a run that was killed leaves its lock behind. As root, the targets run with
+# a folder of their own in memory there, seen by nobody else.
+lockdir=$(readlink -f /var/lock 2>/dev/null || true)
+if [ "$(id -u)" = 0 ] && [ -d "$lockdir" ] \
+    && [ "$(stat -f -c %T "$lockdir" 2>/dev/null)" != tmpfs ] \
+    && unshare --mount true 2>/dev/null; then
+    private_locks=1
+else
+    private_locks=""
+fi
+run_target() {
+    if [ -n "$private_locks" ]; then
+        # shellcheck disable=SC2016
+        unshare --mount sh -c 'mount -t tmpfs -o size=1m,mode=1777 ulvaris-fuzz-locks "$0" && exec "$@"' \
+            "$lockdir" "$@"
+    else
+        "$@"
+    fi
+}
+
 status=0
 for t in $targets; do
     corpus=$build/corpus/$t
@@ -68,7 +92,7 @@ for t in $targets; do
     # only read. Nobody else writes to it, so it is not read again while the
     # run goes on (-reload=0).
     # shellcheck disable=SC2086
-    if ! QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz-$t" $limits \
+    if ! run_target env QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz-$t" $limits \
         -max_len=$maxlen -detect_leaks=$leaks -reload=0 \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "$corpus" "$root/fuzz/corpus/$t" \
