@@ -32,7 +32,7 @@ private slots:
         FakeUnit unit;
         Device device;
         QVERIFY(unit.open(device));
-        TransferPanel panel(&device, nullptr);
+        TransferPanel panel(&device, nullptr, nullptr);
         auto* progress = panel.findChild<QProgressBar*>(QStringLiteral("transferProgress"));
         QVERIFY(progress->isHidden());
         QSignalSpy progressed(&device, &Device::sigImportExportProgress);
@@ -70,7 +70,7 @@ private slots:
         unit.setParameter(16, 0, 65535, 0);
         Device device;
         QVERIFY(unit.open(device));
-        TransferPanel panel(&device, nullptr);
+        TransferPanel panel(&device, nullptr, nullptr);
         answerNextFileDialog(file);
         QTest::mouseClick(panel.findChild<QPushButton*>(QStringLiteral("importButton")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(panel.findChild<CompareDialog*>(), 10000);

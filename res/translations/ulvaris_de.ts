@@ -408,7 +408,7 @@
 <context>
     <name>HistoryDialog</name>
     <message>
-        <location filename="../../src/tabs/historydialog.cpp" line="+26"/>
+        <location filename="../../src/tabs/historydialog.cpp" line="+27"/>
         <source>Configuration History</source>
         <translation>Konfigurationsverlauf</translation>
     </message>
@@ -1506,18 +1506,18 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Import / Export</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Export</source>
         <translation>Exportieren</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>Import</source>
         <translation>Importieren</translation>
     </message>
     <message>
-        <location line="-48"/>
+        <location line="-49"/>
         <source>History...</source>
         <translation>Verlauf...</translation>
     </message>
@@ -1527,7 +1527,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Sicherungsstände vor jedem Import, Wiederherstellen, Speichern, Zurücksetzen und Kopieren in die Benutzerkennlinie</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Configuration files (*.xml)</source>
         <translation>Konfigurationsdateien (*.xml)</translation>
     </message>

@@ -18,10 +18,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-HistoryDialog::HistoryDialog(Device* device, const SnapshotStore& store, QWidget* parent)
+HistoryDialog::HistoryDialog(Device* device, const SnapshotStore& store, Curve* curve, QWidget* parent)
     : QDialog(parent)
     , device(device)
     , store(store)
+    , curve(curve)
 {
     setWindowTitle(tr("Configuration History"));
     status = new QLabel;
@@ -142,7 +143,7 @@ void HistoryDialog::compareSelected()
     const SnapshotStore::Entry* entry = selected();
     if (!entry || !entry->configuration || !unit)
         return;
-    const Comparison comparison = Comparison::between(*unit, *entry->configuration);
+    const Comparison comparison = Comparison::between(*unit, *entry->configuration, curve);
     if (comparison.isEmpty()) {
         Notice::show(this, QMessageBox::Information, tr("Compare"), tr("The unit holds what this snapshot holds."));
         return;

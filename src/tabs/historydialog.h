@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class Curve;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -23,7 +24,8 @@ class HistoryDialog : public QDialog
     Q_OBJECT
 
 public:
-    HistoryDialog(Device* device, const SnapshotStore& store, QWidget* parent = nullptr);
+    // `curve` (may be null) shows distances in millimetres.
+    HistoryDialog(Device* device, const SnapshotStore& store, Curve* curve = nullptr, QWidget* parent = nullptr);
 
     // Reads the unit and lists its snapshots.
     void reload();
@@ -42,6 +44,7 @@ private:
 
     Device* device;
     SnapshotStore store;
+    Curve* curve;
     std::optional<UnitConfiguration> unit;
     QVector<SnapshotStore::Entry> entries;
     ReadRun* reading = nullptr;

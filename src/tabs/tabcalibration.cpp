@@ -77,7 +77,7 @@ TabCalibration::TabCalibration(Device* device)
     sensorModel = new SensorModel(device, this);
     curvesGroup = createCurvesGroup();
 
-    transferPanel = new TransferPanel(device, snapshotKeeper());
+    transferPanel = new TransferPanel(device, snapshotKeeper(), curve);
     limitsPanel = new LimitsPanel(device, curve, plot);
     userCurvePanel = new UserCurvePanel(device, curve);
     // The unit takes the output settings of a new user curve from the first

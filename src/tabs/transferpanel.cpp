@@ -12,9 +12,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TransferPanel::TransferPanel(Device* device, Snapshots* snapshots, QWidget* parent)
+TransferPanel::TransferPanel(Device* device, Snapshots* snapshots, Curve* curve, QWidget* parent)
     : QGroupBox(tr("Import / Export"), parent)
     , device(device)
+    , curve(curve)
 {
     connect(device, &Device::sigMessage, this, &TransferPanel::sltMessage);
     connect(device, &Device::sigImportExportRunning, this, &TransferPanel::sltRunning);
@@ -31,6 +32,7 @@ TransferPanel::TransferPanel(Device* device, Snapshots* snapshots, QWidget* pare
     historyButton->setToolTip(tr("Snapshots kept before each import, restore, save, reset and copy to the user curve"));
     connect(historyButton, &QPushButton::clicked, this, &TransferPanel::sltHistory);
     importSession = new ImportSession(device, snapshots, this);
+    importSession->setScale(curve);
     connect(importSession, &ImportSession::sigReview, this, &TransferPanel::sltReview);
     connect(importSession, &ImportSession::sigMessage, this, &TransferPanel::sltMessage);
     transferProgress = new QProgressBar;
@@ -85,7 +87,7 @@ void TransferPanel::sltReview(const Comparison& comparison)
 
 void TransferPanel::sltHistory()
 {
-    auto* dialog = new HistoryDialog(device, SnapshotStore(), this);
+    auto* dialog = new HistoryDialog(device, SnapshotStore(), curve, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &HistoryDialog::sigRestore, this,
             [this](const Configuration& configuration) {

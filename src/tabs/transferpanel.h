@@ -6,6 +6,7 @@
 #include <QGroupBox>
 
 class Comparison;
+class Curve;
 class ImportSession;
 class QProgressBar;
 class QPushButton;
@@ -19,8 +20,9 @@ class TransferPanel : public QGroupBox
     Q_OBJECT
 
 public:
-    // `snapshots` keeps the unit before an import or a restore writes.
-    TransferPanel(Device* device, Snapshots* snapshots, QWidget* parent = nullptr);
+    // `snapshots` keeps the unit before an import or a restore writes;
+    // `curve` shows distances in millimetres, as the page does.
+    TransferPanel(Device* device, Snapshots* snapshots, Curve* curve, QWidget* parent = nullptr);
 
 private:
     static QString fileFilter();
@@ -33,6 +35,7 @@ private:
     void sltProgress(int done, int total);
 
     Device* device;
+    Curve* curve;
     ImportSession* importSession = nullptr;
     QPushButton* exportButton = nullptr;
     QPushButton* importButton = nullptr;
