@@ -816,6 +816,54 @@
     </message>
 </context>
 <context>
+    <name>NetworkPort</name>
+    <message>
+        <location filename="../../src/link/networkport.cpp" line="+77"/>
+        <source>%1 is no network address.</source>
+        <translation>%1 ist keine Netzwerkadresse.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Cannot connect to the device server %1: %2</source>
+        <translation>Keine Verbindung zum Geräteserver %1: %2</translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>The device server %1 refuses the COM port control option (RFC 2217).</source>
+        <translation>Der Geräteserver %1 lehnt die COM-Port-Steuerung (RFC 2217) ab.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The device server %1 closed the connection while the line was set up.</source>
+        <translation>Der Geräteserver %1 hat die Verbindung beim Einstellen der Leitung geschlossen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The device server %1 did not set up the serial line (RFC 2217) in time.</source>
+        <translation>Der Geräteserver %1 hat die serielle Leitung (RFC 2217) nicht rechtzeitig eingestellt.</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>The connection to the device server %1 is closed.</source>
+        <translation>Die Verbindung zum Geräteserver %1 ist geschlossen.</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>The device server %1 does not take the unit&apos;s line (9600 baud, 8 data bits, no parity, one stop bit, no flow control): it answered setting %2 with %3 instead of %4.</source>
+        <translation>Der Geräteserver %1 übernimmt die Leitung des Geräts nicht (9600 Baud, 8 Datenbits, keine Parität, ein Stoppbit, keine Flusskontrolle): Er beantwortete Einstellung %2 mit %3 statt %4.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The device server %1 closed the connection.</source>
+        <translation>Der Geräteserver %1 hat die Verbindung geschlossen.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The connection to the device server %1 failed: %2</source>
+        <translation>Die Verbindung zum Geräteserver %1 ist gestört: %2</translation>
+    </message>
+</context>
+<context>
     <name>OscillatorPanel</name>
     <message>
         <location filename="../../src/tabs/oscillatorpanel.cpp" line="+11"/>
@@ -885,6 +933,31 @@
         <location line="+4"/>
         <source>Uosc [%]</source>
         <translation>Uosc [%]</translation>
+    </message>
+</context>
+<context>
+    <name>PortAddress</name>
+    <message>
+        <location filename="../../src/link/portaddress.cpp" line="+38"/>
+        <source>%1 lacks the &quot;]&quot; after its IPv6 address.</source>
+        <translation>Bei %1 fehlt die &quot;]&quot; nach der IPv6-Adresse.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+7"/>
+        <location line="+12"/>
+        <source>%1 needs a port number: %2://HOST:PORT</source>
+        <translation>%1 braucht eine Portnummer: %2://HOST:PORT</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>%1 names no host: %2://HOST:PORT</source>
+        <translation>%1 nennt keinen Host: %2://HOST:PORT</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&quot;%1&quot; in %2 is no port number (1 to 65535).</source>
+        <translation>&quot;%1&quot; in %2 ist keine Portnummer (1 bis 65535).</translation>
     </message>
 </context>
 <context>
