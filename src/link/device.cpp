@@ -40,7 +40,7 @@ void Device::close()
 
 bool Device::isOpen() const
 {
-    return d->port->isOpen();
+    return d->io->isOpen();
 }
 
 void Device::enqueue(Command* command)
@@ -55,7 +55,7 @@ QString Device::portName() const
 
 QString Device::errorString() const
 {
-    return d->port->errorString();
+    return d->io->errorString();
 }
 
 const Device::LinkStatistics& Device::statistics() const

@@ -17,10 +17,10 @@ class QSerialPortInfo;
 class ReadRun;
 class WriteRun;
 
-// The program's one link to the unit: owns the serial port and a queue of
-// commands that are transmitted strictly one at a time, each answered with
-// ACK or NAK and then one answer line. It opens no dialog: what the user
-// needs to know goes out as signals.
+// The program's one link to the unit: owns the port (serial, or a device
+// server's connection) and a queue of commands that are transmitted strictly
+// one at a time, each answered with ACK or NAK and then one answer line. It
+// opens no dialog: what the user needs to know goes out as signals.
 class Device : public QObject
 {
     Q_OBJECT
@@ -88,13 +88,18 @@ public:
 
     bool open(const QSerialPortInfo& port);
     // Takes a port name or a device path, such as a pseudo-terminal's, which
-    // the host's port enumeration never lists.
+    // the host's port enumeration never lists, or the address of a serial
+    // device server: tcp://HOST:PORT for raw TCP (the server set to the
+    // unit's line), rfc2217://HOST:PORT for Telnet with COM port control
+    // (the line set from here). Opening a server's address blocks until it
+    // is connected and set up, three seconds at most.
     bool open(const QString& portName);
     void close();
     bool isOpen() const;
     // The port as it was given to open(), empty before the first.
     QString portName() const;
-    // Why the last open() failed, in the system's words.
+    // Why the last open() failed, in the system's words (for a device
+    // server, the program's).
     QString errorString() const;
     const LinkStatistics& statistics() const;
 
@@ -149,8 +154,9 @@ signals:
     // The unit answered every transmission of this request line with NAK;
     // the command failed and the link stays open.
     void sigRefused(const QString& request);
-    // The port went away (adapter unplugged, access lost) or a write failed;
-    // the link is closed already. `reason` is the system's error text.
+    // The port went away (adapter unplugged, access lost, a device server's
+    // connection closed or broken) or a write failed; the link is closed
+    // already. `reason` is the system's error text.
     void sigConnectionLost(const QString& reason);
     void sigAbandonedMessage(const QString& data);
     void sigConfigurationChanged(Device::Config config);

@@ -3,6 +3,8 @@
 #include "commands/cmdpar.h"
 #include "link/command.h"
 #include "link/logging.h"
+#include "link/networkport.h"
+#include "link/portaddress.h"
 #include "link/settingskeys.h"
 #include "runs/transfer.h"
 #include "unit/parameternumbers.h"
@@ -36,6 +38,10 @@ DevicePrivate::DevicePrivate(Device* owner)
     port = new QSerialPort(this);
     connect(port, &QSerialPort::readyRead, this, &DevicePrivate::sltReadyRead);
     connect(port, &QSerialPort::errorOccurred, this, &DevicePrivate::sltPortError);
+    io = port;
+    networkPort = new NetworkPort(this);
+    connect(networkPort, &NetworkPort::readyRead, this, &DevicePrivate::sltReadyRead);
+    connect(networkPort, &NetworkPort::sigLost, this, &DevicePrivate::sltNetworkPortLost);
     connect(&timer, &QTimer::timeout, this, &DevicePrivate::sltTimerTimeout);
 
     outputModeCommand = new CmdPar(q);
@@ -58,20 +64,37 @@ bool DevicePrivate::open(const QString& name)
 {
     close();
 
+    if (!(PortAddress::parse(name).isNetwork() ? openNetwork(name) : openSerial(name)))
+        return false;
+    ++openings;
+    portName = name;
+    statistics = Device::LinkStatistics();
+    start();
+    return true;
+}
+
+bool DevicePrivate::openSerial(const QString& name)
+{
+    io = port;
     port->setPortName(name);
     if (!port->open(QIODevice::ReadWrite)) {
         qCWarning(lcLink) << "cannot open" << name << port->errorString();
         return false;
     }
-    ++openings;
-    portName = name;
-    statistics = Device::LinkStatistics();
     port->setBaudRate(QSerialPort::Baud9600);
     port->setFlowControl(QSerialPort::NoFlowControl);
     port->setParity(QSerialPort::NoParity);
     port->setDataBits(QSerialPort::Data8);
-    start();
     return true;
+}
+
+// The device server sets the line itself over RFC 2217, or was set up for
+// the unit's line over raw TCP.
+bool DevicePrivate::openNetwork(const QString& address)
+{
+    io = networkPort;
+    networkPort->setAddress(PortAddress::parse(address));
+    return networkPort->open(QIODevice::ReadWrite);
 }
 
 void DevicePrivate::start()
@@ -83,7 +106,7 @@ void DevicePrivate::start()
 
 void DevicePrivate::reset()
 {
-    if (!port->isOpen())
+    if (!io->isOpen())
         return;
     // As closeLink() would, short of closing the port.
     transfer->halt(Device::TransferResult::CutOff);
@@ -91,7 +114,7 @@ void DevicePrivate::reset()
     emit q->sigConnectionChanged(false);
     transfer->reportHalt();
     // A slot above may have closed the link.
-    if (!port->isOpen())
+    if (!io->isOpen())
         return;
     timer.stop();
     // As open() would, short of opening it.
@@ -107,11 +130,13 @@ void DevicePrivate::reset()
 // answer to the first request, it would put every later answer one off.
 void DevicePrivate::discardInput()
 {
-    port->clear(QSerialPort::Input);
+    // A device server had what it held dropped as the connection was set up.
+    if (io == port)
+        port->clear(QSerialPort::Input);
     // Only bytes that came in after the clearing are left; readAll() would
     // allocate a whole read buffer even when nothing is there.
-    if (port->bytesAvailable() > 0)
-        port->readAll();
+    if (io->bytesAvailable() > 0)
+        io->readAll();
     lineBuffer.clear();
     linkState = 0;
     delete decoder;
@@ -128,7 +153,7 @@ int DevicePrivate::answerTimeout(const Command* command, int requestBytes) const
     // A long line takes longer on the wire than the time-out: a curve of 64
     // points is more than a second each way at 9600 baud. The unit needs the
     // whole request before it answers, and the answer needs its own time.
-    const int baud = qMax(1, int(port->baudRate()));
+    const int baud = io == port ? qMax(1, int(port->baudRate())) : int(NetworkPort::baudRate);
     const qint64 bytes = qint64(requestBytes) + command->expectedAnswerLength();
     const qint64 wireMs = (bytes * 10 * 1000 + baud - 1) / baud;
     return int(qMax<qint64>(timeoutInterval, wireMs + timeoutInterval / 2));
@@ -141,10 +166,10 @@ void DevicePrivate::close()
 
 void DevicePrivate::closeLink(bool lost, const QString& reason)
 {
-    if (!port->isOpen())
+    if (!io->isOpen())
         return;
     transfer->halt(Device::TransferResult::CutOff);
-    port->close();
+    io->close();
     clearQueue();
     emit q->sigConnectionChanged(false);
     if (lost)
@@ -165,6 +190,8 @@ void DevicePrivate::sltPortError(QSerialPort::SerialPortError error)
     // as an end of file, which the port reports as a read error (over and
     // over, as the line stays readable); a failed read or write on a serial
     // line never heals by itself.
+    if (io != port)
+        return;
     switch (error) {
     case QSerialPort::ResourceError:
     case QSerialPort::PermissionError:
@@ -176,6 +203,14 @@ void DevicePrivate::sltPortError(QSerialPort::SerialPortError error)
     default:
         break;
     }
+}
+
+// A device server that closed the connection, or a connection that broke,
+// is a port that went away.
+void DevicePrivate::sltNetworkPortLost(const QString& reason)
+{
+    if (io == networkPort)
+        loseConnectionLater(reason);
 }
 
 // The port reports its loss from inside its own reads and writes, and a
@@ -191,7 +226,7 @@ void DevicePrivate::loseConnectionLater(const QString& reason)
     const quint64 opening = openings;
     QTimer::singleShot(0, this, [this, opening, reason] {
         lossPending = false;
-        if (opening != openings || !port->isOpen())
+        if (opening != openings || !io->isOpen())
             return;
         qCWarning(lcLink) << "connection lost:" << reason;
         closeLink(true, reason);
@@ -200,7 +235,7 @@ void DevicePrivate::loseConnectionLater(const QString& reason)
 
 void DevicePrivate::enqueue(Command* command)
 {
-    if (!port->isOpen())
+    if (!io->isOpen())
         return;
     queue.append(command);
     if (queue.size() == 1)
@@ -230,15 +265,15 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
     if (retransmission) {
         // What is left of the failed exchange is dropped; readAll() would
         // allocate a whole read buffer even when nothing is there.
-        if (port->isOpen() && port->bytesAvailable() > 0)
-            port->readAll();
+        if (io->isOpen() && io->bytesAvailable() > 0)
+            io->readAll();
         clearLine();
     } else {
         attempts = 0;
         refusals = 0;
     }
 
-    if (!port->isOpen())
+    if (!io->isOpen())
         return;
 
     const QString request = command->request();
@@ -250,8 +285,8 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
         sinceTransmission.start();
         const QByteArray bytes = request.toUtf8();
         timer.start(answerTimeout(command, bytes.size()));
-        if (port->write(bytes) != bytes.size())
-            loseConnectionLater(port->errorString());
+        if (io->write(bytes) != bytes.size())
+            loseConnectionLater(io->errorString());
         emit q->sigRawDataWritten(request);
         linkState = 1;
         return;
@@ -306,10 +341,10 @@ void DevicePrivate::dropHead(bool refused)
 
 void DevicePrivate::sltReadyRead()
 {
-    if (!port->isOpen() || port->bytesAvailable() <= 0)
+    if (!io->isOpen() || io->bytesAvailable() <= 0)
         return;
 
-    receive(port->readAll());
+    receive(io->readAll());
 }
 
 void DevicePrivate::receive(const QByteArray& bytes)

@@ -11,6 +11,7 @@
 
 class CmdPar;
 class Command;
+class NetworkPort;
 class QTextCodec;
 class QTextDecoder;
 class Transfer;
@@ -43,7 +44,11 @@ public:
 
     Device* q;
     int timeoutInterval = 1000;
+    // The serial path, and a device server's for addresses; `io` is the one
+    // the link reads and writes, whichever it is.
     QSerialPort* port = nullptr;
+    NetworkPort* networkPort = nullptr;
+    QIODevice* io = nullptr;
     QString lineBuffer;
     QList<Command*> queue;
     bool timeoutEnabled = true;
@@ -67,6 +72,7 @@ private slots:
     void sltTimerTimeout();
     void sltOutputModeRead(int parameter, int value);
     void sltPortError(QSerialPort::SerialPortError error);
+    void sltNetworkPortLost(const QString& reason);
 
 private:
     void transmit(Command* command, bool retransmission);
@@ -88,6 +94,8 @@ private:
     void discardInput();
     // What an opening does once the port is open and set up.
     void start();
+    bool openSerial(const QString& name);
+    bool openNetwork(const QString& address);
     // The answer time-out for this command's request at the port's speed.
     int answerTimeout(const Command* command) const;
     int answerTimeout(const Command* command, int requestBytes) const;
