@@ -876,7 +876,12 @@
         <translation>Oszillator-Offset</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
+        <source>Oscillator voltage</source>
+        <translation>Oszillatorspannung</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Offset</source>
         <translation>Offset</translation>
     </message>
@@ -1127,7 +1132,7 @@
     <message>
         <location line="+4"/>
         <source>Copy to user</source>
-        <translation>In Benutzerkennlinie kopieren</translation>
+        <translation>In Benutzerkurve kopieren</translation>
     </message>
     <message>
         <location line="+4"/>

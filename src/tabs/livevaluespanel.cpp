@@ -57,9 +57,11 @@ QGroupBox* LiveValuesPanel::createGroup(const QString& title, ValueLabel* label)
     // Room for the widest reading, so that a value never shows cut off.
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-888.88 mm")) + 8);
     auto* group = new QGroupBox(title);
-    group->setMinimumWidth(170);
     auto* layout = new QHBoxLayout(group);
     layout->addWidget(label);
+    // A fixed minimum below the label's own would let the window clip the
+    // reading.
+    group->setMinimumWidth(qMax(170, group->minimumSizeHint().width()));
     return group;
 }
 

@@ -16,6 +16,8 @@ OscillatorPanel::OscillatorPanel(Device* device, Curve* curve, QWidget* parent)
     offsetBox->setAccessibleName(tr("Oscillator offset"));
     oscillatorVoltageLabel = new ValueLabel(device, curve, Par::Uosc, 1000);
     oscillatorVoltageLabel->setObjectName(QStringLiteral("oscillatorVoltageLabel"));
+    // The label's reading is its accessible name; this says what it is.
+    oscillatorVoltageLabel->setAccessibleDescription(tr("Oscillator voltage"));
 
     auto* layout = new QGridLayout(this);
     auto* offsetLabel = new QLabel(tr("Offset"));
