@@ -25,6 +25,24 @@ double LiveModel::jitter(double amplitude)
     return noise ? (random.generateDouble() * 2.0 - 1.0) * amplitude : 0.0;
 }
 
+double LiveModel::gaussian(double deviation)
+{
+    if (!noise || deviation <= 0.0)
+        return 0.0;
+    // Box-Muller; 1 - u keeps the logarithm away from 0.
+    const double u = 1.0 - random.generateDouble();
+    const double v = random.generateDouble();
+    return deviation * std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * pi * v);
+}
+
+void LiveModel::setTarget(double millimetres, double noiseMm, double driftMmPerMinute)
+{
+    fixedTargetMm = millimetres;
+    targetSince = clock;
+    targetNoiseMm = noiseMm;
+    targetDriftMmPerMinute = driftMmPerMinute;
+}
+
 const SimCurve& LiveModel::activeCurve(const UnitState& state)
 {
     const int index = state.value(Par::ConfiguredSensor);
@@ -75,8 +93,13 @@ void LiveModel::advance(UnitState& state, qint64 milliseconds)
     const SimCurve& active = activeCurve(state);
     const double lowMm = active.min / 10.0;
     const double highMm = active.max / 10.0;
-    const double sweep = 0.5 - 0.45 * std::cos(2.0 * pi * t / distancePeriodMs);
-    targetMm = lowMm + (highMm - lowMm) * sweep + jitter((highMm - lowMm) * 0.0005);
+    if (fixedTargetMm >= 0.0) {
+        targetMm = fixedTargetMm + targetDriftMmPerMinute * double(clock - targetSince) / 60000.0
+            + gaussian(targetNoiseMm);
+    } else {
+        const double sweep = 0.5 - 0.45 * std::cos(2.0 * pi * t / distancePeriodMs);
+        targetMm = lowMm + (highMm - lowMm) * sweep + jitter((highMm - lowMm) * 0.0005);
+    }
 
     boardTemperature = 34.0 + 3.0 * std::sin(2.0 * pi * t / boardPeriodMs) + jitter(0.4);
     sensorTemperature = 22.0 + 3.0 * std::sin(2.0 * pi * t / sensorPeriodMs + 1.0) + jitter(0.4);

@@ -15,6 +15,11 @@ public:
     explicit LiveModel(quint32 seed);
 
     void setNoiseEnabled(bool enabled) { noise = enabled; }
+    // A target that stands at `millimetres` instead of wandering through the
+    // range, read with Gaussian noise of `noiseMm` (standard deviation) and
+    // moving by `driftMmPerMinute`, so that a check against a known distance
+    // can be tried.
+    void setTarget(double millimetres, double noiseMm, double driftMmPerMinute);
 
     // Moves time on and recomputes every measured value.
     void advance(UnitState& state, qint64 milliseconds);
@@ -36,11 +41,18 @@ public:
 
 private:
     double jitter(double amplitude);
+    double gaussian(double deviation);
 
     QRandomGenerator random;
     bool noise = true;
     qint64 clock = 0;
     double targetMm = 0.0;
+    // Below 0: the target wanders.
+    double fixedTargetMm = -1.0;
+    double targetNoiseMm = 0.0;
+    double targetDriftMmPerMinute = 0.0;
+    // The drift counts from when the target was set.
+    qint64 targetSince = 0;
     double boardTemperature = 0.0;
     double sensorTemperature = 0.0;
 };

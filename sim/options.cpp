@@ -2,6 +2,8 @@
 #include "unitstate.h"
 
 #include <QCommandLineParser>
+
+#include <cmath>
 #include <QRandomGenerator>
 
 namespace {
@@ -30,6 +32,20 @@ bool count(const QCommandLineParser& parser, const QString& name, int* value, QS
     return false;
 }
 
+bool number(const QCommandLineParser& parser, const QString& name, bool signedNumber, double* value,
+            QString* message)
+{
+    if (!parser.isSet(name))
+        return true;
+    bool ok = false;
+    *value = parser.value(name).toDouble(&ok);
+    if (ok && std::isfinite(*value) && (signedNumber || *value >= 0.0))
+        return true;
+    *message = signedNumber ? QStringLiteral("--%1 takes a number").arg(name)
+                            : QStringLiteral("--%1 takes a number of 0 or more").arg(name);
+    return false;
+}
+
 } // namespace
 
 bool Options::parse(const QStringList& arguments, QString* message, int* exitCode)
@@ -53,6 +69,9 @@ bool Options::parse(const QStringList& arguments, QString* message, int* exitCod
          QStringLiteral("Report <n> as the unit's serial number, so that several units can be told apart "
                         "(default: %1).").arg(serialNumber.value),
          QStringLiteral("n")},
+        {QStringLiteral("target"), QStringLiteral("Hold the target at <mm> instead of letting it wander through the range."), QStringLiteral("mm")},
+        {QStringLiteral("noise"), QStringLiteral("With --target: Gaussian noise of the distance, standard deviation <mm> (default: 0)."), QStringLiteral("mm")},
+        {QStringLiteral("drift"), QStringLiteral("With --target: the target moves <mm> per minute (default: 0)."), QStringLiteral("mm")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the faults and the measuring noise (default: random)."), QStringLiteral("n")},
         {QStringLiteral("nak-rate"), QStringLiteral("Share of requests rejected with NAK."), QStringLiteral("rate")},
         {QStringLiteral("drop-rate"), QStringLiteral("Share of requests lost: no ACK, no answer."), QStringLiteral("rate")},
@@ -99,8 +118,15 @@ bool Options::parse(const QStringList& arguments, QString* message, int* exitCod
         || !rate(parser, QStringLiteral("digit-rate"), &faults.digit, message)
         || !rate(parser, QStringLiteral("duplicate-rate"), &faults.duplicate, message)
         || !rate(parser, QStringLiteral("late-rate"), &faults.late, message)
-        || !rate(parser, QStringLiteral("other-number-rate"), &faults.otherNumber, message))
+        || !rate(parser, QStringLiteral("other-number-rate"), &faults.otherNumber, message)
+        || !number(parser, QStringLiteral("target"), false, &targetMm, message)
+        || !number(parser, QStringLiteral("noise"), false, &noiseMm, message)
+        || !number(parser, QStringLiteral("drift"), true, &driftMmPerMinute, message))
         return false;
+    if ((parser.isSet(QStringLiteral("noise")) || parser.isSet(QStringLiteral("drift"))) && targetMm < 0.0) {
+        *message = QStringLiteral("--noise and --drift need --target");
+        return false;
+    }
     // A hair of rounding: rates such as 0.1 seven times still add up to 1.
     if (faults.total() > 1.0 + 1e-9) {
         *message = QStringLiteral("the fault rates add up to more than 1");

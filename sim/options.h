@@ -21,6 +21,10 @@ struct Options
     // Below 0: the factory's serial number.
     int serial = -1;
     LinkFaults::Rates faults;
+    // Below 0: the target wanders through the range.
+    double targetMm = -1.0;
+    double noiseMm = 0.0;
+    double driftMmPerMinute = 0.0;
     // The port holds bytes of an earlier program's exchange at the start.
     bool leftover = false;
     // Where the unit's remembered state is copied after every change.

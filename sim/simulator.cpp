@@ -40,6 +40,10 @@ Simulator::Simulator(const Options& options, QObject* parent)
 {
     if (options.serial >= 0)
         unit.setSerialNumber(options.serial);
+    if (options.targetMm >= 0.0) {
+        unit.setTarget(options.targetMm, options.noiseMm, options.driftMmPerMinute);
+        unit.advance(0);
+    }
     unit.setParameterCount(options.parameters);
     port->setBaudRate(options.baud);
     timer->setSingleShot(true);

@@ -24,6 +24,10 @@ public:
     // Where SAVE keeps the state; what the file already holds is loaded now.
     bool setStateFile(const QString& path, QString* error);
     void setNoiseEnabled(bool enabled) { live.setNoiseEnabled(enabled); }
+    void setTarget(double millimetres, double noiseMm, double driftMmPerMinute)
+    {
+        live.setTarget(millimetres, noiseMm, driftMmPerMinute);
+    }
     // Off, the measured values (distance, temperatures, output ...) hold
     // still at what they are, whatever is written or set, so that a test can
     // give them the values it needs.

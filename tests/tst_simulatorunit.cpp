@@ -1,7 +1,10 @@
 #include "commands/cmdpar.h"
 #include "curveprint.h"
 #include "link/device.h"
+#include "livemodel.h"
+#include "simcurve.h"
 #include "simunit.h"
+#include "unit/statistics.h"
 
 #include <QRegExp>
 #include <QSignalSpy>
@@ -339,6 +342,30 @@ private slots:
         }
         // Slowly, but through most of the range.
         QVERIFY2(highest - lowest > 65535 / 2, qPrintable(QStringLiteral("%1..%2").arg(lowest).arg(highest)));
+    }
+
+    // A target held at a distance reads as that distance, spread by the
+    // noise asked for, and moves by the drift.
+    void targetHoldsWithNoiseAndDrift()
+    {
+        SimUnit unit;
+        unit.setTarget(20.0, 0.1, 0.0);
+        auto millimetres = [&unit] {
+            return LiveModel::activeCurve(unit.state()).toMillimetres(readPar(unit, 24));
+        };
+        Statistics still;
+        for (int i = 0; i < 4000; ++i) {
+            unit.advance(50);
+            still.add(millimetres());
+        }
+        QVERIFY2(qAbs(still.mean() - 20.0) < 0.01, qPrintable(QString::number(still.mean())));
+        QVERIFY2(qAbs(still.standardDeviation() - 0.1) < 0.01, qPrintable(QString::number(still.standardDeviation())));
+
+        unit.setTarget(20.0, 0.0, 6.0);
+        unit.advance(0);
+        const double before = millimetres();
+        unit.advance(60000);
+        QVERIFY2(qAbs(millimetres() - before - 6.0) < 0.01, qPrintable(QString::number(millimetres() - before)));
     }
 
     void oscillatorVoltageFollowsTheCurveInUse_data()
