@@ -122,8 +122,9 @@ public:
     // The same runs for callers that tell the user themselves. The run
     // belongs to `owner` (to the caller when null) and reports only to it;
     // sigImportExportFinished and sigMessage stay silent. A read also asks
-    // for the firmware version and confirms what it holds by reading it
-    // again. A run that cannot start ends as soon as the event loop runs.
+    // for the firmware version and the unit's own offsets, which an export
+    // leaves out, and confirms what it holds by reading it again. A run that
+    // cannot start ends as soon as the event loop runs.
     ReadRun* readConfiguration(QObject* owner = nullptr);
     WriteRun* writeConfiguration(const Configuration& configuration, QObject* owner = nullptr);
     bool isTransferRunning() const;
