@@ -1,7 +1,9 @@
 #include "cli/clioptions.h"
+#include "link/portaddress.h"
 #include "version.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -31,15 +33,47 @@ bool toNumber(const QString& text, int* number)
     return ok;
 }
 
-// A port name as part of a file name: no folders, nothing hidden.
+// A port name as part of a file name: no folders, nothing hidden; a device
+// server's host and port.
 QString portForFileName(const QString& port)
 {
-    QString name = QFileInfo(port).fileName();
+    const PortAddress address = PortAddress::parse(port);
+    QString name = address.isNetwork() ? address.endpoint() : QFileInfo(port).fileName();
     for (QChar& c : name) {
         if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
             c = QLatin1Char('_');
     }
     return name.isEmpty() ? QStringLiteral("port") : name;
+}
+
+// One port per line; blank lines and comments (from a "#" at the start or
+// after a blank) are left out, so that a station's list can explain itself.
+bool readPortsFile(const QString& path, QStringList* ports, QString* message)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *message = QStringLiteral("cannot read the ports file %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    // A list of ports, not a configuration: anything this large is not one.
+    const qint64 limit = 1024 * 1024;
+    if (file.size() > limit) {
+        *message = QStringLiteral("the ports file %1 is larger than 1 MiB").arg(path);
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        for (int i = 0; i < line.size(); ++i) {
+            if (line.at(i) == QLatin1Char('#') && (i == 0 || line.at(i - 1).isSpace())) {
+                line.truncate(i);
+                break;
+            }
+        }
+        line = line.trimmed();
+        if (!line.isEmpty())
+            ports->append(line);
+    }
+    return true;
 }
 
 }
@@ -48,9 +82,12 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Configures, verifies and reports Ulvaris units on serial ports, several at once.\n\n"
+        "Configures, verifies and reports Ulvaris units on serial ports or behind serial device servers, several "
+        "at once.\n\n"
+        "A port is a device path, tcp://HOST:PORT (a device server over raw TCP, set to 9600 baud 8N1) or\n"
+        "rfc2217://HOST:PORT (a device server that speaks RFC 2217; the line is set from here).\n\n"
         "Commands:\n"
-        "  ports              list the serial ports\n"
+        "  ports              list the local serial ports (device servers are not looked for)\n"
         "  info               firmware, configured sensor, output and identity of each unit\n"
         "  export FILE        save each unit's configuration ({port} in FILE for several; - for standard output)\n"
         "  import FILE        write what differs from FILE, then read back and verify (- for standard input)\n"
@@ -62,8 +99,13 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         "  defaults           reset the settings to factory values"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("A unit's serial port (repeatable)."),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("A unit's serial port or device server address (repeatable)."),
                                   QStringLiteral("PORT"));
+    const QCommandLineOption portsFrom(
+        QStringLiteral("ports-from"),
+        QStringLiteral("Take the ports from FILE, one per line; blank lines and # comments are left out (repeatable)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption report(QStringLiteral("report"),
                                     QStringLiteral("Append one record per unit to FILE (.jsonl or .csv)."),
                                     QStringLiteral("FILE"));
@@ -92,7 +134,7 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         QStringLiteral("skip-unfit"),
         QStringLiteral("import, restore: rows the unit cannot take (unknown, read-only, out of range) do not make "
                        "the result differ; the record still lists them."));
-    parser.addOptions({port, report, passwordFile, noSnapshot, quiet, json, station, operatorName, dryRun, noVerify,
+    parser.addOptions({port, portsFrom, report, passwordFile, noSnapshot, quiet, json, station, operatorName, dryRun, noVerify,
                        save, skipUnfit});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
@@ -134,6 +176,10 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
     }
 
     result.ports = parser.values(port);
+    for (const QString& path : parser.values(portsFrom)) {
+        if (!readPortsFile(path, &result.ports, message))
+            return Parse::Error;
+    }
     result.reportFile = parser.value(report);
     result.passwordFile = parser.value(passwordFile);
     result.snapshots = !parser.isSet(noSnapshot);
@@ -158,9 +204,18 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         *message = QStringLiteral("--port needs a port name");
         return Parse::Error;
     }
-    if (result.ports.removeDuplicates() > 0) {
-        *message = QStringLiteral("a port is given twice");
-        return Parse::Error;
+    for (const QString& name : qAsConst(result.ports)) {
+        const PortAddress address = PortAddress::parse(name);
+        if (!address.isValid()) {
+            *message = address.errorString();
+            return Parse::Error;
+        }
+    }
+    for (int i = 0; i < result.ports.size(); ++i) {
+        if (result.ports.indexOf(result.ports.at(i), i + 1) > i) {
+            *message = QStringLiteral("the port %1 is given twice").arg(result.ports.at(i));
+            return Parse::Error;
+        }
     }
     if (result.needsUnits() && result.ports.isEmpty()) {
         *message = QStringLiteral("%1 needs at least one --port").arg(result.commandName);

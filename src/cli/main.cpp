@@ -5,6 +5,7 @@
 #include "cli/progressview.h"
 #include "cli/reportwriter.h"
 #include "cli/unitjob.h"
+#include "link/portaddress.h"
 #include "models/serialportmodel.h"
 #include "unit/configurationreader.h"
 #include "version.h"
@@ -63,23 +64,45 @@ bool readPassword(const CliOptions& options, QString* password, QString* error)
     return true;
 }
 
-int listPorts()
+int listPorts(const CliOptions& options)
 {
     SerialPortModel ports;
     ports.refresh();
     QTextStream out(stdout);
     for (int row = 0; row < ports.rowCount(); ++row)
         out << printable(ports.portLocation(row)) << '\n';
+    out.flush();
+    // A device server cannot be found by looking, so the list says what it
+    // leaves out.
+    if (!options.quiet)
+        std::fputs("ulvaris-cli: local serial ports only; give a unit behind a device server as tcp://HOST:PORT or "
+                   "rfc2217://HOST:PORT\n",
+                   stderr);
     return Success;
 }
 
 // The device a port name leads to: a link and its target, or two spellings
-// of one path, are the same unit and must not get two jobs.
+// of one path, are the same unit and must not get two jobs; so are two
+// addresses of one device server's port, whatever the protocol.
+QString deviceOf(const QString& port)
+{
+    const PortAddress address = PortAddress::parse(port);
+    if (address.isNetwork()) {
+        // Looked up once, before any link opens; a name that does not
+        // resolve is compared as it is and fails when its link opens.
+        const QHostInfo host = QHostInfo::fromName(address.host());
+        const QString name = host.addresses().isEmpty() ? address.host().toLower()
+                                                        : host.addresses().first().toString();
+        return QStringLiteral("%1 port %2").arg(name).arg(address.port());
+    }
+    return QFileInfo(port).exists() ? QFileInfo(port).canonicalFilePath() : port;
+}
+
 bool resolvePorts(const QStringList& ports, QString* message)
 {
     QStringList devices;
     for (const QString& port : ports) {
-        const QString device = QFileInfo(port).exists() ? QFileInfo(port).canonicalFilePath() : port;
+        const QString device = deviceOf(port);
         const int other = devices.indexOf(device);
         if (other >= 0) {
             *message = QStringLiteral("%1 and %2 are the same device; give each unit once")
@@ -142,7 +165,7 @@ int main(int argc, char* argv[])
         break;
     }
     if (options.command == CliOptions::Command::Ports)
-        return listPorts();
+        return listPorts(options);
     if (!resolvePorts(options.ports, &message)) {
         printError(message);
         return UsageError;
