@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building and testing need, if missing.
+# ser2net is the device server that the tests and benchmarks run themselves,
+# as a child process on loopback; its own service is not needed.
 # Usage: scripts/ensure-deps.sh [extra package ...]
 set -e
-packages="cmake make g++ pkg-config qtbase5-dev libqt5serialport5-dev libqwt-qt5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n $*"
+packages="cmake make g++ pkg-config qtbase5-dev libqt5serialport5-dev libqwt-qt5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n ser2net $*"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,0 +1,376 @@
+#include "link/portaddress.h"
+#include "link/telnetcodec.h"
+#include "ser2netprocess.h"
+#include "simprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Units behind serial device servers: the production program against the
+// simulator served by a real ser2net on loopback, raw and with RFC 2217,
+// and against scripted servers for what ser2net never does.
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray telnet(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (const int value : values)
+        result.append(char(value));
+    return result;
+}
+
+QJsonObject lastRecord(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    return QJsonDocument::fromJson(lines.last()).object();
+}
+
+}
+
+Q_DECLARE_METATYPE(Ser2NetProcess::Protocol)
+Q_DECLARE_METATYPE(PortAddress::Kind)
+
+class TestNetworkPort : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir home;
+
+    static QString program() { return qEnvironmentVariable("ULVARIS_CLI"); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment result = QProcessEnvironment::systemEnvironment();
+        result.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        result.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        result.remove(QStringLiteral("QT_LOGGING_RULES"));
+        return result;
+    }
+
+    void startCli(QProcess& process, const QStringList& arguments)
+    {
+        process.setProcessEnvironment(environment());
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(program(), arguments);
+    }
+
+    // The event loop runs while the program does, so that scripted servers
+    // answer it.
+    Run finish(QProcess& process, int timeoutMs = 60000)
+    {
+        Run run;
+        if (process.state() != QProcess::NotRunning) {
+            QSignalSpy finished(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
+            if (!finished.wait(timeoutMs)) {
+                process.kill();
+                process.waitForFinished();
+                run.err = QStringLiteral("did not end");
+                return run;
+            }
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    Run cli(const QStringList& arguments, int timeoutMs = 60000)
+    {
+        QProcess process;
+        startCli(process, arguments);
+        if (!process.waitForStarted(5000))
+            return Run();
+        return finish(process, timeoutMs);
+    }
+
+    static void requireSer2Net()
+    {
+        if (Ser2NetProcess::program().isEmpty())
+            QSKIP("ser2net is not installed (apt-get install ser2net, as scripts/ensure-deps.sh does)");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qRegisterMetaType<QProcess::ExitStatus>();
+        QVERIFY(home.isValid());
+        QVERIFY2(QFileInfo(program()).isExecutable(), qPrintable(program()));
+        QVERIFY2(QFileInfo(SimProcess::program()).isExecutable(), qPrintable(SimProcess::program()));
+    }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<PortAddress::Kind>("kind");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        // Empty when the address is valid.
+        QTest::addColumn<QString>("error");
+        using Kind = PortAddress::Kind;
+        QTest::newRow("device path") << "/dev/ttyUSB0" << Kind::Local << "" << 0 << "";
+        QTest::newRow("Windows port name") << "COM3" << Kind::Local << "" << 0 << "";
+        QTest::newRow("raw TCP") << "tcp://moxa-4.line:4001" << Kind::RawTcp << "moxa-4.line" << 4001 << "";
+        QTest::newRow("RFC 2217, scheme in capitals")
+            << "RFC2217://10.0.0.7:65535/" << Kind::Rfc2217 << "10.0.0.7" << 65535 << "";
+        QTest::newRow("IPv6") << "rfc2217://[::1]:2217" << Kind::Rfc2217 << "::1" << 2217 << "";
+        QTest::newRow("no port") << "tcp://server" << Kind::RawTcp << "" << 0
+                                 << "tcp://server needs a port number: tcp://HOST:PORT";
+        QTest::newRow("empty port") << "tcp://server:" << Kind::RawTcp << "" << 0
+                                    << "tcp://server: needs a port number: tcp://HOST:PORT";
+        QTest::newRow("port zero") << "rfc2217://server:0" << Kind::Rfc2217 << "" << 0
+                                   << "\"0\" in rfc2217://server:0 is no port number (1 to 65535).";
+        QTest::newRow("port too large") << "tcp://server:65536" << Kind::RawTcp << "" << 0
+                                        << "\"65536\" in tcp://server:65536 is no port number (1 to 65535).";
+        QTest::newRow("port with a sign") << "tcp://server:+80" << Kind::RawTcp << "" << 0
+                                          << "\"+80\" in tcp://server:+80 is no port number (1 to 65535).";
+        QTest::newRow("no host") << "rfc2217://:4001" << Kind::Rfc2217 << "" << 0
+                                 << "rfc2217://:4001 names no host: rfc2217://HOST:PORT";
+    }
+
+    void addresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(PortAddress::Kind, kind);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, error);
+        const PortAddress address = PortAddress::parse(text);
+        QCOMPARE(address.kind(), kind);
+        QCOMPARE(address.errorString(), error);
+        QCOMPARE(address.isValid(), error.isEmpty());
+        if (!error.isEmpty())
+            return;
+        QCOMPARE(address.host(), host);
+        QCOMPARE(int(address.port()), port);
+        QCOMPARE(address.path(), kind == PortAddress::Kind::Local ? text : QString());
+    }
+
+    // The link is the same over every transport: a unit that refuses now and
+    // then and, over RFC 2217, answers in pieces (cut inside the Telnet
+    // layer too) and left bytes on its port, is read, written and read back
+    // through the server.
+    void exportAndImportThroughADeviceServer_data()
+    {
+        QTest::addColumn<Ser2NetProcess::Protocol>("protocol");
+        QTest::addColumn<QStringList>("faults");
+        const QStringList refusing{QStringLiteral("--nak-rate"), QStringLiteral("0.05"), QStringLiteral("--seed"),
+                                   QStringLiteral("7")};
+        QTest::newRow("raw TCP") << Ser2NetProcess::Protocol::RawTcp << refusing;
+        QTest::newRow("RFC 2217") << Ser2NetProcess::Protocol::Rfc2217
+                                  << refusing + QStringList{QStringLiteral("--split"), QStringLiteral("--leftover")};
+    }
+
+    void exportAndImportThroughADeviceServer()
+    {
+        requireSer2Net();
+        QFETCH(Ser2NetProcess::Protocol, protocol);
+        QFETCH(QStringList, faults);
+        SimProcess unit;
+        QVERIFY(unit.start(faults));
+        Ser2NetProcess server;
+        QVERIFY2(server.start({unit.portName()}, protocol), qPrintable(server.errorOutput()));
+        const QString address = server.address();
+
+        const QString path = home.filePath(QStringLiteral("served.xml"));
+        const Run exported = cli({QStringLiteral("--port"), address, QStringLiteral("export"), path});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray content = file.readAll();
+        file.close();
+        const QByteArray filterTime = "<number>8</number>\n   <name>Filter Time</name>\n   <value>";
+        QVERIFY(content.contains(filterTime + "20</value>"));
+        content.replace(filterTime + "20</value>", filterTime + "250</value>");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(content), qint64(content.size()));
+        file.close();
+
+        const QString report = home.filePath(QStringLiteral("served.jsonl"));
+        QFile::remove(report);
+        const Run imported = cli({QStringLiteral("--port"), address, QStringLiteral("--report"), report,
+                                  QStringLiteral("import"), path});
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        const QJsonObject record = lastRecord(report);
+        QCOMPARE(record.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+        QCOMPARE(record.value(QStringLiteral("port")).toString(), address);
+        QCOMPARE(record.value(QStringLiteral("serial")).toString(), unit.serialNumber());
+
+        // The unit holds it, seen past the server on its own port (the
+        // server lets it go with the connection).
+        const Run verified = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), path});
+        QVERIFY2(verified.exitCode == 0, qPrintable(verified.err + verified.out));
+    }
+
+    // A server that goes away in the middle of a reading is a port that was
+    // lost: the unit fails with the reason, and the report says so.
+    void serverClosingMidRunLosesThePort_data()
+    {
+        QTest::addColumn<Ser2NetProcess::Protocol>("protocol");
+        QTest::newRow("raw TCP") << Ser2NetProcess::Protocol::RawTcp;
+        QTest::newRow("RFC 2217") << Ser2NetProcess::Protocol::Rfc2217;
+    }
+
+    void serverClosingMidRunLosesThePort()
+    {
+        requireSer2Net();
+        QFETCH(Ser2NetProcess::Protocol, protocol);
+        SimProcess unit;
+        // Paced, so that the reading is still under way when the server stops.
+        QVERIFY(unit.start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--verbose")}));
+        Ser2NetProcess server;
+        QVERIFY2(server.start({unit.portName()}, protocol), qPrintable(server.errorOutput()));
+        const QString report = home.filePath(QStringLiteral("lost.jsonl"));
+        QFile::remove(report);
+
+        QProcess process;
+        startCli(process, {QStringLiteral("--port"), server.address(), QStringLiteral("--report"), report,
+                           QStringLiteral("export"), home.filePath(QStringLiteral("lost.xml"))});
+        QTRY_VERIFY_WITH_TIMEOUT(unit.errorOutput().count("<- PINFO") >= 3, 20000);
+        server.stop();
+        const Run run = finish(process);
+
+        QCOMPARE(run.exitCode, 1);
+        const QString reason = QStringLiteral("the link was lost: The device server %1 closed the connection.")
+                                   .arg(PortAddress::parse(server.address()).endpoint());
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        const QJsonObject record = lastRecord(report);
+        QCOMPARE(record.value(QStringLiteral("result")).toString(), QStringLiteral("failed"));
+        QVERIFY2(QJsonDocument(record).toJson().contains(reason.toUtf8()), QJsonDocument(record).toJson().constData());
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("lost.xml"))));
+    }
+
+    // What ser2net never does: a server that will not control the port, or
+    // sets another line, or never answers. Each is a clear error at opening.
+    void serverThatWillNotSetTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("error");
+        const int iac = TelnetCodec::Iac;
+        QTest::newRow("WONT COM-PORT-OPTION")
+            << telnet({iac, TelnetCodec::Wont, TelnetCodec::ComPortOption})
+            << QStringLiteral("refuses the COM port control option (RFC 2217).");
+        QTest::newRow("DONT COM-PORT-OPTION")
+            << telnet({iac, TelnetCodec::Will, TelnetCodec::Binary, iac, TelnetCodec::Dont, TelnetCodec::ComPortOption})
+            << QStringLiteral("refuses the COM port control option (RFC 2217).");
+        // 19200 baud where 9600 was asked for.
+        QTest::newRow("another baud rate")
+            << telnet({iac, TelnetCodec::Do, TelnetCodec::ComPortOption, iac, TelnetCodec::Sb, TelnetCodec::ComPortOption,
+                       101, 0, 0, 0x4b, 0x00, iac, TelnetCodec::Se})
+            << QStringLiteral("does not take the unit's line (9600 baud, 8 data bits, no parity, one stop bit, no flow "
+                              "control): it answered setting 1 with 19200 instead of 9600.");
+        QTest::newRow("silent") << QByteArray()
+                                << QStringLiteral("did not set up the serial line (RFC 2217) in time.");
+    }
+
+    void serverThatWillNotSetTheLine()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, error);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, this, [&server, reply] {
+            QTcpSocket* client = server.nextPendingConnection();
+            client->write(reply);
+        });
+        const QString address = QStringLiteral("rfc2217://127.0.0.1:%1").arg(server.serverPort());
+        const QString report = home.filePath(QStringLiteral("refused.jsonl"));
+        QFile::remove(report);
+
+        const Run run = cli({QStringLiteral("--port"), address, QStringLiteral("--report"), report,
+                             QStringLiteral("info")});
+
+        QCOMPARE(run.exitCode, 1);
+        const QString message = QStringLiteral("cannot open the port: The device server 127.0.0.1:%1 %2")
+                                    .arg(server.serverPort())
+                                    .arg(error);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(lastRecord(report).value(QStringLiteral("result")).toString(), QStringLiteral("failed"));
+    }
+
+    // A station's list of ports, addresses among device paths, with its
+    // comments; every unit on it is served.
+    void portsFromFile()
+    {
+        requireSer2Net();
+        SimProcess local;
+        QVERIFY(local.start());
+        SimProcess served;
+        QVERIFY(served.start());
+        Ser2NetProcess server;
+        QVERIFY2(server.start({served.portName()}, Ser2NetProcess::Protocol::Rfc2217), qPrintable(server.errorOutput()));
+        const QString list = home.filePath(QStringLiteral("station.ports"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write(QStringLiteral("# line 4, bench left\n\n  %1  # on the bench\n%2\n#%3\n")
+                       .arg(local.portName(), server.address(), QStringLiteral("/dev/ttyUSB9"))
+                       .toUtf8());
+        file.close();
+
+        const Run run = cli({QStringLiteral("--ports-from"), list, QStringLiteral("--json"), QStringLiteral("info")});
+
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QStringList ports;
+        for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            ports.append(QJsonDocument::fromJson(line.toUtf8()).object().value(QStringLiteral("port")).toString());
+        ports.sort();
+        QStringList expected{local.portName(), server.address()};
+        expected.sort();
+        QCOMPARE(ports, expected);
+    }
+
+    // Nothing is opened when an address cannot be a port, or names a port
+    // twice.
+    void addressesOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const QString port = QStringLiteral("--port");
+        QTest::newRow("no port number") << QStringList{port, QStringLiteral("tcp://127.0.0.1")}
+                                        << QStringLiteral("tcp://127.0.0.1 needs a port number: tcp://HOST:PORT");
+        QTest::newRow("one server port twice")
+            << QStringList{port, QStringLiteral("tcp://localhost:4001"), port, QStringLiteral("rfc2217://127.0.0.1:4001")}
+            << QStringLiteral("tcp://localhost:4001 and rfc2217://127.0.0.1:4001 are the same device");
+        QTest::newRow("missing ports file") << QStringList{QStringLiteral("--ports-from"), QStringLiteral("/nonexistent/ports")}
+                                            << QStringLiteral("cannot read the ports file /nonexistent/ports");
+    }
+
+    void addressesOnTheCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const Run run = cli(arguments + QStringList{QStringLiteral("info")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+    }
+
+    void portsListsLocalPortsOnly()
+    {
+        const Run run = cli({QStringLiteral("ports")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("local serial ports only")), qPrintable(run.err));
+        QVERIFY(!run.out.contains(QStringLiteral("://")));
+    }
+};
+
+QTEST_MAIN(TestNetworkPort)
+#include "tst_networkport.moc"
