@@ -465,6 +465,11 @@ private slots:
         QVERIFY(!changed.isEmpty());
         QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("import"), changed}).exitCode, 0);
         QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), original}).exitCode, 4);
+        // A file copied into the unit's folder by hand is newer, but not one
+        // of the store's own: "latest" passes it by.
+        const QStringList folders = QDir(snapshotsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 1);
+        QVERIFY(QFile::copy(changed, QDir(snapshotsFolder()).filePath(folders.first() + QStringLiteral("/copied.xml"))));
 
         const Run restore = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("restore"),
                                  QStringLiteral("latest")});
@@ -472,7 +477,7 @@ private slots:
         QVERIFY2(restore.out.contains(QStringLiteral("Filter Time (8): was 250, now 20")), qPrintable(restore.out));
         QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), original}).exitCode, 0);
         // The restore kept a snapshot of its own before writing.
-        QCOMPARE(snapshotCount(), 2);
+        QCOMPARE(snapshotCount(), 3);
     }
 
     // Files whose every difference is a row that an import never writes:

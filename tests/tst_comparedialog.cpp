@@ -95,13 +95,13 @@ private slots:
         QVERIFY(banner);
         QVERIFY(banner->text().contains(QStringLiteral("serial number 23999999, firmware unknown")));
         QVERIFY(banner->text().contains(QStringLiteral("serial number 24011731, firmware 1.4.2")));
-        // The serial number is a row of its own, read-only.
-        QVERIFY(other.findChild<QLabel*>(QStringLiteral("summary"))->text().contains(QStringLiteral("1 read-only")));
+        // The serial number is no row: the banner says it.
+        QCOMPARE(other.findChild<QTreeWidget*>(QStringLiteral("differences"))->topLevelItemCount(), 2);
 
         CompareDialog same(comparison(QStringLiteral("24011731")), CompareDialog::Mode::Choose,
                            CompareDialog::Source::File, QStringLiteral("Import"));
         QVERIFY(!same.findChild<QLabel*>(QStringLiteral("originBanner")));
-        QVERIFY(same.findChild<QLabel*>(QStringLiteral("summary"))->text().contains(QStringLiteral("1 unchanged")));
+        QVERIFY(same.findChild<QLabel*>(QStringLiteral("summary"))->text().startsWith(QStringLiteral("2 read from")));
     }
 
     void viewingOnly()

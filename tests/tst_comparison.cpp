@@ -116,9 +116,11 @@ private slots:
                    QStringLiteral("Averaging|fits|4|8")};
         // The DAC output follows the measurement; it always seems to differ.
         QTest::newRow("DAC output") << with(5, 99) << QStringList();
-        QTest::newRow("read-only, same value") << with(0, 24011731) << QStringList();
+        QTest::newRow("read-only, same value") << with(21, 0) << QStringList();
         QTest::newRow("read-only, other value")
-            << with(0, 1) << QStringList{QStringLiteral("Serial Number|read-only|24011731|1")};
+            << with(21, 5) << QStringList{QStringLiteral("Oscillator Voltage|read-only|0|5")};
+        // Only says where the file comes from; never a row of its own.
+        QTest::newRow("another serial number") << with(0, 1) << QStringList();
         QTest::newRow("beyond the unit's range")
             << with(9, 65) << QStringList{QStringLiteral("Averaging|out of range|4|65")};
         QTest::newRow("below the unit's range")
@@ -131,9 +133,10 @@ private slots:
         QTest::newRow("the unit's own adjustment, from this unit")
             << from(24011731, 20, 3) << QStringList{QStringLiteral("DAC Offset|fits|-37|3")};
         QTest::newRow("the unit's own adjustment, from another unit")
-            << from(23999999, 20, 3)
-            << QStringList{QStringLiteral("Serial Number|read-only|24011731|23999999"),
-                   QStringLiteral("DAC Offset|unit-specific|-37|3")};
+            << from(23999999, 20, 3) << QStringList{QStringLiteral("DAC Offset|unit-specific|-37|3")};
+        // Boards without their number yet all report 0: no origin.
+        QTest::newRow("the unit's own adjustment, serial number 0")
+            << from(0, 20, 3) << QStringList{QStringLiteral("DAC Offset|unit-specific|-37|3")};
         QTest::newRow("a unit beside the raw value")
             << with(22, 65535) << QStringList{QStringLiteral("Oscillator Current|fits|46 % (30000)|100 % (65535)")};
         // Millimetres need the sensor's curve, which is not at hand here.
@@ -225,7 +228,7 @@ private slots:
         wanted.parameters.append({8, QStringLiteral("Filter Time"), 30});
         const Comparison comparison = Comparison::between(unit(), wanted);
         QCOMPARE(comparison.origin(), Comparison::Origin::OtherUnit);
-        QCOMPARE(comparison.rows().size(), 4);
+        QCOMPARE(comparison.rows().size(), 3);
         const Configuration selected = comparison.selection(wanted, QVector<bool>(comparison.rows().size(), true));
         QCOMPARE(selected.parameters.size(), 1);
         QCOMPARE(selected.parameters.at(0).number, 8);

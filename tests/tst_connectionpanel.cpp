@@ -258,6 +258,47 @@ private slots:
         QCOMPARE(second->requests().first(), QStringLiteral("PAR 3"));
         QSettings().remove(SettingsKeys::autoReconnect);
     }
+
+    // A port that is back but does not open (yet) is tried for a while, and
+    // then offered: a reconnection that fails is never silent.
+    void failedReconnectionAsks()
+    {
+        QSettings().setValue(SettingsKeys::autoReconnect, true);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("unit"));
+        auto first = std::make_unique<FakeUnit>();
+        QVERIFY(QFile::link(first->portName(), link));
+        Panel panel(link);
+        panel.portBox->setCurrentIndex(panel.portBox->findText(link));
+        QTest::mouseClick(panel.connectButton, Qt::LeftButton);
+        QVERIFY(panel.device->isOpen());
+        QSignalSpy lost(panel.device.get(), &Device::sigConnectionLost);
+        first->unplug();
+        QVERIFY(QFile::remove(link));
+        QVERIFY(lost.wait(5000));
+
+        // Back on the path, but no serial port.
+        QFile notAPort(dir.filePath(QStringLiteral("not-a-port")));
+        QVERIFY(notAPort.open(QIODevice::WriteOnly));
+        notAPort.close();
+        QVERIFY(QFile::link(notAPort.fileName(), link));
+        QMessageBox* question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = [&panel]() -> QMessageBox* {
+            for (QMessageBox* box : panel.panel->findChildren<QMessageBox*>()) {
+                if (box->isVisible() && box->icon() == QMessageBox::Question)
+                    return box;
+            }
+            return nullptr;
+        }()), 15000);
+        QVERIFY(!panel.device->isOpen());
+
+        auto second = std::make_unique<FakeUnit>();
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(second->portName(), link));
+        answerQuestion(question);
+        QTRY_VERIFY(panel.device->isOpen());
+        QSettings().remove(SettingsKeys::autoReconnect);
+    }
 };
 
 QTEST_MAIN(TestConnectionPanel)

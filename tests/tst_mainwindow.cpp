@@ -6,6 +6,7 @@
 #include "fakeunit.h"
 #include "link/device.h"
 #include "link/settingskeys.h"
+#include "tabs/livevaluespanel.h"
 #include "tabs/tab.h"
 #include "tabs/tabcalibration.h"
 #include "tabs/tabtemperature.h"
@@ -448,6 +449,15 @@ private slots:
         window.fitToScreen(available);
         QVERIFY2(available.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1x%2")
                  .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())));
+        // The readings are shown whole there, the widest one too.
+        const auto* live = window.findChild<LiveValuesPanel*>();
+        QVERIFY(live);
+        for (ValueLabel* label : live->labels()) {
+            QVERIFY(label->isVisible());
+            QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("-1000.00 mm"))
+                         <= label->contentsRect().width(),
+                     qPrintable(QString::number(label->contentsRect().width())));
+        }
     }
 };
 

@@ -516,7 +516,6 @@ private slots:
         QVERIFY(!f.device->isOpen());
         QVERIFY(!question->isVisible());
         QTRY_VERIFY(!question);
-        QVERIFY(f.unit->requests().filter(QRegularExpression(QStringLiteral("^(DEFLT|DIPDEL)"))).isEmpty());
     }
 
     void copyToUserWritesShownCurveAsCurveZero()

@@ -254,13 +254,14 @@ void UnitJob::afterReading()
 }
 
 // The unit's newest snapshot that can be read, chosen before the restore
-// keeps a snapshot of its own.
+// keeps a snapshot of its own. Only the store's own: a file put into the
+// folder by hand has the time it was copied, not the time it was taken.
 void UnitJob::restoreLatest()
 {
     const SnapshotStore store = snapshots ? snapshots->store() : SnapshotStore();
     // The list read and checked each snapshot already.
     for (const SnapshotStore::Entry& entry : store.list(jobRecord.unit)) {
-        if (!entry.configuration)
+        if (!entry.configuration || entry.reason == SnapshotStore::Reason::Unknown)
             continue;
         setSource(entry.path, entry.sha256);
         startSession(*entry.configuration);

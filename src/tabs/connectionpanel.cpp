@@ -144,10 +144,6 @@ void ConnectionPanel::offerLostPort()
     if (!lostPortGone)
         return;
     const QString port = lostPort;
-    forgetLostPort();
-    // The question replaces the news of the loss; so does the link itself.
-    if (lostNotice)
-        lostNotice->close();
     const auto reconnect = [this, port] {
         const int current = portModel->rowOf(port);
         if (device->isOpen() || current < 0)
@@ -155,11 +151,22 @@ void ConnectionPanel::offerLostPort()
         portBox->setCurrentIndex(current);
         sltConnect();
     };
-    if (QSettings().value(SettingsKeys::autoReconnect, false).toBool())
+    // A node that has just come may not open yet (its permissions are still
+    // being set, a modem manager probes it): the watch tries again for a
+    // while, and then asks, so that a failed reconnection is never silent.
+    if (QSettings().value(SettingsKeys::autoReconnect, false).toBool() && reconnectTries < maxReconnectTries) {
+        ++reconnectTries;
         reconnect();
-    else
-        Notice::confirm(this, tr("Connection"), tr("%1 is back. Connect to it again?").arg(port), tr("Connect"),
-                        reconnect);
+        if (device->isOpen() && lostNotice)
+            lostNotice->close();
+        return;
+    }
+    forgetLostPort();
+    // The question replaces the news of the loss; so does the link itself.
+    if (lostNotice)
+        lostNotice->close();
+    Notice::confirm(this, tr("Connection"), tr("%1 is back. Connect to it again?").arg(port), tr("Connect"),
+                    reconnect);
 }
 
 void ConnectionPanel::sltTimeout()
@@ -173,6 +180,7 @@ void ConnectionPanel::sltConnectionLost()
     lostPort = portBox->currentText();
     lostLocation = openedLocation;
     lostPortGone = false;
+    reconnectTries = 0;
     disconnectDevice();
     lostNotice = Notice::show(this, QMessageBox::Critical, tr("Error"),
                               tr("The connection to %1 was lost. Check the cable and connect again.")

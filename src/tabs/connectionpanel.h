@@ -54,6 +54,10 @@ private:
     QString lostPort;
     QString lostLocation;
     bool lostPortGone = false;
+    // Automatic reconnections tried since the loss; about three seconds of
+    // the watch's looks.
+    int reconnectTries = 0;
+    static constexpr int maxReconnectTries = 20;
     QPointer<QMessageBox> lostNotice;
     // The path of the link opened last, and which plugging-in of it that was.
     QString openedLocation;

@@ -3,10 +3,18 @@
 #include "controls/valuelabel.h"
 #include "unit/parameternumbers.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 
 namespace {
+
+// The widest reading a unit gives, and the sizes its font may take: the
+// largest that fits, so that a small screen shows the readings whole.
+const QString widestReading = QStringLiteral("-1000.00 mm");
+constexpr int largestPointSize = 25;
+constexpr int smallestPointSize = 12;
+
 QWidget* fixedWidthSpacer()
 {
     auto* spacer = new QWidget;
@@ -52,17 +60,41 @@ void LiveValuesPanel::setServiceMode(bool on)
 
 QGroupBox* LiveValuesPanel::createGroup(const QString& title, ValueLabel* label)
 {
-    label->setFontPointSize(25);
+    label->setFontPointSize(smallestPointSize);
     label->setAccessibleDescription(title);
-    // Room for the widest reading, so that a value never shows cut off.
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-888.88 mm")) + 8);
+    // Room for the widest reading at the smallest size; fitFont() takes
+    // the largest size that the width allows.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widestReading) + 8);
+    label->setFontPointSize(largestPointSize);
+    label->installEventFilter(this);
     auto* group = new QGroupBox(title);
+    group->setMinimumWidth(170);
     auto* layout = new QHBoxLayout(group);
     layout->addWidget(label);
-    // A fixed minimum below the label's own would let the window clip the
-    // reading.
-    group->setMinimumWidth(qMax(170, group->minimumSizeHint().width()));
     return group;
+}
+
+bool LiveValuesPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (auto* label = qobject_cast<ValueLabel*>(watched))
+            fitFont(label);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LiveValuesPanel::fitFont(ValueLabel* label)
+{
+    const int room = label->contentsRect().width() - 8;
+    QFont font = label->font();
+    int size = largestPointSize;
+    for (; size > smallestPointSize; --size) {
+        font.setPointSize(size);
+        if (QFontMetrics(font).horizontalAdvance(widestReading) <= room)
+            break;
+    }
+    if (label->font().pointSize() != size)
+        label->setFontPointSize(size);
 }
 
 void LiveValuesPanel::sltTemperatureChanged(int temperature)

@@ -29,6 +29,9 @@ signals:
 private:
     void sltTemperatureChanged(int temperature);
     QGroupBox* createGroup(const QString& title, ValueLabel* label);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The largest font in which the widest reading fits the label.
+    void fitFont(ValueLabel* label);
 
     ValueLabel* boardTemperatureLabel = nullptr;
     ValueLabel* sensorTemperatureLabel = nullptr;

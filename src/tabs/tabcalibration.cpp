@@ -225,6 +225,9 @@ void TabCalibration::updateGroups(bool show)
     plot->showCharacteristic(serviceMode);
     limitsPanel->setGroupsVisible(outputControls);
     plot->setMarkersVisible(outputControls);
+    // Distances in the review read as on this page, but only while it shows
+    // the curve that the unit measures with.
+    transferPanel->setScale(!serviceMode || first ? curve : nullptr);
 }
 
 bool TabCalibration::eventFilter(QObject* watched, QEvent* event)

@@ -54,6 +54,12 @@ QString TransferPanel::fileFilter()
     return tr("Configuration files (*.xml)");
 }
 
+void TransferPanel::setScale(Curve* scale)
+{
+    curve = scale;
+    importSession->setScale(scale);
+}
+
 void TransferPanel::sltExport()
 {
     auto* dialog = new SaveFileDialog(this, tr("Save Configuration"), {fileFilter()});

@@ -24,6 +24,10 @@ public:
     // `curve` shows distances in millimetres, as the page does.
     TransferPanel(Device* device, Snapshots* snapshots, Curve* curve, QWidget* parent = nullptr);
 
+    // The curve that converts distances to millimetres, null while the page
+    // shows another curve than the one the unit measures with.
+    void setScale(Curve* curve);
+
 private:
     static QString fileFilter();
     void sltExport();

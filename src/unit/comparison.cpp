@@ -104,7 +104,8 @@ bool Comparison::followsMeasurement(int number)
 
 Comparison::Origin Comparison::originOf(const UnitConfiguration& unit, const Configuration& wanted)
 {
-    if (wanted.serialNumber().isEmpty())
+    const QString serial = wanted.serialNumber();
+    if (serial.isEmpty() || serial == QLatin1String("0"))
         return Origin::Unknown;
     return unit.isOriginOf(wanted) ? Origin::SameUnit : Origin::OtherUnit;
 }
@@ -125,7 +126,9 @@ Comparison Comparison::between(const UnitConfiguration& unit, const Configuratio
     result.wantedVersion = wanted.firmware;
     for (int i = 0; i < wanted.parameters.size(); ++i) {
         const Configuration::Parameter& parameter = wanted.parameters.at(i);
-        if (followsMeasurement(parameter.number))
+        // The serial number says which unit the configuration comes from
+        // (the origin), and is never written.
+        if (followsMeasurement(parameter.number) || parameter.number == Par::SerialNumber)
             continue;
         ++result.compared;
         Row row;

@@ -6,11 +6,6 @@
 
 namespace {
 
-bool namesSerialNumber(const QString& name)
-{
-    return name.contains(QLatin1String("serial"), Qt::CaseInsensitive);
-}
-
 void appendTextElement(QDomDocument& document, QDomElement& parent, const QString& tag, const QString& text)
 {
     QDomElement element = document.createElement(tag);
@@ -57,7 +52,7 @@ QDomDocument Configuration::toDocument() const
 QString Configuration::serialNumber() const
 {
     for (const Parameter& parameter : parameters) {
-        if (namesSerialNumber(parameter.name))
+        if (parameter.number == Par::SerialNumber)
             return QString::number(parameter.value);
     }
     return QString();
@@ -78,7 +73,7 @@ Configuration UnitConfiguration::snapshot() const
 {
     Configuration result;
     for (const ParameterInfo& info : descriptions) {
-        if (info.writable || Configuration::isUnitSpecific(info.number) || namesSerialNumber(info.name))
+        if (info.writable || Configuration::isUnitSpecific(info.number) || info.number == Par::SerialNumber)
             result.parameters.append({info.number, info.name, info.value});
     }
     result.commands = commands;
@@ -88,8 +83,10 @@ Configuration UnitConfiguration::snapshot() const
 
 bool UnitConfiguration::isOriginOf(const Configuration& configuration) const
 {
+    // A board that has not been given its number yet reports 0, as all of
+    // them do.
     const QString serial = serialNumber();
-    return !serial.isEmpty() && serial == configuration.serialNumber();
+    return !serial.isEmpty() && serial != QLatin1String("0") && serial == configuration.serialNumber();
 }
 
 const ParameterInfo* UnitConfiguration::description(int number) const
@@ -104,7 +101,7 @@ const ParameterInfo* UnitConfiguration::description(int number) const
 QString UnitConfiguration::serialNumber() const
 {
     for (const ParameterInfo& info : descriptions) {
-        if (namesSerialNumber(info.name))
+        if (info.number == Par::SerialNumber)
             return QString::number(info.value);
     }
     return QString();
