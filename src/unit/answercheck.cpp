@@ -8,21 +8,21 @@ namespace {
 const QRegularExpression& curvePattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("\\ADIPC (\\d+),\"[^\"]*\",\\d+,\\d+,\\d+,\\d+,\\d+,(\\d+)(?:, ?((?:-?\\d+,?)*))?\\z"),
+        QStringLiteral("\\ADIPC (\\d+),\"[^\"]*\",\\d+,\\d+,\\d+,\\d+,\\d+,(\\d+)(?:, ?((?:-?\\d++,?)*+))?\\z"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
 const QRegularExpression& changePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("\\A(?:DIPINS|DIPDEL) \\d+(?:, ?((?:-?\\d+,?)*))\\z"),
+    static const QRegularExpression pattern(QStringLiteral("\\A(?:DIPINS|DIPDEL) \\d+(?:, ?((?:-?\\d++,?)*+))\\z"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
 const QRegularExpression& temperaturePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("\\ATCS ((?:-?\\d+, ?-?\\d+,?)+)\\z"),
+    static const QRegularExpression pattern(QStringLiteral("\\ATCS ((?:-?\\d++, ?-?\\d++,?)++)\\z"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
