@@ -6,6 +6,8 @@
 //               exchange written straight to the pseudo-terminal
 //   wire        a configuration export at 9600 baud against the line's own
 //               time for the bytes exchanged
+//   servers     the same export through ser2net on loopback, raw TCP and
+//               RFC 2217, beside the pseudo-terminal
 //   parameters  the parameter table filled with 200 parameters
 //   plot        the characteristic plot with many points: full redraws and
 //               live values
@@ -25,6 +27,7 @@
 #include "models/curve.h"
 #include "models/parametermodel.h"
 #include "runs/readrun.h"
+#include "ser2netprocess.h"
 #include "simprocess.h"
 #include "tabs/tabcalibration.h"
 
@@ -270,6 +273,54 @@ WireRun rawReplay(const QString& port, const QStringList& requests)
     return run;
 }
 
+// One export (the window's, or the confirmed reading that snapshots and the
+// production program make) on a fresh opening of `port`, with the bytes
+// both ways and the requests sent; elapsed 0 when it did not finish.
+WireRun measureExport(Device& device, const QString& port, bool confirmed, const QString& file,
+                      QStringList* requests = nullptr)
+{
+    WireRun current;
+    QStringList sent;
+    double answeredAt = 0.0;
+    if (!openDevice(device, port))
+        return current;
+    const auto written = QObject::connect(&device, &Device::sigRawDataWritten, [&](const QString& text) {
+        current.bytes += text.toUtf8().size();
+        sent.append(text);
+        if (answeredAt > 0.0)
+            current.turnaround += Bench::wallSeconds() - answeredAt;
+        answeredAt = 0.0;
+    });
+    // Lines arrive without their end; the ACK byte is a line of its own
+    // with none.
+    const auto read = QObject::connect(&device, &Device::sigRawDataRead, [&](const QString& line) {
+        current.bytes += line == QChar(0x06) ? 1 : line.toUtf8().size() + 2;
+        if (line != QChar(0x06))
+            answeredAt = Bench::wallSeconds();
+    });
+    Waiter done;
+    const auto running = QObject::connect(&device, &Device::sigImportExportRunning, [&](bool on) {
+        if (!on)
+            done.done();
+    });
+    const double start = Bench::wallSeconds();
+    std::unique_ptr<ReadRun> reading;
+    if (confirmed)
+        reading.reset(device.readConfiguration());
+    else
+        device.exportConfiguration(file);
+    const bool finished = done.wait(120000) && (!reading || reading->succeeded());
+    const double elapsed = Bench::wallSeconds() - start;
+    QObject::disconnect(written);
+    QObject::disconnect(read);
+    QObject::disconnect(running);
+    device.close();
+    current.elapsed = finished ? elapsed : 0.0;
+    if (requests)
+        *requests = sent;
+    return current;
+}
+
 void benchWire()
 {
     section(QStringLiteral("Wire efficiency: configuration export, simulator at 9600 baud"));
@@ -279,30 +330,6 @@ void benchWire()
         return;
     }
     Device device;
-
-    WireRun current;
-    QStringList requests;
-    double answeredAt = 0.0;
-    QObject::connect(&device, &Device::sigRawDataWritten, [&](const QString& text) {
-        current.bytes += text.toUtf8().size();
-        requests.append(text);
-        if (answeredAt > 0.0)
-            current.turnaround += Bench::wallSeconds() - answeredAt;
-        answeredAt = 0.0;
-    });
-    // Lines arrive without their end; the ACK byte is a line of its own
-    // with none.
-    QObject::connect(&device, &Device::sigRawDataRead, [&](const QString& line) {
-        current.bytes += line == QChar(0x06) ? 1 : line.toUtf8().size() + 2;
-        if (line != QChar(0x06))
-            answeredAt = Bench::wallSeconds();
-    });
-    Waiter* finished = nullptr;
-    QObject::connect(&device, &Device::sigImportExportRunning, [&](bool running) {
-        if (!running && finished)
-            finished->done();
-    });
-
     QTemporaryDir dir;
     const int runs = 5;
     // The export as the window makes it, then the confirmed reading of the
@@ -312,28 +339,13 @@ void benchWire()
         QVector<double> program;
         QVector<double> raw;
         for (int run = 0; run < runs; ++run) {
-            if (!openDevice(device, sim.portName())) {
-                row(QStringLiteral("device"), QStringLiteral("cannot open"));
-                return;
-            }
-            current = WireRun();
-            requests.clear();
-            answeredAt = 0.0;
-            Waiter done;
-            finished = &done;
-            const double start = Bench::wallSeconds();
-            std::unique_ptr<ReadRun> reading;
-            if (confirmed)
-                reading.reset(device.readConfiguration());
-            else
-                device.exportConfiguration(dir.filePath(QStringLiteral("export.xml")));
-            if (!done.wait(120000) || (reading && !reading->succeeded())) {
+            QStringList requests;
+            const WireRun current =
+                measureExport(device, sim.portName(), confirmed, dir.filePath(QStringLiteral("export.xml")), &requests);
+            if (current.elapsed <= 0.0) {
                 row(QStringLiteral("export"), QStringLiteral("did not finish"));
                 return;
             }
-            finished = nullptr;
-            current.elapsed = Bench::wallSeconds() - start;
-            device.close();
             // Side by side: the same requests without the program.
             const WireRun straight = rawReplay(sim.portName(), requests);
             program.append(current.ratio());
@@ -355,6 +367,95 @@ void benchWire()
             number(program.at(runs / 2), 3), QStringLiteral("goal ≤ 1.02"));
         row(QStringLiteral("raw terminal: elapsed / line time (median)"), number(raw.at(runs / 2), 3),
             QStringLiteral("the simulator's own pacing"));
+    }
+    sim.stop();
+}
+
+// --- servers -------------------------------------------------------------
+
+// The same unit at 9600 baud reached on its pseudo-terminal and through
+// ser2net on loopback, raw and RFC 2217: with ser2net's defaults, with
+// TCP_NODELAY as the README advises, and with that and without ser2net's
+// wait for a pause on the line. The paths take turns within each round, so
+// that the machine's other work falls on all of them alike.
+void benchServers(int runs)
+{
+    section(QStringLiteral("Device servers: configuration export, simulator at 9600 baud, ser2net on loopback"));
+    if (Ser2NetProcess::program().isEmpty()) {
+        row(QStringLiteral("ser2net"), QStringLiteral("not installed (apt-get install ser2net)"));
+        return;
+    }
+    SimProcess sim;
+    if (!sim.start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--seed"), QStringLiteral("1")})) {
+        row(QStringLiteral("simulator"), QStringLiteral("did not start"));
+        return;
+    }
+    struct Path
+    {
+        QString name;
+        QString port;
+        std::unique_ptr<Ser2NetProcess> server;
+    };
+    struct Setting
+    {
+        const char* name;
+        bool nodelay;
+        bool chardelay;
+    };
+    const Setting settings[] = {
+        {"ser2net's defaults", false, true},
+        {"nodelay", true, true},
+        {"nodelay, no chardelay", true, false},
+    };
+    std::vector<Path> paths;
+    paths.push_back({QStringLiteral("pseudo-terminal"), sim.portName(), nullptr});
+    for (const Setting& setting : settings) {
+        for (const auto protocol : {Ser2NetProcess::Protocol::RawTcp, Ser2NetProcess::Protocol::Rfc2217}) {
+            auto server = std::make_unique<Ser2NetProcess>();
+            server->setNoDelay(setting.nodelay);
+            server->setCharDelay(setting.chardelay);
+            if (!server->start({sim.portName()}, protocol)) {
+                row(QStringLiteral("ser2net"), QStringLiteral("did not start"), server->errorOutput());
+                return;
+            }
+            const QString name = QStringLiteral("%1, %2")
+                                     .arg(protocol == Ser2NetProcess::Protocol::RawTcp ? QStringLiteral("raw TCP")
+                                                                                       : QStringLiteral("RFC 2217"),
+                                          QLatin1String(setting.name));
+            const QString port = server->address();
+            paths.push_back({name, port, std::move(server)});
+        }
+    }
+
+    Device device;
+    QTemporaryDir dir;
+    for (const bool confirmed : {false, true}) {
+        std::vector<QVector<double>> ratios(paths.size());
+        std::vector<QVector<double>> seconds(paths.size());
+        qint64 bytes = 0;
+        for (int run = 0; run < runs; ++run) {
+            for (size_t i = 0; i < paths.size(); ++i) {
+                const WireRun current =
+                    measureExport(device, paths[i].port, confirmed, dir.filePath(QStringLiteral("export.xml")));
+                if (current.elapsed <= 0.0) {
+                    row(paths[i].name, QStringLiteral("did not finish"));
+                    return;
+                }
+                ratios[i].append(current.ratio());
+                seconds[i].append(current.elapsed);
+                bytes = current.bytes;
+            }
+        }
+        out << "  " << (confirmed ? "confirmed reading" : "export") << ", " << bytes << " bytes, " << runs
+            << " runs each\n";
+        for (size_t i = 0; i < paths.size(); ++i) {
+            std::sort(ratios[i].begin(), ratios[i].end());
+            std::sort(seconds[i].begin(), seconds[i].end());
+            row(QStringLiteral("%1: elapsed / line time (median)").arg(paths[i].name),
+                number(ratios[i].at(runs / 2), 3),
+                QStringLiteral("%1 to %2; %3 s").arg(number(ratios[i].first(), 3), number(ratios[i].last(), 3),
+                                                   number(seconds[i].at(runs / 2), 2)));
+        }
     }
     sim.stop();
 }
@@ -659,11 +760,12 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("section"),
-        QStringLiteral("overhead, wire, parameters, plot, polling, startup (default: all)"));
+        QStringLiteral("overhead, wire, servers, parameters, plot, polling, startup (default: all)"));
     parser.addOptions({
         {QStringLiteral("requests"), QStringLiteral("PAR reads of the overhead test (default 2000)."), QStringLiteral("n"), QStringLiteral("2000")},
         {QStringLiteral("points"), QStringLiteral("Points of the plotted curve (default 5000)."), QStringLiteral("n"), QStringLiteral("5000")},
         {QStringLiteral("poll-seconds"), QStringLiteral("Length of the polling test (default 60)."), QStringLiteral("s"), QStringLiteral("60")},
+        {QStringLiteral("server-runs"), QStringLiteral("Runs of each path in the servers test (default 3)."), QStringLiteral("n"), QStringLiteral("3")},
     });
     parser.process(app);
     Bench::locateSimulator();
@@ -676,7 +778,7 @@ int main(int argc, char* argv[])
 
     QStringList sections = parser.positionalArguments();
     if (sections.isEmpty())
-        sections = QStringList{QStringLiteral("overhead"), QStringLiteral("wire"), QStringLiteral("parameters"),
+        sections = QStringList{QStringLiteral("overhead"), QStringLiteral("wire"), QStringLiteral("servers"), QStringLiteral("parameters"),
                                QStringLiteral("plot"), QStringLiteral("polling"), QStringLiteral("startup")};
     out << "ulvaris-bench (" << QSysInfo::prettyProductName() << ", " << QThread::idealThreadCount() << " cores)\n";
     for (const QString& name : sections) {
@@ -684,6 +786,8 @@ int main(int argc, char* argv[])
             benchOverhead(parser.value(QStringLiteral("requests")).toInt());
         else if (name == QLatin1String("wire"))
             benchWire();
+        else if (name == QLatin1String("servers"))
+            benchServers(qMax(1, parser.value(QStringLiteral("server-runs")).toInt()));
         else if (name == QLatin1String("parameters"))
             benchParameters();
         else if (name == QLatin1String("plot"))

@@ -1,4 +1,4 @@
-// ulvaris-clibench [--units N,N,...] [--baud B] [--runs R]
+// ulvaris-clibench [--units N,N,...] [--baud B] [--runs R] [--server raw|rfc2217]
 //
 // The production program on a station: N simulated units at 9600 baud, all
 // doing "import --save" of a configuration that changes every setting an
@@ -7,9 +7,12 @@
 // resident memory and the simulators' CPU time per unit, which they take
 // from the same cores, each against its goal. Figures only; nothing here
 // passes or fails on time. A run whose program ends with any status but 0,
-// or after which a unit does not hold the file, is a failed run.
+// or after which a unit does not hold the file, is a failed run. With
+// --server the units are reached through one ser2net on loopback (raw TCP
+// or RFC 2217, TCP_NODELAY), whose CPU per unit is shown too.
 
 #include "benchsupport.h"
+#include "ser2netprocess.h"
 #include "simprocess.h"
 #include "unitstate.h"
 #include "unit/comparison.h"
@@ -224,6 +227,7 @@ int main(int argc, char* argv[])
     QList<int> counts{1, 16, 64};
     QString baud = QStringLiteral("9600");
     int runs = 1;
+    QString server;
     const QStringList arguments = app.arguments();
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments.at(i) == QLatin1String("--units")) {
@@ -234,7 +238,17 @@ int main(int argc, char* argv[])
             baud = arguments.at(i + 1);
         } else if (arguments.at(i) == QLatin1String("--runs")) {
             runs = qMax(1, arguments.at(i + 1).toInt());
+        } else if (arguments.at(i) == QLatin1String("--server")) {
+            server = arguments.at(i + 1);
         }
+    }
+    if (!server.isEmpty() && server != QLatin1String("raw") && server != QLatin1String("rfc2217")) {
+        QTextStream(stderr) << "--server takes raw or rfc2217\n";
+        return 2;
+    }
+    if (!server.isEmpty() && Ser2NetProcess::program().isEmpty()) {
+        QTextStream(stderr) << "ser2net is not installed (apt-get install ser2net)\n";
+        return 1;
     }
     // Every ratio is to one unit's time.
     counts.removeAll(1);
@@ -249,7 +263,8 @@ int main(int argc, char* argv[])
 
     QTextStream out(stdout);
     bool announced = false;
-    const QString columns = QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6\n");
+    const QString columns = server.isEmpty() ? QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6\n")
+                                             : QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7\n");
 
     double single = 0.0;
     for (const int count : qAsConst(counts)) {
@@ -266,6 +281,23 @@ int main(int argc, char* argv[])
                 }
                 ports << QStringLiteral("--port") << units.back()->portName();
             }
+            // One server for the station, as a rack of units behind one
+            // device server would be.
+            std::unique_ptr<Ser2NetProcess> served;
+            if (!server.isEmpty()) {
+                served = std::make_unique<Ser2NetProcess>();
+                QStringList devices;
+                for (const auto& unit : units)
+                    devices.append(unit->portName());
+                if (!served->start(devices, server == QLatin1String("raw") ? Ser2NetProcess::Protocol::RawTcp
+                                                                          : Ser2NetProcess::Protocol::Rfc2217)) {
+                    out << "ser2net did not start: " << served->errorOutput() << '\n';
+                    return 1;
+                }
+                ports.clear();
+                for (const QString& address : served->addresses())
+                    ports << QStringLiteral("--port") << address;
+            }
             if (!announced) {
                 const Figures exporting =
                     run({QStringLiteral("--port"), units.front()->portName(), QStringLiteral("export"), exported}, output);
@@ -277,27 +309,39 @@ int main(int argc, char* argv[])
                     return 1;
                 }
                 out << QStringLiteral("(ulvaris-cli import --save, %1 baud: %2 settings and both curves changed; "
-                                      "%3 cores)\n")
+                                      "%3 cores%4)\n")
                            .arg(baud)
                            .arg(settings)
-                           .arg(::sysconf(_SC_NPROCESSORS_ONLN));
-                out << columns.arg(QStringLiteral("units"), QStringLiteral("elapsed s"), QStringLiteral("x one unit"),
-                                   QStringLiteral("program CPU ms/unit"), QStringLiteral("program peak MiB"),
-                                   QStringLiteral("simulators' CPU ms/unit"));
-                out << columns.arg(QStringLiteral("goals"), 5)
-                           .arg(QString(), 9)
-                           .arg(QStringLiteral("<= %1").arg(ratioGoal, 0, 'f', 2), 10)
-                           .arg(QStringLiteral("<= %1").arg(cpuGoalMs, 0, 'f', 0), 19)
-                           .arg(QStringLiteral("<= %1").arg(memoryGoalMiB, 0, 'f', 1), 16)
-                           .arg(QString(), 23);
+                           .arg(::sysconf(_SC_NPROCESSORS_ONLN))
+                           .arg(server.isEmpty() ? QString()
+                                                 : QStringLiteral("; through ser2net, %1").arg(
+                                                       server == QLatin1String("raw") ? QStringLiteral("raw TCP")
+                                                                                      : QStringLiteral("RFC 2217")));
+                QString header = columns.arg(QStringLiteral("units"), QStringLiteral("elapsed s"),
+                                             QStringLiteral("x one unit"), QStringLiteral("program CPU ms/unit"),
+                                             QStringLiteral("program peak MiB"),
+                                             QStringLiteral("simulators' CPU ms/unit"));
+                QString goals = columns.arg(QStringLiteral("goals"), 5)
+                                    .arg(QString(), 9)
+                                    .arg(QStringLiteral("<= %1").arg(ratioGoal, 0, 'f', 2), 10)
+                                    .arg(QStringLiteral("<= %1").arg(cpuGoalMs, 0, 'f', 0), 19)
+                                    .arg(QStringLiteral("<= %1").arg(memoryGoalMiB, 0, 'f', 1), 16)
+                                    .arg(QString(), 23);
+                if (!server.isEmpty()) {
+                    header = header.arg(QStringLiteral("ser2net CPU ms/unit"));
+                    goals = goals.arg(QString(), 19);
+                }
+                out << header << goals;
                 out.flush();
                 announced = true;
             }
 
             const double simulatorsBefore = simulatorsCpu(units);
+            const double serverBefore = served ? Bench::processCpuSeconds(served->processId()) : 0.0;
             const Figures figures =
                 run(ports + QStringList{QStringLiteral("import"), QStringLiteral("--save"), changed}, output);
             const double simulators = simulatorsCpu(units) - simulatorsBefore;
+            const double serverCpu = served ? Bench::processCpuSeconds(served->processId()) - serverBefore : 0.0;
             if (!figures.failure.isEmpty()) {
                 out << count << " units: the import failed (" << figures.failure << ")\n" << outputTail(output);
                 return 1;
@@ -316,14 +360,18 @@ int main(int argc, char* argv[])
             const double ratio = figures.elapsed / single;
             const double cpuMs = 1000.0 * figures.cpu / count;
             const double peakMiB = figures.peakKiB / 1024.0;
-            out << columns.arg(count, 5)
-                       .arg(figures.elapsed, 9, 'f', 2)
-                       .arg(marked(QString::number(ratio, 'f', 2), ratio <= ratioGoal), 10)
-                       .arg(marked(QString::number(cpuMs, 'f', 1), cpuMs <= cpuGoalMs), 19)
-                       .arg(figures.peakKiB > 0 ? marked(QString::number(peakMiB, 'f', 1), peakMiB <= memoryGoalMiB)
-                                                : QStringLiteral("-"),
-                            16)
-                       .arg(1000.0 * simulators / count, 23, 'f', 0);
+            QString line = columns.arg(count, 5)
+                               .arg(figures.elapsed, 9, 'f', 2)
+                               .arg(marked(QString::number(ratio, 'f', 2), ratio <= ratioGoal), 10)
+                               .arg(marked(QString::number(cpuMs, 'f', 1), cpuMs <= cpuGoalMs), 19)
+                               .arg(figures.peakKiB > 0
+                                        ? marked(QString::number(peakMiB, 'f', 1), peakMiB <= memoryGoalMiB)
+                                        : QStringLiteral("-"),
+                                    16)
+                               .arg(1000.0 * simulators / count, 23, 'f', 0);
+            if (served)
+                line = line.arg(1000.0 * serverCpu / count, 19, 'f', 0);
+            out << line;
             out.flush();
         }
     }

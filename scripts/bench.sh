@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds and runs the benchmarks against the simulator and prints their table.
-# Usage: scripts/bench.sh [SECTION ...] [--requests N] [--points N] [--poll-seconds S]
-#   sections: overhead wire parameters plot polling startup (default: all)
+# Usage: scripts/bench.sh [SECTION ...] [--requests N] [--points N] [--poll-seconds S] [--server-runs N]
+#   sections: overhead wire servers parameters plot polling startup (default: all)
 # Widgets draw on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)

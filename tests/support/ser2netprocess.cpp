@@ -86,6 +86,8 @@ bool Ser2NetProcess::start(const QStringList& devices, Protocol kind, int timeou
                              .arg(ports.at(i))
                              .arg(devices.at(i))
                              .toUtf8();
+        if (!chardelay)
+            configuration += "  options:\n    chardelay: false\n";
     }
     const QString configurationFile = folder.filePath(QStringLiteral("ser2net.yaml"));
     QFile file(configurationFile);

@@ -37,6 +37,10 @@ public:
     // as the README advises), or as ser2net does by default, holding a
     // small piece back until the last one was acknowledged. Before start().
     void setNoDelay(bool noDelay) { nodelay = noDelay; }
+    // Whether it waits for a pause of about two characters on the line
+    // before it sends what it read (ser2net's default), rather than sending
+    // every piece at once. Before start().
+    void setCharDelay(bool charDelay) { chardelay = charDelay; }
     // The address of the i-th device, as the program takes it.
     QString address(int i = 0) const;
     QStringList addresses() const;
@@ -50,6 +54,7 @@ private:
     QTemporaryDir folder;
     Protocol protocol = Protocol::RawTcp;
     bool nodelay = true;
+    bool chardelay = true;
     QList<quint16> ports;
 };
 
