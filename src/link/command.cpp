@@ -29,11 +29,13 @@ void Command::process(const QString& line)
         device->enqueue(this);
         return;
     }
-    if (!matches(line)) {
+    // One match both checks the line and leaves its captures; the link has
+    // matched it once already, and each match costs as much as the rest of
+    // an answer's handling.
+    if (!pattern.exactMatch(line)) {
         qCWarning(lcProtocol) << "'" << line << "' can't be processed by" << keyword << ".";
         return;
     }
-    pattern.indexIn(line, 0);
     processCaptures(pattern.capturedTexts());
 }
 
