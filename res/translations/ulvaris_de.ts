@@ -155,7 +155,7 @@
         <translation>%1, andere Werte</translation>
     </message>
     <message>
-        <location line="+164"/>
+        <location line="+167"/>
         <source>Parameter %1</source>
         <translation>Parameter %1</translation>
     </message>
@@ -327,52 +327,63 @@
 <context>
     <name>ConnectionPanel</name>
     <message>
-        <location filename="../../src/tabs/connectionpanel.cpp" line="+16"/>
-        <location line="+145"/>
+        <location filename="../../src/tabs/connectionpanel.cpp" line="+23"/>
+        <location line="+172"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-120"/>
+        <location line="-142"/>
         <source>Serial port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
         <location line="+13"/>
-        <location line="+107"/>
-        <location line="+45"/>
+        <location line="+129"/>
+        <location line="+51"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-175"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location line="+23"/>
+        <location line="+33"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="-6"/>
+        <source>Cannot connect to %1.</source>
+        <translation>Keine Verbindung zu %1.</translation>
+    </message>
+    <message>
+        <location line="+89"/>
         <source>%1 is back. Connect to it again?</source>
         <translation>%1 ist wieder da. Erneut verbinden?</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+9"/>
+        <location line="-90"/>
+        <location line="+97"/>
+        <location line="+13"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-13"/>
         <source>Device communication timed out.</source>
         <translation>Zeitüberschreitung bei der Kommunikation mit dem Gerät.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+15"/>
+        <source>The connection to %1 was lost. Check the device server and the network, and connect again.</source>
+        <translation>Die Verbindung zu %1 ist verloren gegangen. Bitte Geräteserver und Netzwerk prüfen und neu verbinden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>The connection to %1 was lost. Check the cable and connect again.</source>
         <translation>Die Verbindung zu %1 ist verloren gegangen. Bitte das Kabel prüfen und neu verbinden.</translation>
     </message>
@@ -707,7 +718,7 @@
 <context>
     <name>LiveValuesPanel</name>
     <message>
-        <location filename="../../src/tabs/livevaluespanel.cpp" line="+36"/>
+        <location filename="../../src/tabs/livevaluespanel.cpp" line="+44"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -966,6 +977,14 @@
     </message>
 </context>
 <context>
+    <name>PortComboBox</name>
+    <message>
+        <location filename="../../src/controls/portcombobox.cpp" line="+13"/>
+        <source>Port or tcp://HOST:PORT</source>
+        <translation>Schnittstelle oder tcp://HOST:PORT</translation>
+    </message>
+</context>
+<context>
     <name>SensorModel</name>
     <message>
         <location filename="../../src/models/sensormodel.cpp" line="+30"/>
@@ -1140,7 +1159,7 @@
         <translation>Kennlinien</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+83"/>
         <location line="+6"/>
         <source>Uout [V]</source>
         <translation>Uout [V]</translation>
@@ -1590,12 +1609,12 @@ Der Widerstand kann nicht negativ sein.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+52"/>
+        <location line="+58"/>
         <source>Import</source>
         <translation>Importieren</translation>
     </message>
     <message>
-        <location line="-49"/>
+        <location line="-55"/>
         <source>History...</source>
         <translation>Verlauf...</translation>
     </message>
@@ -1610,7 +1629,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Konfigurationsdateien (*.xml)</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+11"/>
         <source>Save Configuration</source>
         <translation>Konfiguration speichern</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "controls/notice.h"
 #include "controls/portcombobox.h"
 #include "link/device.h"
+#include "link/portaddress.h"
 #include "link/settingskeys.h"
 #include "models/serialportmodel.h"
 
@@ -10,7 +11,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QStringListModel>
 #include <QTimer>
+
+namespace {
+// Device server addresses that opened, the newest first (QStringList).
+const QLatin1String recentAddressesKey("ulvaris/recentAddresses");
+}
 
 ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
     : QGroupBox(tr("Connection"), parent)
@@ -24,6 +31,11 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
 
     portModel = new SerialPortModel(this);
     portModel->refresh();
+    addresses = QSettings().value(recentAddressesKey).toStringList().mid(0, maxAddresses);
+    // An editable box shows its rows' edit text, which the port model,
+    // made for lists, does not give: the box lists names of its own.
+    listModel = new QStringListModel(this);
+    updateList();
     portBox = new PortComboBox;
     portBox->setObjectName(QStringLiteral("portBox"));
     connect(portBox, &PortComboBox::sigAboutToShowPopup, this, &ConnectionPanel::sltRefreshPorts);
@@ -39,7 +51,7 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
     lostPortTimer->setInterval(150);
     connect(lostPortTimer, &QTimer::timeout, this, &ConnectionPanel::sltWatchLostPort);
     portBox->setAccessibleName(tr("Serial port"));
-    portBox->setModel(portModel);
+    portBox->setModel(listModel);
     portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // Room for "/dev/ttyUSB10", so that neighbouring ports can be told apart;
     // a longer path is in the tooltip.
@@ -47,7 +59,7 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
     connect(portBox, &QComboBox::currentTextChanged, portBox, &QComboBox::setToolTip);
     const QString lastPort = QSettings().value(SettingsKeys::port, QString()).toString();
     preferredPort = lastPort;
-    const int lastRow = portModel->rowOf(lastPort);
+    const int lastRow = rowOf(lastPort);
     if (lastRow >= 0)
         portBox->setCurrentIndex(lastRow);
 
@@ -77,15 +89,25 @@ void ConnectionPanel::sltConnect()
         return;
     }
 
-    // With no row chosen there is nothing to open: fail like a failed open.
-    const QString location = portModel->portLocation(portBox->currentIndex());
+    // With nothing chosen there is nothing to open: fail like a failed open.
+    const QString location = chosenPort();
     const bool opened = !location.isEmpty() && device->open(location);
+    const PortAddress address = PortAddress::parse(location);
 
     QSettings settings;
-    settings.setValue(SettingsKeys::port, portBox->currentText());
-    preferredPort = portBox->currentText();
+    settings.setValue(SettingsKeys::port, portBox->currentText().trimmed());
+    preferredPort = portBox->currentText().trimmed();
 
+    // A serial port that does not open says nothing new, the one picked is
+    // plainly wrong; why a device server did not take the connection
+    // (refused, the line not set, nobody there) cannot be seen otherwise.
+    if (!opened && address.isNetwork()) {
+        Notice::show(this, QMessageBox::Critical, tr("Error"),
+                     tr("Cannot connect to %1.").arg(location) + QLatin1Char('\n') + device->errorString());
+    }
     if (opened) {
+        if (address.isNetwork())
+            rememberAddress(location);
         forgetLostPort();
         connectButton->setText(tr("Disconnect"));
         setConnected(true);
@@ -98,14 +120,19 @@ void ConnectionPanel::sltRefreshPorts()
     if (device->isOpen())
         return;
     const QString shown = portBox->currentText();
+    const int shownRow = portBox->currentIndex();
+    const bool typed = !shown.isEmpty() && (shownRow < 0 || portBox->itemText(shownRow) != shown);
     if (portModel->refresh()) {
+        updateList();
         // The port the user chose stays chosen, and comes back into the box
-        // with its adapter.
-        int row = portModel->rowOf(preferredPort);
+        // with its adapter; what is being typed stays as it is.
+        int row = rowOf(preferredPort);
         if (row < 0)
-            row = portModel->rowOf(shown);
-        if (row >= 0)
+            row = rowOf(shown);
+        if (row >= 0 && !typed)
             portBox->setCurrentIndex(row);
+        if (typed)
+            portBox->setEditText(shown);
     }
     offerLostPort();
 }
@@ -182,9 +209,14 @@ void ConnectionPanel::sltConnectionLost()
     lostPortGone = false;
     reconnectTries = 0;
     disconnectDevice();
-    lostNotice = Notice::show(this, QMessageBox::Critical, tr("Error"),
-                              tr("The connection to %1 was lost. Check the cable and connect again.")
-                                  .arg(portBox->currentText()));
+    // A device server is not in the list of ports, so it is never offered
+    // again when it comes back.
+    lostNotice = Notice::show(
+        this, QMessageBox::Critical, tr("Error"),
+        PortAddress::parse(openedLocation).isNetwork()
+            ? tr("The connection to %1 was lost. Check the device server and the network, and connect again.")
+                  .arg(portBox->currentText())
+            : tr("The connection to %1 was lost. Check the cable and connect again.").arg(portBox->currentText()));
     if (!openedPlugging.isEmpty()) {
         lostPortTimer->start();
         sltWatchLostPort();
@@ -214,6 +246,51 @@ void ConnectionPanel::disconnectDevice()
     connectButton->setText(tr("Connect"));
     setConnected(false);
     emit sigDisconnected();
+}
+
+QString ConnectionPanel::chosenPort() const
+{
+    const int row = portBox->currentIndex();
+    const QString text = portBox->currentText();
+    // A listed port as it is listed; anything typed over it as typed.
+    if (row >= 0 && row < portModel->rowCount() && portBox->itemText(row) == text)
+        return portModel->portLocation(row);
+    return text.trimmed();
+}
+
+int ConnectionPanel::rowOf(const QString& port) const
+{
+    const int row = portModel->rowOf(port);
+    if (row >= 0 || port.isEmpty())
+        return row;
+    const int address = addresses.indexOf(port);
+    return address < 0 ? -1 : portModel->rowCount() + address;
+}
+
+void ConnectionPanel::rememberAddress(const QString& address)
+{
+    QStringList newest = addresses;
+    newest.removeAll(address);
+    newest.prepend(address);
+    newest = newest.mid(0, maxAddresses);
+    QSettings().setValue(recentAddressesKey, newest);
+    if (newest == addresses)
+        return;
+    addresses = newest;
+    // The box is disabled while connected; it goes on showing the address.
+    const QString shown = portBox->currentText();
+    updateList();
+    const int row = rowOf(shown);
+    if (row >= 0)
+        portBox->setCurrentIndex(row);
+}
+
+void ConnectionPanel::updateList()
+{
+    QStringList names;
+    for (int row = 0; row < portModel->rowCount(); ++row)
+        names.append(portModel->data(portModel->index(row), Qt::DisplayRole).toString());
+    listModel->setStringList(names + addresses);
 }
 
 void ConnectionPanel::setConnected(bool connected)

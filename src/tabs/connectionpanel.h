@@ -8,12 +8,15 @@
 class Device;
 class PortComboBox;
 class QPushButton;
+class QStringListModel;
 class QTimer;
 class SerialPortModel;
 
 // The port box and the Connect button. The port list follows adapters as
 // they come and go while nothing is connected; a port whose link was lost
-// is offered again when it comes back. The last port used is remembered.
+// is offered again when it comes back. A device server's address (or a
+// device path) may be typed in; the addresses that opened last are listed
+// after the ports. The last port used is remembered.
 class ConnectionPanel : public QGroupBox
 {
     Q_OBJECT
@@ -39,9 +42,23 @@ private:
     void forgetLostPort();
     void disconnectDevice();
     void setConnected(bool connected);
+    // What the box holds: a listed port's location, or what was typed or
+    // chosen from the remembered addresses.
+    QString chosenPort() const;
+    // The box's row of a port name or address, -1 when it lists none.
+    int rowOf(const QString& port) const;
+    void rememberAddress(const QString& address);
+    // Lists the host's ports, then the remembered addresses.
+    void updateList();
 
     Device* device;
     SerialPortModel* portModel = nullptr;
+    // Device server addresses that opened, the newest first.
+    QStringList addresses;
+    static constexpr int maxAddresses = 5;
+    // What the box lists: the host's ports in the rows of their model, so
+    // that a row means the same in both, then the addresses.
+    QStringListModel* listModel = nullptr;
     PortComboBox* portBox = nullptr;
     QTimer* portTimer = nullptr;
     QTimer* lostPortTimer = nullptr;

@@ -1,0 +1,149 @@
+#include "controls/linkstatuslabel.h"
+#include "link/device.h"
+#include "link/settingskeys.h"
+#include "tabs/connectionpanel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+// A device server's address typed into the window's port box. Over raw TCP
+// an opening needs nothing but the connection, so a listening socket of the
+// test's own stands in for the server.
+class TestPortBox : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Panel
+    {
+        Device device;
+        ConnectionPanel panel{&device};
+        QComboBox* box = panel.findChild<QComboBox*>(QStringLiteral("portBox"));
+        QPushButton* button = panel.findChild<QPushButton*>(QStringLiteral("connectButton"));
+
+        void connectTo(const QString& port)
+        {
+            box->lineEdit()->clear();
+            QTest::keyClicks(box->lineEdit(), port);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+
+        QList<QMessageBox*> shownBoxes() const
+        {
+            QList<QMessageBox*> shown;
+            for (QMessageBox* message : panel.findChildren<QMessageBox*>()) {
+                if (message->isVisible())
+                    shown.append(message);
+            }
+            return shown;
+        }
+    };
+
+    static QString address(const QTcpServer& server)
+    {
+        return QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // No extra ports: the host's alone are listed before the addresses.
+        qputenv("ULVARIS_EXTRA_PORTS", "");
+    }
+
+    void init()
+    {
+        QSettings().clear();
+    }
+
+    // The address opens, the status bar names it, and the addresses that
+    // opened are listed after the ports, newest first, five at most; the
+    // one used last is chosen again.
+    void typedAddressConnectsAndIsRemembered()
+    {
+        std::vector<std::unique_ptr<QTcpServer>> servers;
+        QStringList opened;
+        for (int i = 0; i < 6; ++i) {
+            servers.push_back(std::make_unique<QTcpServer>());
+            QVERIFY(servers.back()->listen(QHostAddress::LocalHost));
+            Panel panel;
+            LinkStatusLabel status(&panel.device);
+            panel.connectTo(address(*servers.back()));
+            QVERIFY(panel.device.isOpen());
+            QCOMPARE(panel.device.portName(), address(*servers.back()));
+            QVERIFY2(status.text().startsWith(address(*servers.back()) + QLatin1Char(':')), qPrintable(status.text()));
+            QCOMPARE(panel.button->text(), QStringLiteral("Disconnect"));
+            opened.prepend(address(*servers.back()));
+        }
+
+        Panel panel;
+        QStringList listed;
+        for (int row = 0; row < panel.box->count(); ++row) {
+            if (panel.box->itemText(row).contains(QLatin1String("://")))
+                listed.append(panel.box->itemText(row));
+        }
+        QCOMPARE(listed, opened.mid(0, 5));
+        QCOMPARE(panel.box->currentText(), opened.first());
+        QTest::mouseClick(panel.button, Qt::LeftButton);
+        QVERIFY(panel.device.isOpen());
+        QCOMPARE(QSettings().value(SettingsKeys::port).toString(), opened.first());
+    }
+
+    // Nothing tells otherwise why a device server did not take the
+    // connection; a failed address is not remembered.
+    void unreachableServerSaysWhy()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress::LocalHost));
+            port = gone.serverPort();
+        }
+        const QString unreachable = QStringLiteral("rfc2217://127.0.0.1:%1").arg(port);
+        Panel panel;
+        panel.connectTo(unreachable);
+        QVERIFY(!panel.device.isOpen());
+        QTRY_COMPARE(panel.shownBoxes().size(), 1);
+        const QString text = panel.shownBoxes().first()->text();
+        QVERIFY2(text.startsWith(QStringLiteral("Cannot connect to %1.\nCannot connect to the device server 127.0.0.1:%2: ")
+                                     .arg(unreachable)
+                                     .arg(port)),
+                 qPrintable(text));
+        QCOMPARE(panel.box->findText(unreachable), -1);
+        QVERIFY(QSettings().value(QStringLiteral("ulvaris/recentAddresses")).toStringList().isEmpty());
+    }
+
+    // A server that closes the connection is a lost port, named as one.
+    void closedConnectionIsALostServer()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        Panel panel;
+        QSignalSpy lost(&panel.device, &Device::sigConnectionLost);
+        panel.connectTo(address(server));
+        QVERIFY(panel.device.isOpen());
+        QTRY_VERIFY(server.hasPendingConnections());
+        server.nextPendingConnection()->close();
+        QVERIFY(lost.wait(5000));
+        QTRY_COMPARE(panel.shownBoxes().size(), 1);
+        QCOMPARE(panel.shownBoxes().first()->text(),
+                 QStringLiteral("The connection to %1 was lost. Check the device server and the network, and connect "
+                                "again.")
+                     .arg(address(server)));
+        QCOMPARE(panel.button->text(), QStringLiteral("Connect"));
+        QVERIFY(panel.box->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestPortBox)
+#include "tst_portbox.moc"
