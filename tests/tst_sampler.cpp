@@ -1,0 +1,145 @@
+#include "runs/sampler.h"
+
+#include "commands/cmdversion.h"
+#include "fakeunit.h"
+#include "link/device.h"
+#include "models/curve.h"
+#include "openlink.h"
+#include "unit/parameternumbers.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// Live values read over and over, against the fake unit whose measured
+// values hold still.
+class TestSampler : public QObject
+{
+    Q_OBJECT
+
+private:
+    static Sample sampleAt(const QSignalSpy& spy, int i) { return spy.at(i).at(0).value<Sample>(); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+    }
+
+    // Descriptions first, then the channels in turn, each value in its
+    // channel's unit: the distance through the curve the unit measures with.
+    void channelsInTurn()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        unit.setUserCurve(200, 1200);
+        unit.setValue(Par::Distance, 32768);
+        unit.setValue(Par::BoardTemperature, 34);
+        Curve curve(&device);
+        QVERIFY(readCurve(curve, 0));
+        unit.clearRequests();
+
+        Sampler sampler(&device);
+        sampler.setCurve(&curve);
+        sampler.setChannels({Par::Distance, Par::BoardTemperature});
+        QSignalSpy ready(&sampler, &Sampler::sigReady);
+        QSignalSpy samples(&sampler, &Sampler::sigSample);
+        sampler.start();
+        QTRY_VERIFY(samples.count() >= 4);
+        sampler.stop();
+
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(unit.requests().mid(0, 6),
+                 (QStringList{"PINFO 24", "PINFO 6", "PAR 24", "PAR 6", "PAR 24", "PAR 6"}));
+        for (int i = 0; i < 4; i += 2) {
+            QCOMPARE(sampleAt(samples, i).number, int(Par::Distance));
+            QCOMPARE(sampleAt(samples, i).raw, 32768);
+            // 20 mm plus 100 mm times half the range.
+            QCOMPARE(sampleAt(samples, i).value, 20.0 + 100.0 * 32768 / 65535);
+            QCOMPARE(sampleAt(samples, i + 1).number, int(Par::BoardTemperature));
+            QVERIFY(sampleAt(samples, i + 1).seconds >= sampleAt(samples, i).seconds);
+        }
+        QCOMPARE(sampler.description(Par::Distance).unitText(), QStringLiteral("mm"));
+    }
+
+    // A late or garbled answer about another number is no sample; the
+    // number is asked again. One that keeps coming ends the sampling, as
+    // does a refusal or a closed link.
+    void answersThatAreNoSample_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<int>("samplesBefore");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("one stray") << "stray once" << 1 << "";
+        QTest::newRow("strays only") << "strays" << 0 << "another parameter than 24";
+        QTest::newRow("refused") << "refuse" << 0 << "refused \"PAR 24\"";
+        QTest::newRow("closed") << "close" << 0 << "connection was closed";
+    }
+
+    void answersThatAreNoSample()
+    {
+        QFETCH(QString, trouble);
+        QFETCH(int, samplesBefore);
+        QFETCH(QString, reason);
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        unit.setValue(Par::Distance, 1234);
+        Sampler sampler(&device);
+        sampler.setChannels({Par::Distance});
+        QSignalSpy ready(&sampler, &Sampler::sigReady);
+        QSignalSpy samples(&sampler, &Sampler::sigSample);
+        QSignalSpy failed(&sampler, &Sampler::sigFailed);
+        if (trouble == QLatin1String("stray once"))
+            connect(&sampler, &Sampler::sigReady, &unit, [&unit] { unit.replyNext(FakeUnit::ok("PAR 6, 999")); });
+        else if (trouble == QLatin1String("strays"))
+            unit.reply("PAR 24", FakeUnit::ok("PAR 6, 999"));
+        else if (trouble == QLatin1String("refuse"))
+            unit.refuse("PAR 24");
+        else
+            unit.closeAt("PAR 24");
+        sampler.start();
+
+        if (reason.isEmpty()) {
+            QTRY_VERIFY(samples.count() >= samplesBefore + 1);
+            QCOMPARE(sampleAt(samples, 0).number, int(Par::Distance));
+            QCOMPARE(sampleAt(samples, 0).raw, 1234);
+            QCOMPARE(unit.requests().mid(0, 3), (QStringList{"PINFO 24", "PAR 24", "PAR 24"}));
+            QVERIFY(failed.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY2(failed.at(0).at(0).toString().contains(reason), qPrintable(failed.at(0).at(0).toString()));
+        QCOMPARE(samples.count(), samplesBefore);
+        QVERIFY(!sampler.isRunning());
+    }
+
+    // After stop() the line carries only somebody else's requests, and an
+    // answer still under way is no sample.
+    void stopEndsRequests()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        Sampler sampler(&device);
+        sampler.setChannels({Par::Uosc});
+        QSignalSpy samples(&sampler, &Sampler::sigSample);
+        sampler.start();
+        QTRY_VERIFY(!samples.isEmpty());
+        sampler.stop();
+        const int taken = samples.count();
+        CmdVersion version(&device);
+        QSignalSpy read(&version, &CmdVersion::sigVersnRead);
+        version.read();
+        QTRY_COMPARE(read.count(), 1);
+        version.read();
+        QTRY_COMPARE(read.count(), 2);
+        const QStringList requests = unit.requests();
+        QCOMPARE(requests.mid(requests.size() - 2), (QStringList{"VERSN", "VERSN"}));
+        QCOMPARE(samples.count(), taken);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSampler)
+#include "tst_sampler.moc"
