@@ -440,6 +440,59 @@ private slots:
                                                QStringLiteral("PAR 8")}));
     }
 
+    // Two units at known distances measured at once: each mean against the
+    // expected value, in millimetres through the curve each unit measures
+    // with, and a unit outside the tolerance differs.
+    void measureAgainstATarget()
+    {
+        SimProcess near;
+        SimProcess far;
+        QVERIFY(near.start({QStringLiteral("--target"), QStringLiteral("35"), QStringLiteral("--noise"),
+                            QStringLiteral("0.02")}));
+        QVERIFY(far.start({QStringLiteral("--target"), QStringLiteral("36"), QStringLiteral("--noise"),
+                           QStringLiteral("0.02")}));
+        const QString report = home.filePath(QStringLiteral("measure.jsonl"));
+        const Run run = cli({QStringLiteral("--port"), near.portName(), QStringLiteral("--port"), far.portName(),
+                             QStringLiteral("--report"), report, QStringLiteral("measure"), QStringLiteral("--samples"),
+                             QStringLiteral("50"), QStringLiteral("--expect"), QStringLiteral("35.0"),
+                             QStringLiteral("--tolerance"), QStringLiteral("0.1")});
+        QCOMPARE(run.exitCode, 4);
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QHash<QString, QJsonObject> records;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty()) {
+                const QJsonObject record = QJsonDocument::fromJson(line).object();
+                records.insert(record.value(QStringLiteral("port")).toString(), record);
+            }
+        }
+        QCOMPARE(records.size(), 2);
+        const auto detail = [&](const QString& port, const QString& what) {
+            for (const QJsonValue& value : records.value(port).value(QStringLiteral("details")).toArray()) {
+                if (value.toString().startsWith(what + QLatin1Char(' ')))
+                    return value.toString().mid(what.size() + 1);
+            }
+            return QString();
+        };
+        QCOMPARE(records.value(near.portName()).value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+        QCOMPARE(records.value(far.portName()).value(QStringLiteral("result")).toString(), QStringLiteral("differs"));
+        QVERIFY(!records.value(near.portName()).value(QStringLiteral("serial")).toString().isEmpty());
+        QCOMPARE(detail(near.portName(), QStringLiteral("count")), QStringLiteral("50"));
+        const double nearMean = detail(near.portName(), QStringLiteral("mean")).section(QLatin1Char(' '), 0, 0).toDouble();
+        const double farMean = detail(far.portName(), QStringLiteral("mean")).section(QLatin1Char(' '), 0, 0).toDouble();
+        QVERIFY2(qAbs(nearMean - 35.0) < 0.02, qPrintable(QString::number(nearMean)));
+        QVERIFY2(qAbs(farMean - 36.0) < 0.02, qPrintable(QString::number(farMean)));
+        const double deviation = detail(near.portName(), QStringLiteral("standard deviation"))
+                                     .section(QLatin1Char(' '), 0, 0)
+                                     .toDouble();
+        QVERIFY2(deviation > 0.005 && deviation < 0.05, qPrintable(QString::number(deviation)));
+        const QString verdict = detail(far.portName(), QStringLiteral("expected"));
+        QVERIFY2(verdict.startsWith(QStringLiteral("35.0000 mm ± 0.1000 mm: the mean is ")), qPrintable(verdict));
+        QVERIFY2(qAbs(verdict.section(QLatin1Char(' '), -3, -3).toDouble() - 1.0) < 0.02, qPrintable(verdict));
+        // The data on standard output: each unit's figures.
+        QVERIFY2(run.out.count(QStringLiteral("  count 50\n")) == 2, qPrintable(run.out));
+    }
+
     // A unit that answers, but not in its protocol (another device on the
     // port, a wrong baud rate), is told apart from a silent one.
     void garbageIsNotSilence()
@@ -608,6 +661,26 @@ private slots:
         QTest::newRow("report of another kind")
             << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--report"),
                            QStringLiteral("r.txt"), QStringLiteral("info")};
+        QTest::newRow("measure without an end")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("measure")};
+        QTest::newRow("measure with both ends")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("measure"),
+                           QStringLiteral("--samples"), QStringLiteral("5"), QStringLiteral("--seconds"),
+                           QStringLiteral("5")};
+        QTest::newRow("expect without tolerance")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("measure"),
+                           QStringLiteral("--samples"), QStringLiteral("5"), QStringLiteral("--expect"),
+                           QStringLiteral("35")};
+        QTest::newRow("a decimal comma")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("measure"),
+                           QStringLiteral("--seconds"), QStringLiteral("2,5")};
+        QTest::newRow("an unknown channel")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("measure"),
+                           QStringLiteral("--channel"), QStringLiteral("speed"), QStringLiteral("--samples"),
+                           QStringLiteral("5")};
+        QTest::newRow("measure's options elsewhere")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--samples"),
+                           QStringLiteral("5"), QStringLiteral("info")};
         QTest::newRow("a port twice") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"),
                                                      QStringLiteral("--port"), QStringLiteral("/dev/a"),
                                                      QStringLiteral("info")};

@@ -1,10 +1,14 @@
 #include "cli/clioptions.h"
 #include "link/portaddress.h"
+#include "unit/parameternumbers.h"
 #include "version.h"
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -24,7 +28,28 @@ const struct {
     {CliOptions::Command::Set, "set", 1, 1000},
     {CliOptions::Command::Save, "save", 0, 0},
     {CliOptions::Command::Defaults, "defaults", 0, 0},
+    {CliOptions::Command::Measure, "measure", 0, 0},
 };
+
+// The live values by the names the calibration page gives them.
+const struct {
+    const char* name;
+    int number;
+} channels[] = {
+    {"distance", Par::Distance},
+    {"signal", Par::Uosc},
+    {"output", Par::DacOutput},
+    {"board-temperature", Par::BoardTemperature},
+    {"sensor-temperature", Par::SensorTemperature},
+};
+
+// A finite decimal number with a point, whatever the user's language.
+bool toDecimal(const QString& text, double* value)
+{
+    bool ok = false;
+    *value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(*value);
+}
 
 bool toNumber(const QString& text, int* number)
 {
@@ -78,6 +103,62 @@ bool readPortsFile(const QString& path, QStringList* ports, QString* message)
 
 }
 
+namespace {
+
+bool parseMeasure(const QCommandLineParser& parser, const QCommandLineOption& channel,
+                  const QCommandLineOption& samples, const QCommandLineOption& seconds,
+                  const QCommandLineOption& expect, const QCommandLineOption& tolerance, CliOptions* result,
+                  QString* message)
+{
+    result->channelName = parser.isSet(channel) ? parser.value(channel) : QStringLiteral("distance");
+    bool named = false;
+    for (const auto& entry : channels) {
+        if (result->channelName == QLatin1String(entry.name)) {
+            result->channel = entry.number;
+            named = true;
+        }
+    }
+    if (!named && (!toNumber(result->channelName, &result->channel) || result->channel < 0)) {
+        *message = QStringLiteral("\"%1\" is no channel: distance, signal, output, board-temperature, "
+                                  "sensor-temperature or a parameter number")
+                       .arg(result->channelName);
+        return false;
+    }
+    if (parser.isSet(samples) == parser.isSet(seconds)) {
+        *message = QStringLiteral("measure needs either --samples N or --seconds S");
+        return false;
+    }
+    if (parser.isSet(samples)) {
+        bool ok = false;
+        result->samples = parser.value(samples).trimmed().toLongLong(&ok);
+        if (!ok || result->samples < 1) {
+            *message = QStringLiteral("--samples takes a number of readings, 1 or more");
+            return false;
+        }
+    } else if (!toDecimal(parser.value(seconds), &result->seconds) || result->seconds <= 0.0) {
+        *message = QStringLiteral("--seconds takes a time in seconds above 0");
+        return false;
+    }
+    if (parser.isSet(expect) != parser.isSet(tolerance)) {
+        *message = QStringLiteral("--expect and --tolerance go together");
+        return false;
+    }
+    result->expecting = parser.isSet(expect);
+    if (result->expecting) {
+        if (!toDecimal(parser.value(expect), &result->expected)) {
+            *message = QStringLiteral("--expect takes a number (with a decimal point)");
+            return false;
+        }
+        if (!toDecimal(parser.value(tolerance), &result->tolerance) || result->tolerance < 0.0) {
+            *message = QStringLiteral("--tolerance takes a number of 0 or more (with a decimal point)");
+            return false;
+        }
+    }
+    return true;
+}
+
+}
+
 CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* options, QString* message)
 {
     QCommandLineParser parser;
@@ -96,7 +177,10 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         "  get N...           raw parameter values\n"
         "  set N=V...         write raw parameter values (needs the service password)\n"
         "  save               store the settings in the unit\n"
-        "  defaults           reset the settings to factory values"));
+        "  defaults           reset the settings to factory values\n"
+        "  measure            read a live value over and over: count, mean, standard deviation, minimum, maximum\n"
+        "                     (--samples N or --seconds S; with --expect V --tolerance T it differs when the\n"
+        "                     mean lies farther than T from V)"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption port(QStringLiteral("port"),
@@ -134,8 +218,23 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         QStringLiteral("skip-unfit"),
         QStringLiteral("import, restore: rows the unit cannot take (unknown, read-only, out of range) do not make "
                        "the result differ; the record still lists them."));
+    const QCommandLineOption channel(
+        QStringLiteral("channel"),
+        QStringLiteral("measure: distance (mm, the default), signal, output, board-temperature, sensor-temperature or "
+                       "a parameter number."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption samples(QStringLiteral("samples"), QStringLiteral("measure: take N readings."),
+                                     QStringLiteral("N"));
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("measure: read for S seconds."),
+                                     QStringLiteral("S"));
+    const QCommandLineOption expect(QStringLiteral("expect"),
+                                    QStringLiteral("measure: the value the mean should have, in the channel's unit."),
+                                    QStringLiteral("VALUE"));
+    const QCommandLineOption tolerance(QStringLiteral("tolerance"),
+                                       QStringLiteral("measure: how far the mean may lie from --expect."),
+                                       QStringLiteral("T"));
     parser.addOptions({port, portsFrom, report, passwordFile, noSnapshot, quiet, json, station, operatorName, dryRun, noVerify,
-                       save, skipUnfit});
+                       save, skipUnfit, channel, samples, seconds, expect, tolerance});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
 
@@ -196,6 +295,15 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         *message = QStringLiteral("--dry-run, --no-verify, --save and --skip-unfit go with import and restore only");
         return Parse::Error;
     }
+    const bool measureOptions = parser.isSet(channel) || parser.isSet(samples) || parser.isSet(seconds)
+        || parser.isSet(expect) || parser.isSet(tolerance);
+    if (measureOptions && result.command != Command::Measure) {
+        *message = QStringLiteral("--channel, --samples, --seconds, --expect and --tolerance go with measure only");
+        return Parse::Error;
+    }
+    if (result.command == Command::Measure && !parseMeasure(parser, channel, samples, seconds, expect, tolerance,
+                                                            &result, message))
+        return Parse::Error;
     if (result.dryRun && result.save) {
         *message = QStringLiteral("--dry-run writes nothing, so it cannot --save");
         return Parse::Error;

@@ -19,7 +19,8 @@ struct CliOptions
         Get,
         Set,
         Save,
-        Defaults
+        Defaults,
+        Measure
     };
 
     enum class Parse {
@@ -51,6 +52,15 @@ struct CliOptions
     QString operatorName;
     QVector<int> numbers;
     QVector<QPair<int, int>> values;
+    // measure: the parameter read, how many readings or for how long, and
+    // the value the mean must lie near (when `expecting`).
+    int channel = 24;
+    QString channelName;
+    qint64 samples = 0;
+    double seconds = 0.0;
+    bool expecting = false;
+    double expected = 0.0;
+    double tolerance = 0.0;
 
     static Parse parse(const QStringList& arguments, CliOptions* options, QString* message);
 

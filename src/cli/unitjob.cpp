@@ -4,6 +4,7 @@
 #include "commands/cmdpar.h"
 #include "commands/cmdversion.h"
 #include "runs/importsession.h"
+#include "runs/measurerun.h"
 #include "runs/readrun.h"
 #include "runs/snapshots.h"
 #include "unit/comparison.h"
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QSaveFile>
+
+#include <cmath>
 
 namespace {
 
@@ -247,6 +250,9 @@ void UnitJob::afterReading()
         if (keepSnapshot(unit, SnapshotStore::Reason::FactoryReset))
             sendLine(QStringLiteral("DEFLT\n"), QStringLiteral("resetting"));
         break;
+    case CliOptions::Command::Measure:
+        startMeasure(unit);
+        break;
     default:
         fail(QStringLiteral("nothing to do"));
         break;
@@ -322,6 +328,60 @@ bool UnitJob::keepSnapshot(const UnitConfiguration& unit, SnapshotStore::Reason 
         return true;
     fail(lastMessage.simplified());
     return false;
+}
+
+// The unit was read first, as for every other command, so that the record
+// names it; the reading also tells which curve converts its distances.
+void UnitJob::startMeasure(const UnitConfiguration& unit)
+{
+    const ParameterInfo* sensor = unit.description(Par::ConfiguredSensor);
+    step = Step::Measuring;
+    setStage(QStringLiteral("measuring %1").arg(options.channelName));
+    measureRun = new MeasureRun(device, options.channel, sensor ? sensor->value : 0, this);
+    measureRun->setSamples(options.samples);
+    measureRun->setSeconds(options.seconds);
+    connect(measureRun, &Run::sigFinished, this, &UnitJob::sltMeasured);
+    measureRun->start();
+}
+
+void UnitJob::sltMeasured(Device::TransferResult result)
+{
+    if (step != Step::Measuring)
+        return;
+    if (result != Device::TransferResult::Succeeded) {
+        fail(QStringLiteral("the measurement stopped: %1").arg(measureRun->errorString()));
+        return;
+    }
+    const Statistics& stats = measureRun->statistics();
+    const ParameterInfo& info = measureRun->description();
+    // Two decimals more than the unit shows: a spread below its last digit
+    // still tells.
+    const int decimals = qBound(0, info.decimals, 6) + 2;
+    const QString unitText = info.unitText().isEmpty() ? QString() : QLatin1Char(' ') + info.unitText();
+    const auto text = [&](double value) { return QString::number(value, 'f', decimals) + unitText; };
+    jobRecord.details = QStringList{
+        QStringLiteral("channel %1 (parameter %2)").arg(options.channelName).arg(options.channel),
+        QStringLiteral("count %1").arg(stats.count()),
+        QStringLiteral("mean %1").arg(text(stats.mean())),
+        QStringLiteral("standard deviation %1").arg(text(stats.standardDeviation())),
+        QStringLiteral("minimum %1").arg(text(stats.minimum())),
+        QStringLiteral("maximum %1").arg(text(stats.maximum())),
+        QStringLiteral("rate %1 readings/s").arg(measureRun->rate(), 0, 'f', 1),
+    };
+    if (!options.expecting) {
+        succeed();
+        return;
+    }
+    const double off = stats.mean() - options.expected;
+    const bool within = std::abs(off) <= options.tolerance;
+    jobRecord.details.append(QStringLiteral("expected %1 ± %2: %3")
+                                 .arg(text(options.expected), text(options.tolerance),
+                                      within ? QStringLiteral("within")
+                                             : QStringLiteral("the mean is %1 off").arg(text(off))));
+    if (within)
+        succeed();
+    else
+        finish(JobRecord::Result::Differs);
 }
 
 // `get` reads only what it is asked for: each number twice, with the other

@@ -21,6 +21,7 @@ class CmdPar;
 class CmdVersion;
 class Comparison;
 class ImportSession;
+class MeasureRun;
 class ReadRun;
 class Snapshots;
 
@@ -60,6 +61,7 @@ private:
         GettingVersion,
         Setting,
         SendingLine,
+        Measuring,
         Done
     };
 
@@ -75,6 +77,8 @@ private:
     void startSession(const Configuration& configuration);
     void restoreLatest();
     void exportReading();
+    void startMeasure(const UnitConfiguration& unit);
+    void sltMeasured(Device::TransferResult result);
     void startGet();
     void nextGet();
     void getDone();
@@ -97,6 +101,7 @@ private:
     Snapshots* snapshots = nullptr;
     ImportSession* session = nullptr;
     ReadRun* readRun = nullptr;
+    MeasureRun* measureRun = nullptr;
     CmdPar* parCommand = nullptr;
     CmdAny* lineCommand = nullptr;
     CmdVersion* versionCommand = nullptr;

@@ -138,8 +138,8 @@ void Curve::sltCurveRead(const QVector<QPoint>& data, const CurveInfo& info)
     scaledPoints.clear();
     if (info.valid) {
         header = info;
-        distanceOffset = header.min / 10.0;
-        distanceScale = (double(header.max) - header.min) / 655350.0;
+        distanceOffset = header.distanceOffset();
+        distanceScale = header.distanceScale();
     }
     raw = data;
     scaledPoints.reserve(raw.size());

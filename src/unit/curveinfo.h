@@ -17,6 +17,10 @@ struct CurveInfo
     // Distance range in 0.1 mm.
     int min = 0;
     int max = 3;
+
+    // Millimetres of raw distance 0, and per raw count.
+    double distanceOffset() const { return min / 10.0; }
+    double distanceScale() const { return (double(max) - min) / 655350.0; }
 };
 
 Q_DECLARE_METATYPE(CurveInfo)

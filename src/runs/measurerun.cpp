@@ -1,0 +1,100 @@
+#include "runs/measurerun.h"
+
+#include "commands/cmdcurve.h"
+#include "runs/sampler.h"
+#include "unit/parameternumbers.h"
+
+namespace {
+
+// Readings of the curve header before the run gives up on two alike.
+constexpr int maxHeaderReadings = 4;
+
+}
+
+MeasureRun::MeasureRun(Device* device, int channel, int curveIndex, QObject* parent)
+    : Run(parent)
+    , device(device)
+    , number(channel)
+    , curveIndex(curveIndex)
+    , sampler(new Sampler(device, this))
+{
+    sampler->setChannels({channel});
+    connect(sampler, &Sampler::sigSample, this, &MeasureRun::sltSample);
+    connect(sampler, &Sampler::sigReady, this, [this] { info = sampler->description(number); });
+    connect(sampler, &Sampler::sigFailed, this,
+            [this](const QString& reason) { finish(Result::BadAnswers, reason); });
+}
+
+double MeasureRun::rate() const
+{
+    const double span = lastSeconds - firstSeconds;
+    return stats.count() > 1 && span > 0.0 ? (stats.count() - 1) / span : 0.0;
+}
+
+void MeasureRun::start()
+{
+    if (!device->isOpen()) {
+        finishLater(Result::NotConnected, tr("Not connected."));
+        return;
+    }
+    if (wantedSamples <= 0 && wantedSeconds <= 0.0) {
+        finishLater(Result::Cancelled, tr("Nothing to measure."));
+        return;
+    }
+    if (number != Par::Distance) {
+        startSampling();
+        return;
+    }
+    curveCommand = new CmdCurve(device);
+    curveCommand->setParent(this);
+    connect(curveCommand, &CmdCurve::sigCurveRead, this,
+            [this](const QVector<QPoint>&, const CurveInfo& header) { sltCurveRead(header); });
+    curveCommand->sltReadCurve(curveIndex);
+}
+
+void MeasureRun::sltCurveRead(const CurveInfo& header)
+{
+    if (isFinished() || range)
+        return;
+    // A late answer about another curve counts as a reading that did not
+    // fit.
+    if (header.valid && header.index == curveIndex) {
+        for (const CurveInfo& earlier : qAsConst(headers)) {
+            if (earlier.min == header.min && earlier.max == header.max) {
+                range = header;
+                startSampling();
+                return;
+            }
+        }
+        headers.append(header);
+    }
+    if (++headerReadings >= maxHeaderReadings) {
+        finish(Result::BadAnswers, tr("The range of curve %1 read differently each time.").arg(curveIndex));
+        return;
+    }
+    curveCommand->sltReadCurve(curveIndex);
+}
+
+void MeasureRun::startSampling()
+{
+    sampler->start();
+}
+
+void MeasureRun::sltSample(const Sample& sample)
+{
+    if (isFinished())
+        return;
+    double value = sample.value;
+    if (range && info.unit == ParameterInfo::Millimetre)
+        value = range->distanceOffset() + range->distanceScale() * sample.raw;
+    if (firstSeconds < 0.0)
+        firstSeconds = sample.seconds;
+    lastSeconds = sample.seconds;
+    stats.add(value);
+    const bool enough = (wantedSamples > 0 && stats.count() >= wantedSamples)
+        || (wantedSeconds > 0.0 && sample.seconds - firstSeconds >= wantedSeconds);
+    if (enough) {
+        sampler->stop();
+        finish(Result::Succeeded);
+    }
+}

@@ -1,0 +1,61 @@
+#ifndef MEASURERUN_H
+#define MEASURERUN_H
+
+#include "runs/run.h"
+#include "unit/curveinfo.h"
+#include "unit/parameterinfo.h"
+#include "unit/statistics.h"
+
+#include <optional>
+
+class CmdCurve;
+class Sampler;
+struct Sample;
+
+// Reads one live value over and over for a number of readings or a time,
+// as fast as the line allows, and keeps their statistics. A distance is
+// converted to millimetres with the header of the curve the unit measures
+// with, read twice alike first: a garbled range would shift every reading.
+class MeasureRun : public Run
+{
+    Q_OBJECT
+
+public:
+    // `curveIndex` is the curve in use (the configured sensor); it matters
+    // only for a millimetre channel.
+    MeasureRun(Device* device, int channel, int curveIndex, QObject* parent = nullptr);
+
+    // One of the two ends the run; the first reached counts.
+    void setSamples(qint64 count) { wantedSamples = count; }
+    void setSeconds(double seconds) { wantedSeconds = seconds; }
+    void start();
+
+    int channel() const { return number; }
+    // Valid once the run has succeeded.
+    const Statistics& statistics() const { return stats; }
+    const ParameterInfo& description() const { return info; }
+    // Readings per second over the time they took.
+    double rate() const;
+
+private:
+    void sltCurveRead(const CurveInfo& header);
+    void sltSample(const Sample& sample);
+    void startSampling();
+
+    Device* device;
+    int number;
+    int curveIndex;
+    qint64 wantedSamples = 0;
+    double wantedSeconds = 0.0;
+    CmdCurve* curveCommand = nullptr;
+    Sampler* sampler = nullptr;
+    QVector<CurveInfo> headers;
+    int headerReadings = 0;
+    std::optional<CurveInfo> range;
+    ParameterInfo info;
+    Statistics stats;
+    double firstSeconds = -1.0;
+    double lastSeconds = 0.0;
+};
+
+#endif
