@@ -8,6 +8,8 @@
 //               time for the bytes exchanged
 //   servers     the same export through ser2net on loopback, raw TCP and
 //               RFC 2217, beside the pseudo-terminal
+//   readings    live values read as fast as the line allows at 9600 baud,
+//               against the line's own limit for the bytes of each exchange
 //   parameters  the parameter table filled with 200 parameters
 //   plot        the characteristic plot with many points: full redraws and
 //               live values
@@ -27,6 +29,8 @@
 #include "models/curve.h"
 #include "models/parametermodel.h"
 #include "runs/readrun.h"
+#include "runs/sampler.h"
+#include "unit/parameternumbers.h"
 #include "ser2netprocess.h"
 #include "simprocess.h"
 #include "tabs/tabcalibration.h"
@@ -368,6 +372,72 @@ void benchWire()
         row(QStringLiteral("raw terminal: elapsed / line time (median)"), number(raw.at(runs / 2), 3),
             QStringLiteral("the simulator's own pacing"));
     }
+    sim.stop();
+}
+
+// --- readings ------------------------------------------------------------
+
+// One channel read over and over for `seconds`: the readings per second next
+// to what the line carries at most, 960 bytes a second for the request, the
+// ACK and the answer line of every reading.
+void benchReadings(int seconds)
+{
+    section(QStringLiteral("Live readings: one channel, simulator at 9600 baud, %1 s each").arg(seconds));
+    SimProcess sim;
+    if (!sim.start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--seed"), QStringLiteral("1"),
+                    QStringLiteral("--target"), QStringLiteral("35"), QStringLiteral("--noise"),
+                    QStringLiteral("0.02")})) {
+        row(QStringLiteral("simulator"), QStringLiteral("did not start"));
+        return;
+    }
+    Device device;
+    if (!device.open(sim.portName())) {
+        row(QStringLiteral("device"), QStringLiteral("cannot open"));
+        return;
+    }
+    const struct {
+        const char* name;
+        int number;
+    } channels[] = {{"distance", Par::Distance}, {"signal", Par::Uosc}, {"board temperature", Par::BoardTemperature}};
+    for (const auto& channel : channels) {
+        Sampler sampler(&device);
+        sampler.setChannels({channel.number});
+        qint64 count = 0;
+        qint64 bytes = 0;
+        double first = -1.0;
+        double last = 0.0;
+        QEventLoop loop;
+        QObject::connect(&sampler, &Sampler::sigSample, &loop, [&](const ::Sample& sample) {
+            const int request = QStringLiteral("PAR %1\n").arg(sample.number).size();
+            const int answer = 1 + QStringLiteral("PAR %1, %2\r\n").arg(sample.number).arg(sample.raw).size();
+            // The first reading starts the clock: what came before it was
+            // the description.
+            if (first < 0.0) {
+                first = sample.seconds;
+            } else {
+                ++count;
+                bytes += request + answer;
+                last = sample.seconds;
+            }
+            if (sample.seconds - first >= seconds)
+                loop.quit();
+        });
+        QObject::connect(&sampler, &Sampler::sigFailed, &loop, [&](const QString& reason) {
+            row(QString::fromLatin1(channel.name), QStringLiteral("stopped: %1").arg(reason));
+            loop.quit();
+        });
+        sampler.start();
+        loop.exec();
+        sampler.stop();
+        if (count == 0 || last <= first)
+            continue;
+        const double rate = count / (last - first);
+        const double limit = 960.0 / (double(bytes) / count);
+        row(QStringLiteral("%1: readings per second").arg(QString::fromLatin1(channel.name)), number(rate, 1),
+            QStringLiteral("line limit %1 (%2 bytes a reading); %3 of it, goal ≥ 0.9")
+                .arg(number(limit, 1), number(double(bytes) / count, 1), number(rate / limit, 3)));
+    }
+    device.close();
     sim.stop();
 }
 
@@ -760,11 +830,12 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("section"),
-        QStringLiteral("overhead, wire, servers, parameters, plot, polling, startup (default: all)"));
+        QStringLiteral("overhead, wire, readings, servers, parameters, plot, polling, startup (default: all)"));
     parser.addOptions({
         {QStringLiteral("requests"), QStringLiteral("PAR reads of the overhead test (default 2000)."), QStringLiteral("n"), QStringLiteral("2000")},
         {QStringLiteral("points"), QStringLiteral("Points of the plotted curve (default 5000)."), QStringLiteral("n"), QStringLiteral("5000")},
         {QStringLiteral("poll-seconds"), QStringLiteral("Length of the polling test (default 60)."), QStringLiteral("s"), QStringLiteral("60")},
+        {QStringLiteral("reading-seconds"), QStringLiteral("Length of each channel in the readings test (default 20)."), QStringLiteral("s"), QStringLiteral("20")},
         {QStringLiteral("server-runs"), QStringLiteral("Runs of each path in the servers test (default 3)."), QStringLiteral("n"), QStringLiteral("3")},
     });
     parser.process(app);
@@ -778,7 +849,7 @@ int main(int argc, char* argv[])
 
     QStringList sections = parser.positionalArguments();
     if (sections.isEmpty())
-        sections = QStringList{QStringLiteral("overhead"), QStringLiteral("wire"), QStringLiteral("servers"), QStringLiteral("parameters"),
+        sections = QStringList{QStringLiteral("overhead"), QStringLiteral("wire"), QStringLiteral("readings"), QStringLiteral("servers"), QStringLiteral("parameters"),
                                QStringLiteral("plot"), QStringLiteral("polling"), QStringLiteral("startup")};
     out << "ulvaris-bench (" << QSysInfo::prettyProductName() << ", " << QThread::idealThreadCount() << " cores)\n";
     for (const QString& name : sections) {
@@ -786,6 +857,8 @@ int main(int argc, char* argv[])
             benchOverhead(parser.value(QStringLiteral("requests")).toInt());
         else if (name == QLatin1String("wire"))
             benchWire();
+        else if (name == QLatin1String("readings"))
+            benchReadings(qMax(1, parser.value(QStringLiteral("reading-seconds")).toInt()));
         else if (name == QLatin1String("servers"))
             benchServers(qMax(1, parser.value(QStringLiteral("server-runs")).toInt()));
         else if (name == QLatin1String("parameters"))

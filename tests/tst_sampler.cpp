@@ -1,5 +1,7 @@
 #include "runs/sampler.h"
 
+#include "runs/measurerun.h"
+
 #include "commands/cmdversion.h"
 #include "fakeunit.h"
 #include "link/device.h"
@@ -138,6 +140,51 @@ private slots:
         const QStringList requests = unit.requests();
         QCOMPARE(requests.mid(requests.size() - 2), (QStringList{"VERSN", "VERSN"}));
         QCOMPARE(samples.count(), taken);
+    }
+
+    // A measured distance counts in millimetres only through a curve range
+    // that was read twice alike: one garbled answer is outvoted, answers
+    // that never agree end the run.
+    void measureConvertsWithAConfirmedRange_data()
+    {
+        QTest::addColumn<QVector<int>>("minimums");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("alike") << QVector<int>{200, 200} << true;
+        QTest::newRow("one garbled") << QVector<int>{900, 200, 200} << true;
+        QTest::newRow("never alike") << QVector<int>{200, 300, 400, 500, 600} << false;
+    }
+
+    void measureConvertsWithAConfirmedRange()
+    {
+        QFETCH(QVector<int>, minimums);
+        QFETCH(bool, succeeds);
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        unit.setUserCurve(200, 1200);
+        unit.setValue(Par::Distance, 6553);
+        int curveReads = 0;
+        unit.setHandler([&](const QString& request) {
+            QByteArray answer = unit.modelAnswer(request);
+            if (request == QLatin1String("DIPC 0") && curveReads < minimums.size())
+                answer.replace(",200,1200,", QByteArray(",") + QByteArray::number(minimums.at(curveReads++)) + ",1200,");
+            return answer;
+        });
+        MeasureRun run(&device, Par::Distance, 0);
+        run.setSamples(3);
+        QSignalSpy finished(&run, &Run::sigFinished);
+        run.start();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(run.succeeded(), succeeds);
+        if (!succeeds) {
+            QVERIFY2(run.errorString().contains("read differently"), qPrintable(run.errorString()));
+            QVERIFY(!unit.requests().contains("PAR 24"));
+            return;
+        }
+        QCOMPARE(run.statistics().count(), qint64(3));
+        // 20 mm plus 100 mm per full range, at a tenth of it.
+        QCOMPARE(run.statistics().mean(), 20.0 + 100.0 * 6553 / 65535);
+        QCOMPARE(run.statistics().standardDeviation(), 0.0);
     }
 };
 
