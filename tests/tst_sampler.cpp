@@ -186,6 +186,46 @@ private slots:
         QCOMPARE(run.statistics().mean(), 20.0 + 100.0 * 6553 / 65535);
         QCOMPARE(run.statistics().standardDeviation(), 0.0);
     }
+
+    // A reading garbled on the line (one digit changed) never reaches the
+    // statistics; a line that garbles too many fails the measurement.
+    void measureSetsGarbledReadingsAside_data()
+    {
+        QTest::addColumn<int>("every");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("one in ten") << 10 << true;
+        QTest::newRow("one in five") << 5 << false;
+    }
+
+    void measureSetsGarbledReadingsAside()
+    {
+        QFETCH(int, every);
+        QFETCH(bool, succeeds);
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        unit.setValue(Par::BoardTemperature, 34);
+        int reads = 0;
+        unit.setHandler([&](const QString& request) {
+            QByteArray answer = unit.modelAnswer(request);
+            if (request == QLatin1String("PAR 6") && ++reads % every == 0)
+                answer.replace("PAR 6, 34", "PAR 6, 84");
+            return answer;
+        });
+        MeasureRun run(&device, Par::BoardTemperature, 0);
+        run.setSamples(60);
+        QSignalSpy finished(&run, &Run::sigFinished);
+        run.start();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(run.succeeded(), succeeds);
+        if (!succeeds) {
+            QVERIFY2(run.errorString().contains("garbled"), qPrintable(run.errorString()));
+            return;
+        }
+        QCOMPARE(run.statistics().count(), qint64(60));
+        QCOMPARE(run.statistics().maximum(), 34.0);
+        QVERIFY2(run.setAside() >= 5 && run.setAside() <= 7, qPrintable(QString::number(run.setAside())));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSampler)

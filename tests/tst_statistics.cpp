@@ -1,5 +1,7 @@
 #include "unit/statistics.h"
 
+#include "unit/readingcheck.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -60,6 +62,62 @@ private slots:
         statistics.clear();
         QCOMPARE(statistics.count(), qint64(0));
         QCOMPARE(statistics.mean(), 0.0);
+    }
+
+    // Which readings count: a garbled one is set aside, wherever it falls;
+    // noise, flicker and a real step all count.
+    void garbledReadings_data()
+    {
+        QTest::addColumn<QVector<int>>("readings");
+        QTest::addColumn<QVector<int>>("setAside");
+
+        // Noise of a few counts around 45875.
+        QVector<int> noisy;
+        for (int i = 0; i < 40; ++i)
+            noisy.append(45875 + (i * 7) % 9 - 4);
+        QTest::newRow("noise") << noisy << QVector<int>{};
+        QVector<int> digit = noisy;
+        digit[20] = 15875 + (digit[20] - 45875);
+        QTest::newRow("a changed digit") << digit << QVector<int>{digit[20]};
+        QVector<int> small = noisy;
+        small[20] += 500;
+        QTest::newRow("a changed hundreds digit") << small << QVector<int>{small[20]};
+        QVector<int> first = noisy;
+        first[0] = 95875;
+        QTest::newRow("the first garbled") << first << QVector<int>{95875};
+        QVector<int> last = noisy;
+        last[39] = 5875;
+        QTest::newRow("the last garbled") << last << QVector<int>{5875};
+        QVector<int> step = noisy;
+        for (int i = 20; i < 40; ++i)
+            step[i] += 3000;
+        QTest::newRow("a real step") << step << QVector<int>{};
+        QVector<int> flicker;
+        for (int i = 0; i < 40; ++i)
+            flicker.append(i % 5 == 0 ? 35 : 34);
+        QTest::newRow("a temperature that flickers") << flicker << QVector<int>{};
+        flicker[10] = 84;
+        QTest::newRow("a flickering temperature garbled") << flicker << QVector<int>{84};
+    }
+
+    void garbledReadings()
+    {
+        QFETCH(QVector<int>, readings);
+        QFETCH(QVector<int>, setAside);
+        ReadingCheck check;
+        QVector<int> counted;
+        QVector<int> aside;
+        const auto take = [&](const QVector<ReadingCheck::Verdict>& verdicts) {
+            for (const ReadingCheck::Verdict& verdict : verdicts)
+                (verdict.counts ? counted : aside).append(verdict.raw);
+        };
+        for (int raw : readings)
+            take(check.add(raw));
+        take(check.finish());
+        QCOMPARE(aside, setAside);
+        QCOMPARE(counted.size() + aside.size(), readings.size());
+        // In their order.
+        QCOMPARE(counted.value(0), readings.at(0) == setAside.value(0) ? readings.at(1) : readings.at(0));
     }
 };
 

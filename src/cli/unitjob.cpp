@@ -367,6 +367,7 @@ void UnitJob::sltMeasured(Device::TransferResult result)
         QStringLiteral("minimum %1").arg(text(stats.minimum())),
         QStringLiteral("maximum %1").arg(text(stats.maximum())),
         QStringLiteral("rate %1 readings/s").arg(measureRun->rate(), 0, 'f', 1),
+        QStringLiteral("set aside %1 (garbled on the line: no neighbouring reading near them)").arg(measureRun->setAside()),
     };
     if (!options.expecting) {
         succeed();

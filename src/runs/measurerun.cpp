@@ -28,7 +28,7 @@ MeasureRun::MeasureRun(Device* device, int channel, int curveIndex, QObject* par
 double MeasureRun::rate() const
 {
     const double span = lastSeconds - firstSeconds;
-    return stats.count() > 1 && span > 0.0 ? (stats.count() - 1) / span : 0.0;
+    return readings > 1 && span > 0.0 ? (readings - 1) / span : 0.0;
 }
 
 void MeasureRun::start()
@@ -84,17 +84,48 @@ void MeasureRun::sltSample(const Sample& sample)
 {
     if (isFinished())
         return;
-    double value = sample.value;
-    if (range && info.unit == ParameterInfo::Millimetre)
-        value = range->distanceOffset() + range->distanceScale() * sample.raw;
     if (firstSeconds < 0.0)
         firstSeconds = sample.seconds;
     lastSeconds = sample.seconds;
-    stats.add(value);
-    const bool enough = (wantedSamples > 0 && stats.count() >= wantedSamples)
-        || (wantedSeconds > 0.0 && sample.seconds - firstSeconds >= wantedSeconds);
-    if (enough) {
-        sampler->stop();
-        finish(Result::Succeeded);
+    ++readings;
+    decide(check.add(sample.raw));
+    if (isFinished())
+        return;
+    if (wantedSamples > 0 && stats.count() >= wantedSamples) {
+        end();
+    } else if (wantedSeconds > 0.0 && sample.seconds - firstSeconds >= wantedSeconds) {
+        decide(check.finish());
+        end();
     }
+}
+
+void MeasureRun::decide(const QVector<ReadingCheck::Verdict>& verdicts)
+{
+    for (const ReadingCheck::Verdict& verdict : verdicts) {
+        // The first readings are decided together, once there are enough.
+        if (wantedSamples > 0 && stats.count() >= wantedSamples)
+            break;
+        if (!verdict.counts)
+            ++garbled;
+        else if (range && info.unit == ParameterInfo::Millimetre)
+            stats.add(range->distanceOffset() + range->distanceScale() * verdict.raw);
+        else
+            stats.add(info.toDisplay(verdict.raw));
+    }
+}
+
+void MeasureRun::end()
+{
+    sampler->stop();
+    const qint64 decided = stats.count() + garbled;
+    if (garbled > 0 && garbled * 10 > decided) {
+        finish(Result::BadAnswers,
+               tr("%1 of %2 readings were garbled on the line; too many to judge the unit by.").arg(garbled).arg(decided));
+        return;
+    }
+    if (stats.count() == 0) {
+        finish(Result::BadAnswers, tr("No reading was confirmed by another."));
+        return;
+    }
+    finish(Result::Succeeded);
 }

@@ -4,6 +4,7 @@
 #include "runs/run.h"
 #include "unit/curveinfo.h"
 #include "unit/parameterinfo.h"
+#include "unit/readingcheck.h"
 #include "unit/statistics.h"
 
 #include <optional>
@@ -13,7 +14,10 @@ class Sampler;
 struct Sample;
 
 // Reads one live value over and over for a number of readings or a time,
-// as fast as the line allows, and keeps their statistics. A distance is
+// as fast as the line allows, and keeps their statistics. A reading that no
+// neighbour confirms is set aside as garbled on the line (ReadingCheck);
+// when that happens to more than a tenth of them, the line is too poor to
+// judge the unit by and the run fails. A distance is
 // converted to millimetres with the header of the curve the unit measures
 // with, read twice alike first: a garbled range would shift every reading.
 class MeasureRun : public Run
@@ -34,13 +38,16 @@ public:
     // Valid once the run has succeeded.
     const Statistics& statistics() const { return stats; }
     const ParameterInfo& description() const { return info; }
-    // Readings per second over the time they took.
+    // Readings per second over the time they took, set-aside ones included.
     double rate() const;
+    qint64 setAside() const { return garbled; }
 
 private:
     void sltCurveRead(const CurveInfo& header);
     void sltSample(const Sample& sample);
     void startSampling();
+    void decide(const QVector<ReadingCheck::Verdict>& verdicts);
+    void end();
 
     Device* device;
     int number;
@@ -54,6 +61,9 @@ private:
     std::optional<CurveInfo> range;
     ParameterInfo info;
     Statistics stats;
+    ReadingCheck check;
+    qint64 readings = 0;
+    qint64 garbled = 0;
     double firstSeconds = -1.0;
     double lastSeconds = 0.0;
 };
