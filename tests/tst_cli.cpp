@@ -1,6 +1,7 @@
 #include "access/passwordhash.h"
 #include "cli/jobrecord.h"
 #include "cli/reportwriter.h"
+#include "cliprocess.h"
 #include "fakeunit.h"
 #include "simprocess.h"
 
@@ -22,12 +23,7 @@
 // the test, run as a technician runs it from a shell.
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CliProcess::Result;
 
 const QString bench = QStringLiteral("bench-password");
 
@@ -40,44 +36,15 @@ class TestCli : public QObject
 private:
     QTemporaryDir home;
 
-    static QString program() { return qEnvironmentVariable("ULVARIS_CLI"); }
+    CliProcess process{home.path()};
 
-    // Its own settings and data folders, so that it meets neither the
-    // user's snapshots nor the user's passwords.
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment result = QProcessEnvironment::systemEnvironment();
-        result.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        result.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        result.remove(QStringLiteral("QT_LOGGING_RULES"));
-        return result;
-    }
+    static QString program() { return CliProcess::program(); }
+    QProcessEnvironment environment() const { return process.environment(); }
 
     // `input`, when given, is what it reads on standard input.
     Run cli(const QStringList& arguments, int timeoutMs = 60000, const QByteArray& input = QByteArray())
     {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        if (input.isNull())
-            process.setStandardInputFile(QProcess::nullDevice());
-        QSignalSpy finished(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
-        process.start(program(), arguments);
-        if (!input.isNull()) {
-            process.write(input);
-            process.closeWriteChannel();
-        }
-        Run run;
-        // The event loop runs meanwhile, so scripted units answer.
-        if (!process.waitForStarted(5000) || !finished.wait(timeoutMs)) {
-            process.kill();
-            process.waitForFinished();
-            run.err = QStringLiteral("did not end");
-            return run;
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return process.run(arguments, timeoutMs, input);
     }
 
     QString snapshotsFolder() const

@@ -1,5 +1,6 @@
 #include "link/portaddress.h"
 #include "link/telnetcodec.h"
+#include "cliprocess.h"
 #include "ser2netprocess.h"
 #include "simprocess.h"
 
@@ -19,12 +20,7 @@
 // and against scripted servers for what ser2net never does.
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CliProcess::Result;
 
 QByteArray telnet(std::initializer_list<int> values)
 {
@@ -55,52 +51,13 @@ class TestNetworkPort : public QObject
 private:
     QTemporaryDir home;
 
-    static QString program() { return qEnvironmentVariable("ULVARIS_CLI"); }
+    CliProcess cliProcess{home.path()};
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment result = QProcessEnvironment::systemEnvironment();
-        result.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        result.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        result.remove(QStringLiteral("QT_LOGGING_RULES"));
-        return result;
-    }
+    static QString program() { return CliProcess::program(); }
 
-    void startCli(QProcess& process, const QStringList& arguments)
-    {
-        process.setProcessEnvironment(environment());
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(program(), arguments);
-    }
-
-    // The event loop runs while the program does, so that scripted servers
-    // answer it.
-    Run finish(QProcess& process, int timeoutMs = 60000)
-    {
-        Run run;
-        if (process.state() != QProcess::NotRunning) {
-            QSignalSpy finished(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
-            if (!finished.wait(timeoutMs)) {
-                process.kill();
-                process.waitForFinished();
-                run.err = QStringLiteral("did not end");
-                return run;
-            }
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
-
-    Run cli(const QStringList& arguments, int timeoutMs = 60000)
-    {
-        QProcess process;
-        startCli(process, arguments);
-        if (!process.waitForStarted(5000))
-            return Run();
-        return finish(process, timeoutMs);
-    }
+    void startCli(QProcess& process, const QStringList& arguments) { cliProcess.start(process, arguments); }
+    Run finish(QProcess& process, int timeoutMs = 60000) { return CliProcess::finish(process, timeoutMs); }
+    Run cli(const QStringList& arguments, int timeoutMs = 60000) { return cliProcess.run(arguments, timeoutMs); }
 
     static void requireSer2Net()
     {
