@@ -98,13 +98,10 @@ CompareDialog::CompareDialog(const Comparison& comparison, Mode mode, Source sou
 
 QString CompareDialog::summaryText(const Comparison& comparison, Source source)
 {
-    int changing = 0;
-    for (const Comparison::Row& row : comparison.rows())
-        changing += row.fits() ? 1 : 0;
     QStringList parts{
         source == Source::File ? tr("%1 read from the file").arg(comparison.comparedCount())
                                : tr("%1 read from the snapshot").arg(comparison.comparedCount()),
-        tr("%1 to change").arg(changing),
+        tr("%1 to change").arg(comparison.writableCount()),
         tr("%1 unchanged").arg(comparison.unchangedCount()),
         tr("%1 read-only").arg(comparison.count(Comparison::Fit::ReadOnly)),
         tr("%1 not in the unit").arg(comparison.count(Comparison::Fit::UnknownParameter)),

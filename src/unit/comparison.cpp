@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString curvePrefix = QStringLiteral("DIPC 0,");
@@ -187,6 +189,11 @@ int Comparison::count(Fit fit) const
     for (const Row& row : rowList)
         n += row.fit == fit ? 1 : 0;
     return n;
+}
+
+int Comparison::writableCount() const
+{
+    return int(std::count_if(rowList.begin(), rowList.end(), [](const Row& row) { return row.fits(); }));
 }
 
 int Comparison::differenceCount() const

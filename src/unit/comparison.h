@@ -103,6 +103,8 @@ public:
     // Those that the unit holds already.
     int unchangedCount() const { return unchanged; }
     int count(Fit fit) const;
+    // Rows that an import can write.
+    int writableCount() const;
 
     // The configuration's parameters and lines of the chosen rows that fit,
     // in the configuration's order: a row that does not fit is never
