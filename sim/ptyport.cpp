@@ -13,6 +13,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+
+// A 16550-style UART hands on what it received after four character times
+// of its FIFO at the latest.
+constexpr int burstBytes = 4;
+
+}
+
 PtyPort::PtyPort(QObject* parent)
     : QObject(parent)
     , timer(new QTimer(this))
@@ -128,8 +136,16 @@ void PtyPort::pump()
             nextByteUs = qMax(nextByteUs, nowUs) + piece.pauseMs * 1000;
             piece.started = true;
         }
-        if (nowUs < nextByteUs) {
-            timer->start(int(qMax<qint64>(1, (nextByteUs - nowUs + 999) / 1000)));
+        // The bytes of a piece go out a few at a time, as a UART with a
+        // receive FIFO hands them on: each when its time has come, but
+        // gathered until `burstBytes` are due, and the piece's last byte
+        // exactly on time. A reader waits for a whole line anyway; a wake-up
+        // per byte only costs both sides the processor that many units on
+        // one machine share.
+        const int remaining = piece.bytes.size();
+        const qint64 dueUs = nextByteUs + qMin(burstBytes, remaining) * byteTimeUs - byteTimeUs;
+        if (nowUs < dueUs) {
+            timer->start(int(qMax<qint64>(1, (dueUs - nowUs + 999) / 1000)));
             return;
         }
         // Everything that is due by now goes out in one write.

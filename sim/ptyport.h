@@ -11,8 +11,8 @@ class QSocketNotifier;
 class QTimer;
 
 // The unit's end of a pseudo-terminal. Hands on every received line and
-// writes answers as a serial line would: byte by byte at the set baud rate,
-// with pauses between pieces.
+// writes answers as a serial line would: at the set baud rate, handed on a
+// few bytes at a time as a UART does, with pauses between pieces.
 class PtyPort : public QObject
 {
     Q_OBJECT
