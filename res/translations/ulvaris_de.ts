@@ -4,7 +4,7 @@
 <context>
     <name>CmdAny</name>
     <message>
-        <location filename="../../src/commands/cmdany.cpp" line="+32"/>
+        <location filename="../../src/commands/cmdany.cpp" line="+36"/>
         <source>Failed to execute command &apos;%1&apos;</source>
         <translation>Befehl &apos;%1&apos; konnte nicht ausgeführt werden</translation>
     </message>
@@ -57,7 +57,7 @@
         <translation>Im Sicherungsstand</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+56"/>
         <source>%1 read from the file</source>
         <translation>%1 aus der Datei gelesen</translation>
     </message>
@@ -117,7 +117,7 @@
         <translation>Das verbundene Gerät hat die Seriennummer %1, Firmware %2. Die Einstellungen seiner eigenen Hardware bleiben, wie sie sind.</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-77"/>
         <source>Note</source>
         <translation>Hinweis</translation>
     </message>
@@ -125,7 +125,7 @@
 <context>
     <name>Comparison</name>
     <message>
-        <location filename="../../src/unit/comparison.cpp" line="+54"/>
+        <location filename="../../src/unit/comparison.cpp" line="+56"/>
         <source>none</source>
         <translation>keine</translation>
     </message>
@@ -155,7 +155,7 @@
         <translation>%1, andere Werte</translation>
     </message>
     <message>
-        <location line="+167"/>
+        <location line="+172"/>
         <source>Parameter %1</source>
         <translation>Parameter %1</translation>
     </message>
@@ -741,7 +741,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+71"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+76"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
@@ -824,6 +824,44 @@
         <location line="+1"/>
         <source>Terminal</source>
         <translation>Terminal</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Trend</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Live values over time, their statistics and a recording (Ctrl+T)</source>
+        <translation>Messwerte im zeitlichen Verlauf, ihre Statistik und eine Aufzeichnung (Strg+T)</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureRun</name>
+    <message>
+        <location filename="../../src/runs/measurerun.cpp" line="+37"/>
+        <source>Not connected.</source>
+        <translation>Nicht verbunden.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Nothing to measure.</source>
+        <translation>Nichts zu messen.</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>The range of curve %1 read differently each time.</source>
+        <translation>Der Bereich der Kennlinie %1 wurde jedes Mal anders gelesen.</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>%1 of %2 readings were garbled on the line; too many to judge the unit by.</source>
+        <translation>%1 von %2 Messwerten wurden auf der Leitung verfälscht; zu viele, um das Gerät danach zu beurteilen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No reading was confirmed by another.</source>
+        <translation>Kein Messwert wurde durch einen weiteren bestätigt.</translation>
     </message>
 </context>
 <context>
@@ -985,6 +1023,39 @@
     </message>
 </context>
 <context>
+    <name>Sampler</name>
+    <message>
+        <location filename="../../src/runs/sampler.cpp" line="+31"/>
+        <source>The unit stopped answering.</source>
+        <translation>Das Gerät antwortet nicht mehr.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The connection was closed.</source>
+        <translation>Die Verbindung wurde getrennt.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>No channel to read.</source>
+        <translation>Kein Kanal zum Lesen.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not connected.</source>
+        <translation>Nicht verbunden.</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>The unit refused &quot;%1&quot;.</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>The unit kept answering about another parameter than %1.</source>
+        <translation>Das Gerät antwortete wiederholt zu einem anderen Parameter als %1.</translation>
+    </message>
+</context>
+<context>
     <name>SensorModel</name>
     <message>
         <location filename="../../src/models/sensormodel.cpp" line="+30"/>
@@ -1079,6 +1150,49 @@
     </message>
 </context>
 <context>
+    <name>StatisticsTable</name>
+    <message>
+        <location filename="../../src/controls/statisticstable.cpp" line="+12"/>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Readings</source>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Mean</source>
+        <translation>Mittelwert</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Standard deviation</source>
+        <translation>Standardabweichung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Peak-to-peak</source>
+        <translation>Spitze-Spitze</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Rate [1/s]</source>
+        <translation>Rate [1/s]</translation>
+    </message>
+</context>
+<context>
     <name>Tab</name>
     <message>
         <location filename="../../src/tabs/tab.cpp" line="+32"/>
@@ -1144,7 +1258,7 @@
         <translation>Zurücksetzen</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+73"/>
         <source>Characteristic curve shown</source>
         <translation>Angezeigte Kennlinie</translation>
     </message>
@@ -1159,7 +1273,7 @@
         <translation>Kennlinien</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+99"/>
         <location line="+6"/>
         <source>Uout [V]</source>
         <translation>Uout [V]</translation>
@@ -1642,6 +1756,186 @@ Der Widerstand kann nicht negativ sein.</translation>
         <location line="+12"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>TrendPlot</name>
+    <message>
+        <location filename="../../src/controls/trendplot.cpp" line="+23"/>
+        <source>Time [s]</source>
+        <translation>Zeit [s]</translation>
+    </message>
+</context>
+<context>
+    <name>TrendView</name>
+    <message>
+        <location filename="../../src/tabs/trendview.cpp" line="+41"/>
+        <source>Distance</source>
+        <translation>Abstand</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Uosc</source>
+        <translation>Uosc</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DAC Output</source>
+        <translation>DAC-Ausgang</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Board Temperature</source>
+        <translation>Platinentemperatur</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sensor Temperature</source>
+        <translation>Sensortemperatur</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Channels:</source>
+        <translation>Kanäle:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>10 s</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>30 s</source>
+        <translation>30 s</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>1 min</source>
+        <translation>1 min</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>5 min</source>
+        <translation>5 min</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>10 min</source>
+        <translation>10 min</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>30 min</source>
+        <translation>30 min</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>1 h</source>
+        <translation>1 h</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Window:</source>
+        <translation>Zeitfenster:</translation>
+    </message>
+    <message>
+        <location line="+167"/>
+        <location line="+10"/>
+        <location line="+55"/>
+        <location line="+9"/>
+        <location line="+8"/>
+        <source>Record Readings</source>
+        <translation>Messwerte aufzeichnen</translation>
+    </message>
+    <message>
+        <location line="-81"/>
+        <source>The recording to %1 ended: %2</source>
+        <translation>Die Aufzeichnung in %1 wurde beendet: %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The recording to %1 stopped: %2</source>
+        <translation>Die Aufzeichnung in %1 ist abgebrochen: %2</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Nothing is being read: connect a unit and choose a channel first.</source>
+        <translation>Es wird nichts gelesen: zuerst ein Gerät verbinden und einen Kanal wählen.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Could not write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Recording to %1.</source>
+        <translation>Aufzeichnung in %1.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Recorded %1 to %2.</source>
+        <translation>%1 in %2 aufgezeichnet.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Recording: %1</source>
+        <translation>Aufzeichnung: %1</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>Two units at most at a time, one on each axis: clear a channel first.</source>
+        <translation>Höchstens zwei Einheiten zugleich, eine je Achse: zuerst einen Kanal abwählen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Pause</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop Recording</source>
+        <translation>Aufzeichnung beenden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Record...</source>
+        <translation>Aufzeichnen...</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Reading the channels&apos; descriptions...</source>
+        <translation>Die Beschreibungen der Kanäle werden gelesen...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Paused: the picture and the statistics stand still; reading goes on.</source>
+        <translation>Angehalten: Bild und Statistik stehen still; gelesen wird weiter.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Reading stopped: %1</source>
+        <translation>Lesen beendet: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Not connected.</source>
+        <translation>Nicht verbunden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Choose a channel to read.</source>
+        <translation>Einen Kanal zum Lesen wählen.</translation>
     </message>
 </context>
 <context>

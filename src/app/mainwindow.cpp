@@ -9,8 +9,11 @@
 #include "tabs/tabparameter.h"
 #include "tabs/tabtemperature.h"
 #include "tabs/tabterminal.h"
+#include "tabs/trendview.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -18,6 +21,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
+#include <QToolButton>
 
 #include <memory>
 
@@ -44,6 +48,7 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     // The pages' controls talk to the device while they are torn down.
+    delete trendDock;
     delete centralWidget();
     delete device;
 }
@@ -208,8 +213,39 @@ void MainWindow::createTabs(bool all)
         tabTerminal->hide();
     }
 
+    createTrendView();
+    auto* trendButton = new QToolButton;
+    trendButton->setObjectName(QStringLiteral("trendButton"));
+    trendButton->setDefaultAction(trendDock->toggleViewAction());
+    tabWidget->setCornerWidget(trendButton, Qt::TopRightCorner);
+
     setCentralWidget(tabWidget);
     connect(tabWidget, &QTabWidget::currentChanged, this, &MainWindow::sltCurrentTabChanged);
+}
+
+void MainWindow::createTrendView()
+{
+    if (trendDock)
+        return;
+    trendView = new TrendView(device, tabCalibration->distanceCurve());
+    connect(trendView, &TrendView::sigStatusMessage, this, &MainWindow::sltStatusMessage);
+    statusBar()->addPermanentWidget(trendView->recordingIndicator());
+    trendDock = new QDockWidget(tr("Trend"), this);
+    trendDock->setObjectName(QStringLiteral("trendDock"));
+    trendDock->setWidget(trendView);
+    // Hidden before it joins the window, which would otherwise show it.
+    trendDock->hide();
+    addDockWidget(Qt::BottomDockWidgetArea, trendDock);
+    QAction* toggle = trendDock->toggleViewAction();
+    toggle->setToolTip(tr("Live values over time, their statistics and a recording (Ctrl+T)"));
+    toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    addAction(toggle);
+    // The calibration page's labels would share the line with the trend
+    // for readings it shows anyway.
+    connect(toggle, &QAction::toggled, this, [this](bool open) {
+        tabCalibration->setPollingPaused(open);
+        trendView->setOpen(open);
+    });
 }
 
 void MainWindow::sltCurrentTabChanged(int tab)

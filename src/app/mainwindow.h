@@ -12,11 +12,13 @@
 #include <QPointer>
 
 class Device;
+class QDockWidget;
 class QTabWidget;
 class TabCalibration;
 class TabParameter;
 class TabTemperature;
 class TabTerminal;
+class TrendView;
 
 class MainWindow : public QMainWindow
 {
@@ -60,6 +62,8 @@ private:
     // How long the n-th wrong password in a row locks the login.
     static qint64 loginWait(int failures);
     void createTabs(bool all);
+    // Made at the first login, and kept with its recording through later ones.
+    void createTrendView();
 
     Device* device = nullptr;
     QTabWidget* tabWidget = nullptr;
@@ -67,6 +71,8 @@ private:
     TabParameter* tabParameter = nullptr;
     TabTerminal* tabTerminal = nullptr;
     TabTemperature* tabTemperature = nullptr;
+    QDockWidget* trendDock = nullptr;
+    TrendView* trendView = nullptr;
     QPointer<QInputDialog> loginDialog;
     int failedLogins = 0;
     // A password is being checked; another login waits for the answer.

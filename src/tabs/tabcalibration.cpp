@@ -150,6 +150,14 @@ TabCalibration::TabCalibration(Device* device)
     pageLayout->addLayout(topRow);
     pageLayout->addLayout(bottomRow);
 
+    // An answer that was under way when the polling paused shows no value.
+    for (ValueLabel* label : liveLabels()) {
+        connect(label, qOverload<int>(&ValueLabel::sigValueChanged), this, [this, label] {
+            if (pollingPaused)
+                label->setValid(false);
+        });
+    }
+
     setServiceMode(false);
     setConnected(false);
     updateGroups(false);
@@ -193,12 +201,28 @@ void TabCalibration::setActive(bool active)
     else
         Tab::setActive(active);
     for (ValueLabel* label : pollingLabels())
-        label->setActive(active);
+        label->setActive(active && !pollingPaused);
+}
+
+void TabCalibration::setPollingPaused(bool paused)
+{
+    if (paused == pollingPaused)
+        return;
+    pollingPaused = paused;
+    for (ValueLabel* label : liveLabels())
+        label->setValid(!paused);
+    for (ValueLabel* label : pollingLabels())
+        label->setActive(isActive() && !paused);
 }
 
 QVector<ValueLabel*> TabCalibration::pollingLabels() const
 {
     return liveValuesPanel->labels() + QVector<ValueLabel*>{configuredSensorLabel, oscillatorPanel->voltageLabel()};
+}
+
+QVector<ValueLabel*> TabCalibration::liveLabels() const
+{
+    return liveValuesPanel->labels() + QVector<ValueLabel*>{oscillatorPanel->voltageLabel()};
 }
 
 void TabCalibration::refresh()

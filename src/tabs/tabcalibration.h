@@ -43,6 +43,11 @@ public:
     void setServiceMode(bool on);
     void setActive(bool active) override;
     void refresh() override;
+    // While another view reads the live values, the page's own labels stop
+    // asking the unit and show that they have no reading.
+    void setPollingPaused(bool paused);
+    // The curve that the live distance is shown with.
+    Curve* distanceCurve() const { return curve; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,10 +65,15 @@ private:
     QGroupBox* createCurvesGroup();
     // The labels that poll the unit while the page is active.
     QVector<ValueLabel*> pollingLabels() const;
+    // Those of them that show measurements: while the polling pauses, a
+    // reading that stands still would pass for a live one. The configured
+    // sensor is a setting and keeps its name.
+    QVector<ValueLabel*> liveLabels() const;
     void updateGroups(bool show);
     void setConnected(bool connected);
 
     bool serviceMode = false;
+    bool pollingPaused = false;
     ConnectionPanel* connectionPanel = nullptr;
     TransferPanel* transferPanel = nullptr;
     LimitsPanel* limitsPanel = nullptr;

@@ -1,0 +1,65 @@
+#include "controls/trendplot.h"
+
+#include <QPen>
+#include <qwt_legend.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+
+TrendPlot::TrendPlot(QWidget* parent)
+    : QwtPlot(parent)
+{
+    auto* canvas = new QwtPlotCanvas();
+    canvas->setBorderRadius(10);
+    // The caller redraws on a timer; one repaint per event-loop pass.
+    canvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, false);
+    setCanvas(canvas);
+    setCanvasBackground(QBrush(QColor(QStringLiteral("MidnightBlue"))));
+
+    auto* grid = new QwtPlotGrid();
+    grid->setMajorPen(Qt::white, 0, Qt::DotLine);
+    grid->attach(this);
+
+    setAxisTitle(xBottom, tr("Time [s]"));
+    insertLegend(new QwtLegend(), TopLegend);
+    enableAxis(yRight, false);
+    setWindow(60.0);
+}
+
+void TrendPlot::clearCurves()
+{
+    for (QwtPlotCurve* curve : qAsConst(curves))
+        delete curve;
+    curves.clear();
+    enableAxis(yRight, false);
+    setAxisTitle(yLeft, QString());
+    setAxisTitle(yRight, QString());
+}
+
+void TrendPlot::addCurve(int key, const QString& title, const QColor& colour, bool rightAxis)
+{
+    delete curves.take(key);
+    auto* curve = new QwtPlotCurve(title);
+    curve->setPen(colour, 0, Qt::SolidLine);
+    curve->setYAxis(rightAxis ? yRight : yLeft);
+    curve->attach(this);
+    curves.insert(key, curve);
+    if (rightAxis)
+        enableAxis(yRight, true);
+}
+
+void TrendPlot::setPoints(int key, const QVector<QPointF>& points)
+{
+    if (QwtPlotCurve* curve = curves.value(key))
+        curve->setSamples(points);
+}
+
+void TrendPlot::setWindow(double seconds)
+{
+    setAxisScale(xBottom, -seconds, 0.0);
+}
+
+int TrendPlot::columns() const
+{
+    return qMax(1, canvas()->width());
+}

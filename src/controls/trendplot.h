@@ -1,0 +1,34 @@
+#ifndef TRENDPLOT_H
+#define TRENDPLOT_H
+
+#include <qwt_plot.h>
+
+#include <QMap>
+#include <QPointF>
+#include <QVector>
+
+class QwtPlotCurve;
+
+// A strip chart: one curve per channel against the seconds before the
+// latest reading, on the left axis or, for a second unit, the right one.
+// It draws what it is given; the caller decides when and how many points.
+class TrendPlot : public QwtPlot
+{
+    Q_OBJECT
+
+public:
+    explicit TrendPlot(QWidget* parent = nullptr);
+
+    void clearCurves();
+    void addCurve(int key, const QString& title, const QColor& colour, bool rightAxis);
+    void setPoints(int key, const QVector<QPointF>& points);
+    // The x axis runs from -seconds to 0.
+    void setWindow(double seconds);
+    // How many pixel columns a curve has to cover.
+    int columns() const;
+
+private:
+    QMap<int, QwtPlotCurve*> curves;
+};
+
+#endif

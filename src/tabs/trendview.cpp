@@ -1,0 +1,452 @@
+#include "tabs/trendview.h"
+
+#include "controls/notice.h"
+#include "controls/savefiledialog.h"
+#include "controls/statisticstable.h"
+#include "controls/trendplot.h"
+#include "link/device.h"
+#include "runs/sampler.h"
+#include "runs/trendrecorder.h"
+#include "unit/parameternumbers.h"
+#include "unit/trendbuffer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// What the calibration page shows live. Channels of one kind share a unit,
+// and so an axis.
+struct Channel
+{
+    int number;
+    const char* title;
+    // The CSV header's name, plain English whatever the language.
+    const char* column;
+    int kind;
+    const char* colour;
+};
+
+const Channel channelTable[] = {
+    {Par::Distance, QT_TRANSLATE_NOOP("TrendView", "Distance"), "distance", 0, "yellow"},
+    {Par::Uosc, QT_TRANSLATE_NOOP("TrendView", "Uosc"), "uosc", 1, "cyan"},
+    {Par::DacOutput, QT_TRANSLATE_NOOP("TrendView", "DAC Output"), "dac output", 2, "lime"},
+    {Par::BoardTemperature, QT_TRANSLATE_NOOP("TrendView", "Board Temperature"), "board temperature", 3, "orange"},
+    {Par::SensorTemperature, QT_TRANSLATE_NOOP("TrendView", "Sensor Temperature"), "sensor temperature", 3,
+     "hotpink"},
+};
+
+const Channel& channel(int number)
+{
+    for (const Channel& entry : channelTable) {
+        if (entry.number == number)
+            return entry;
+    }
+    return channelTable[0];
+}
+
+// An hour, the longest window, at the fastest the line allows: some 40
+// readings a second of one channel at 9600 baud.
+constexpr int bufferCapacity = 150000;
+
+const QLatin1String channelsKey("trend/channels");
+const QLatin1String windowKey("trend/window");
+
+}
+
+TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
+    : QWidget(parent)
+    , device(device)
+{
+    sampler = new Sampler(device, this);
+    sampler->setCurve(curve);
+    connect(sampler, &Sampler::sigSample, this, &TrendView::sltSample);
+    connect(sampler, &Sampler::sigReady, this, &TrendView::sltReady);
+    connect(sampler, &Sampler::sigFailed, this, &TrendView::sltSamplingFailed);
+    // After the sampler's own handler, which gives up first.
+    connect(device, &Device::sigConnectionChanged, this, &TrendView::sltConnectionChanged);
+
+    recorder = new TrendRecorder(this);
+    connect(recorder, &TrendRecorder::sigFailed, this, &TrendView::sltRecordingFailed);
+
+    QSettings settings;
+    const QStringList remembered
+        = settings.value(channelsKey, QStringList{QString::number(Par::Distance)}).toStringList();
+    auto* channelRow = new QHBoxLayout;
+    channelRow->addWidget(new QLabel(tr("Channels:")));
+    for (const Channel& entry : channelTable) {
+        auto* box = new QCheckBox(tr(entry.title));
+        box->setObjectName(QStringLiteral("channel%1").arg(entry.number));
+        box->setChecked(remembered.contains(QString::number(entry.number)));
+        connect(box, &QCheckBox::toggled, this, &TrendView::sltChannelsChosen);
+        channelBoxes.insert(entry.number, box);
+        channelRow->addWidget(box);
+    }
+    channelRow->addStretch();
+
+    windowBox = new QComboBox;
+    windowBox->setObjectName(QStringLiteral("windowBox"));
+    const QVector<QPair<QString, int>> windows{{tr("10 s"), 10},      {tr("30 s"), 30},      {tr("1 min"), 60},
+                                               {tr("5 min"), 300},    {tr("10 min"), 600},   {tr("30 min"), 1800},
+                                               {tr("1 h"), 3600}};
+    for (const auto& window : windows)
+        windowBox->addItem(window.first, window.second);
+    const int index = windowBox->findData(settings.value(windowKey, 60).toInt());
+    windowBox->setCurrentIndex(index >= 0 ? index : 2);
+    connect(windowBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &TrendView::sltWindowChosen);
+    auto* windowLabel = new QLabel(tr("Window:"));
+    windowLabel->setBuddy(windowBox);
+
+    pauseButton = new QPushButton;
+    pauseButton->setObjectName(QStringLiteral("pauseButton"));
+    connect(pauseButton, &QPushButton::clicked, this, &TrendView::sltPauseClicked);
+    recordButton = new QPushButton;
+    recordButton->setObjectName(QStringLiteral("recordButton"));
+    connect(recordButton, &QPushButton::clicked, this, &TrendView::sltRecordClicked);
+    stateLabel = new QLabel;
+    stateLabel->setObjectName(QStringLiteral("stateLabel"));
+    stateLabel->setWordWrap(true);
+
+    auto* controlRow = new QHBoxLayout;
+    controlRow->addWidget(windowLabel);
+    controlRow->addWidget(windowBox);
+    controlRow->addWidget(pauseButton);
+    controlRow->addWidget(recordButton);
+    controlRow->addWidget(stateLabel, 1);
+
+    plot = new TrendPlot;
+    plot->setObjectName(QStringLiteral("trendPlot"));
+    plot->setMinimumHeight(160);
+    plot->setWindow(windowSeconds());
+    table = new StatisticsTable;
+    table->setObjectName(QStringLiteral("statisticsTable"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(channelRow);
+    layout->addLayout(controlRow);
+    layout->addWidget(plot, 1);
+    layout->addWidget(table);
+
+    indicator = new QLabel;
+    indicator->setObjectName(QStringLiteral("recordingIndicator"));
+    indicator->hide();
+
+    redrawTimer = new QTimer(this);
+    connect(redrawTimer, &QTimer::timeout, this, [this] { redraw(); });
+    indicatorTimer = new QTimer(this);
+    // Once a second: a status bar laid out anew at every line would cost
+    // more than the recording.
+    indicatorTimer->setInterval(1000);
+    connect(indicatorTimer, &QTimer::timeout, this, &TrendView::updateIndicator);
+
+    sltWindowChosen();
+    updateControls();
+}
+
+TrendView::~TrendView()
+{
+    sampler->stop();
+}
+
+bool TrendView::isRecording() const
+{
+    return recorder->isRecording();
+}
+
+void TrendView::setOpen(bool on)
+{
+    open = on;
+    // Opening again is a new try after a failure.
+    if (open)
+        failed = false;
+    updateReading();
+    if (open)
+        redraw(true);
+}
+
+QVector<int> TrendView::chosenChannels() const
+{
+    QVector<int> numbers;
+    for (const Channel& entry : channelTable) {
+        if (channelBoxes.value(entry.number)->isChecked())
+            numbers.append(entry.number);
+    }
+    return numbers;
+}
+
+double TrendView::windowSeconds() const
+{
+    return windowBox->currentData().toInt();
+}
+
+void TrendView::updateReading()
+{
+    const bool wanted = (open || isRecording()) && device->isOpen() && !chosenChannels().isEmpty() && !failed;
+    if (wanted && !sampler->isRunning()) {
+        startReading();
+    } else if (!wanted && sampler->isRunning()) {
+        sampler->stop();
+        ready = false;
+        redrawTimer->stop();
+    }
+    updateControls();
+}
+
+void TrendView::startReading()
+{
+    reading = chosenChannels();
+    buffers.clear();
+    plot->clearCurves();
+    const int leftKind = channel(reading.value(0)).kind;
+    QStringList names;
+    QVector<QColor> colours;
+    for (int number : qAsConst(reading)) {
+        const Channel& entry = channel(number);
+        buffers.insert(number, std::make_shared<TrendBuffer>(bufferCapacity));
+        plot->addCurve(number, tr(entry.title), QColor(QLatin1String(entry.colour)), entry.kind != leftKind);
+        names << tr(entry.title);
+        colours << QColor(QLatin1String(entry.colour));
+    }
+    table->setChannels(names, colours);
+    ready = false;
+    paused = false;
+    fresh = false;
+    stopReason.clear();
+    sampler->setChannels(reading);
+    sampler->start();
+    redrawTimer->start();
+    redraw(true);
+}
+
+void TrendView::sltSample(const Sample& sample)
+{
+    if (const auto buffer = buffers.value(sample.number))
+        buffer->append(sample.seconds, sample.value);
+    recorder->add(sample);
+    fresh = true;
+}
+
+void TrendView::sltReady()
+{
+    ready = true;
+    // Each axis names its channels and their unit.
+    const int leftKind = channel(reading.value(0)).kind;
+    QStringList left;
+    QStringList right;
+    QString leftUnit;
+    QString rightUnit;
+    for (int number : qAsConst(reading)) {
+        const bool onLeft = channel(number).kind == leftKind;
+        (onLeft ? left : right) << tr(channel(number).title);
+        (onLeft ? leftUnit : rightUnit) = sampler->description(number).unitText();
+    }
+    const auto title = [](const QStringList& names, const QString& unit) {
+        const QString joined = names.join(QStringLiteral(", "));
+        return unit.isEmpty() ? joined : QStringLiteral("%1 [%2]").arg(joined, unit);
+    };
+    plot->setAxisTitle(QwtPlot::yLeft, title(left, leftUnit));
+    plot->setAxisTitle(QwtPlot::yRight, right.isEmpty() ? QString() : title(right, rightUnit));
+    updateControls();
+}
+
+void TrendView::sltSamplingFailed(const QString& reason)
+{
+    failed = true;
+    ready = false;
+    stopReason = reason;
+    redrawTimer->stop();
+    redraw(true);
+    if (isRecording()) {
+        const QString file = recorder->fileName();
+        recorder->stop();
+        indicator->hide();
+        indicatorTimer->stop();
+        Notice::show(this, QMessageBox::Warning, tr("Record Readings"),
+                     tr("The recording to %1 ended: %2").arg(file, reason));
+    }
+    updateControls();
+}
+
+void TrendView::sltRecordingFailed(const QString& reason)
+{
+    indicator->hide();
+    indicatorTimer->stop();
+    Notice::show(this, QMessageBox::Critical, tr("Record Readings"),
+                 tr("The recording to %1 stopped: %2").arg(recorder->fileName(), reason));
+    updateReading();
+}
+
+void TrendView::sltConnectionChanged(bool)
+{
+    // A link that comes back may be worth another try.
+    failed = false;
+    updateReading();
+}
+
+void TrendView::sltChannelsChosen()
+{
+    const QVector<int> numbers = chosenChannels();
+    QStringList remembered;
+    for (int number : numbers)
+        remembered << QString::number(number);
+    QSettings().setValue(channelsKey, remembered);
+    failed = false;
+    if (sampler->isRunning())
+        sampler->stop();
+    updateReading();
+}
+
+void TrendView::sltWindowChosen()
+{
+    const double seconds = windowSeconds();
+    QSettings().setValue(windowKey, int(seconds));
+    // A pixel column of a long window stands for seconds: drawing it ten
+    // times a second would show nothing new.
+    redrawTimer->setInterval(qBound(100, int(seconds * 1000 / 600), 1000));
+    plot->setWindow(seconds);
+    redraw(true);
+}
+
+void TrendView::sltPauseClicked()
+{
+    paused = !paused;
+    if (paused) {
+        frozenAt = 0.0;
+        for (const auto& buffer : qAsConst(buffers))
+            frozenAt = qMax(frozenAt, buffer->latestSeconds());
+    } else {
+        redraw(true);
+    }
+    updateControls();
+}
+
+void TrendView::sltRecordClicked()
+{
+    if (isRecording()) {
+        stopRecording();
+        return;
+    }
+    auto* dialog = new SaveFileDialog(this, tr("Record Readings"), {tr("CSV files (*.csv)")});
+    connect(dialog, &QFileDialog::fileSelected, this, &TrendView::startRecording);
+    dialog->open();
+}
+
+void TrendView::startRecording(const QString& fileName)
+{
+    // The link may have gone while the dialog was open.
+    if (!sampler->isRunning() || !ready) {
+        Notice::show(this, QMessageBox::Warning, tr("Record Readings"),
+                     tr("Nothing is being read: connect a unit and choose a channel first."));
+        return;
+    }
+    QVector<TrendRecorder::Column> columns;
+    for (int number : qAsConst(reading))
+        columns.append({QLatin1String(channel(number).column), sampler->description(number)});
+    if (!recorder->start(fileName, columns)) {
+        Notice::show(this, QMessageBox::Critical, tr("Record Readings"),
+                     tr("Could not write %1: %2").arg(fileName, recorder->errorString()));
+        return;
+    }
+    indicator->setToolTip(fileName);
+    indicator->setMinimumWidth(0);
+    updateIndicator();
+    indicator->show();
+    indicatorTimer->start();
+    emit sigStatusMessage(tr("Recording to %1.").arg(fileName));
+    updateControls();
+}
+
+void TrendView::stopRecording()
+{
+    const QString file = recorder->fileName();
+    recorder->stop();
+    indicator->hide();
+    indicatorTimer->stop();
+    emit sigStatusMessage(tr("Recorded %1 to %2.")
+                              .arg(locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat), file));
+    updateReading();
+}
+
+void TrendView::updateIndicator()
+{
+    indicator->setText(
+        tr("Recording: %1").arg(locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat)));
+    // Never narrower, so that the status bar is not laid out at every digit.
+    indicator->setMinimumWidth(qMax(indicator->minimumWidth(), indicator->sizeHint().width()));
+}
+
+void TrendView::redraw(bool always)
+{
+    if (!isVisible() || (paused && !always) || (!fresh && !always))
+        return;
+    fresh = false;
+    double latest = 0.0;
+    for (const auto& buffer : qAsConst(buffers))
+        latest = qMax(latest, buffer->latestSeconds());
+    const double to = paused ? frozenAt : latest;
+    const double from = to - windowSeconds();
+    const int maxPoints = 2 * plot->columns();
+    for (int row = 0; row < reading.size(); ++row) {
+        const int number = reading.at(row);
+        const TrendBuffer& buffer = *buffers.value(number);
+        QVector<QPointF> points = buffer.points(from, to, maxPoints);
+        for (QPointF& point : points)
+            point.rx() -= to;
+        plot->setPoints(number, points);
+
+        const Statistics statistics = buffer.statistics(from, to);
+        double rate = 0.0;
+        if (statistics.count() > 1) {
+            const double first = buffer.at(buffer.firstFrom(from)).x();
+            const double last = buffer.at(buffer.firstAfter(to) - 1).x();
+            if (last > first)
+                rate = (statistics.count() - 1) / (last - first);
+        }
+        const ParameterInfo info = sampler->description(number);
+        table->showStatistics(row, statistics, rate, info.decimals, ready ? info.unitText() : QString());
+    }
+    plot->replot();
+}
+
+void TrendView::updateControls()
+{
+    const bool recording = isRecording();
+    QVector<int> kinds;
+    for (int number : chosenChannels()) {
+        if (!kinds.contains(channel(number).kind))
+            kinds.append(channel(number).kind);
+    }
+    for (const Channel& entry : channelTable) {
+        QCheckBox* box = channelBoxes.value(entry.number);
+        const bool fits = kinds.contains(entry.kind) || kinds.size() < 2;
+        // A recording's columns stay as they began.
+        box->setEnabled(!recording && fits);
+        box->setToolTip(fits ? QString() : tr("Two units at most at a time, one on each axis: clear a channel first."));
+    }
+    pauseButton->setText(paused ? tr("Resume") : tr("Pause"));
+    recordButton->setText(recording ? tr("Stop Recording") : tr("Record..."));
+    recordButton->setEnabled(recording || (sampler->isRunning() && ready));
+
+    QString state;
+    if (sampler->isRunning() && !ready)
+        state = tr("Reading the channels' descriptions...");
+    else if (sampler->isRunning() && paused)
+        state = tr("Paused: the picture and the statistics stand still; reading goes on.");
+    else if (!stopReason.isEmpty())
+        state = tr("Reading stopped: %1").arg(stopReason);
+    else if (!device->isOpen())
+        state = tr("Not connected.");
+    else if (chosenChannels().isEmpty())
+        state = tr("Choose a channel to read.");
+    stateLabel->setText(state);
+}

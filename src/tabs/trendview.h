@@ -1,0 +1,102 @@
+#ifndef TRENDVIEW_H
+#define TRENDVIEW_H
+
+#include "unit/parameterinfo.h"
+
+#include <QMap>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+class Curve;
+class Device;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class Sampler;
+class StatisticsTable;
+class TrendBuffer;
+class TrendPlot;
+class TrendRecorder;
+struct Sample;
+
+// Live values over time: the chosen channels read as fast as the line
+// allows, drawn as a strip chart of the last seconds to hour, with their
+// statistics over what is shown, and recorded to a CSV file on request.
+// It reads while it is open, and while a recording runs even when closed.
+// Pause freezes the picture and the statistics; reading and recording go
+// on. Channels of two units at most are chosen at a time, the first unit on
+// the left axis, the second on the right.
+class TrendView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `curve` converts the distance into mm, as the calibration page shows it.
+    TrendView(Device* device, Curve* curve, QWidget* parent = nullptr);
+    ~TrendView() override;
+
+    void setOpen(bool open);
+    bool isOpen() const { return open; }
+    bool isRecording() const;
+    // For the window's status bar: shown while a recording runs, with its size.
+    QLabel* recordingIndicator() const { return indicator; }
+
+signals:
+    void sigStatusMessage(const QString& text);
+
+private:
+    void sltSample(const Sample& sample);
+    void sltReady();
+    void sltSamplingFailed(const QString& reason);
+    void sltRecordingFailed(const QString& reason);
+    void sltConnectionChanged(bool connected);
+    void sltChannelsChosen();
+    void sltWindowChosen();
+    void sltPauseClicked();
+    void sltRecordClicked();
+    void startRecording(const QString& fileName);
+    void stopRecording();
+
+    QVector<int> chosenChannels() const;
+    double windowSeconds() const;
+    // Starts or stops reading as the view, the recording and the link call for.
+    void updateReading();
+    void startReading();
+    void redraw(bool always = false);
+    void updateControls();
+    void updateIndicator();
+
+    Device* device;
+    Sampler* sampler;
+    TrendRecorder* recorder;
+    TrendPlot* plot;
+    StatisticsTable* table;
+    QMap<int, QCheckBox*> channelBoxes;
+    QComboBox* windowBox;
+    QPushButton* pauseButton;
+    QPushButton* recordButton;
+    QLabel* stateLabel;
+    QLabel* indicator;
+    QTimer* redrawTimer;
+    QTimer* indicatorTimer;
+    // The channels of the running reading, in the order chosen, with their
+    // readings.
+    QVector<int> reading;
+    QMap<int, std::shared_ptr<TrendBuffer>> buffers;
+    bool open = false;
+    bool ready = false;
+    bool paused = false;
+    // Reading gave up; it starts again when something changes.
+    bool failed = false;
+    QString stopReason;
+    // Readings arrived since the last drawing.
+    bool fresh = false;
+    // The latest reading's time when paused: the frozen right edge.
+    double frozenAt = 0.0;
+};
+
+#endif
