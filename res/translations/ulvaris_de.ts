@@ -1769,22 +1769,25 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TrendView</name>
     <message>
-        <location filename="../../src/tabs/trendview.cpp" line="+41"/>
+        <location filename="../../src/tabs/trendview.cpp" line="+40"/>
+        <location line="+9"/>
         <source>Distance</source>
         <translation>Abstand</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
+        <location line="+8"/>
         <source>Uosc</source>
         <translation>Uosc</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-7"/>
+        <location line="+8"/>
         <source>DAC Output</source>
         <translation>DAC-Ausgang</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-7"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -1794,7 +1797,12 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Sensortemperatur</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+7"/>
+        <source>Temperature</source>
+        <translation>Temperatur</translation>
+    </message>
+    <message>
+        <location line="+39"/>
         <source>Channels:</source>
         <translation>Kanäle:</translation>
     </message>
@@ -1839,7 +1847,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Zeitfenster:</translation>
     </message>
     <message>
-        <location line="+167"/>
+        <location line="+160"/>
         <location line="+10"/>
         <location line="+55"/>
         <location line="+9"/>
@@ -1888,7 +1896,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Aufzeichnung: %1</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+63"/>
         <source>Two units at most at a time, one on each axis: clear a channel first.</source>
         <translation>Höchstens zwei Einheiten zugleich, eine je Achse: zuerst einen Kanal abwählen.</translation>
     </message>

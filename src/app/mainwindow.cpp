@@ -241,8 +241,9 @@ void MainWindow::createTrendView()
     toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     addAction(toggle);
     // The calibration page's labels would share the line with the trend
-    // for readings it shows anyway.
-    connect(toggle, &QAction::toggled, this, [this](bool open) {
+    // for readings it shows anyway. The dock's own visibility, not the
+    // action's check mark, which a screen reader can toggle alone.
+    connect(trendDock, &QDockWidget::visibilityChanged, this, [this](bool open) {
         tabCalibration->setPollingPaused(open);
         trendView->setOpen(open);
     });

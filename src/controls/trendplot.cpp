@@ -59,6 +59,14 @@ void TrendPlot::setWindow(double seconds)
     setAxisScale(xBottom, -seconds, 0.0);
 }
 
+void TrendPlot::fitAxis(bool rightAxis, double lowest, double highest)
+{
+    const double span = highest - lowest;
+    // A reading that holds still gets a unit of room either side.
+    const double room = span > 0.0 ? span * 0.05 : 1.0;
+    setAxisScale(rightAxis ? yRight : yLeft, lowest - room, highest + room);
+}
+
 int TrendPlot::columns() const
 {
     return qMax(1, canvas()->width());

@@ -24,6 +24,9 @@ public:
     void setPoints(int key, const QVector<QPointF>& points);
     // The x axis runs from -seconds to 0.
     void setWindow(double seconds);
+    // The y axis spans the readings with a little room above and below,
+    // so that a line at an extreme does not hide under the frame.
+    void fitAxis(bool rightAxis, double lowest, double highest);
     // How many pixel columns a curve has to cover.
     int columns() const;
 

@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -45,6 +44,11 @@ const Channel channelTable[] = {
     {Par::SensorTemperature, QT_TRANSLATE_NOOP("TrendView", "Sensor Temperature"), "sensor temperature", 3,
      "hotpink"},
 };
+
+// An axis's title: what its channels measure.
+const char* const kindTitles[] = {QT_TRANSLATE_NOOP("TrendView", "Distance"), QT_TRANSLATE_NOOP("TrendView", "Uosc"),
+                                  QT_TRANSLATE_NOOP("TrendView", "DAC Output"),
+                                  QT_TRANSLATE_NOOP("TrendView", "Temperature")};
 
 const Channel& channel(int number)
 {
@@ -239,23 +243,16 @@ void TrendView::sltSample(const Sample& sample)
 void TrendView::sltReady()
 {
     ready = true;
-    // Each axis names its channels and their unit.
+    // The legend names the channels; an axis says what they measure, and in
+    // which unit.
     const int leftKind = channel(reading.value(0)).kind;
-    QStringList left;
-    QStringList right;
-    QString leftUnit;
-    QString rightUnit;
     for (int number : qAsConst(reading)) {
-        const bool onLeft = channel(number).kind == leftKind;
-        (onLeft ? left : right) << tr(channel(number).title);
-        (onLeft ? leftUnit : rightUnit) = sampler->description(number).unitText();
+        const int kind = channel(number).kind;
+        const QString unit = sampler->description(number).unitText();
+        const QString title = tr(kindTitles[kind]);
+        plot->setAxisTitle(kind == leftKind ? QwtPlot::yLeft : QwtPlot::yRight,
+                           unit.isEmpty() ? title : QStringLiteral("%1 [%2]").arg(title, unit));
     }
-    const auto title = [](const QStringList& names, const QString& unit) {
-        const QString joined = names.join(QStringLiteral(", "));
-        return unit.isEmpty() ? joined : QStringLiteral("%1 [%2]").arg(joined, unit);
-    };
-    plot->setAxisTitle(QwtPlot::yLeft, title(left, leftUnit));
-    plot->setAxisTitle(QwtPlot::yRight, right.isEmpty() ? QString() : title(right, rightUnit));
     updateControls();
 }
 
@@ -396,12 +393,20 @@ void TrendView::redraw(bool always)
     const double to = paused ? frozenAt : latest;
     const double from = to - windowSeconds();
     const int maxPoints = 2 * plot->columns();
+    const int leftKind = channel(reading.value(0)).kind;
+    // Per axis, left and right.
+    double lowest[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    double highest[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
     for (int row = 0; row < reading.size(); ++row) {
         const int number = reading.at(row);
         const TrendBuffer& buffer = *buffers.value(number);
+        const int side = channel(number).kind == leftKind ? 0 : 1;
         QVector<QPointF> points = buffer.points(from, to, maxPoints);
-        for (QPointF& point : points)
+        for (QPointF& point : points) {
             point.rx() -= to;
+            lowest[side] = qMin(lowest[side], point.y());
+            highest[side] = qMax(highest[side], point.y());
+        }
         plot->setPoints(number, points);
 
         const Statistics statistics = buffer.statistics(from, to);
@@ -414,6 +419,10 @@ void TrendView::redraw(bool always)
         }
         const ParameterInfo info = sampler->description(number);
         table->showStatistics(row, statistics, rate, info.decimals, ready ? info.unitText() : QString());
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (lowest[side] <= highest[side])
+            plot->fitAxis(side == 1, lowest[side], highest[side]);
     }
     plot->replot();
 }
