@@ -238,7 +238,7 @@ private slots:
 
         trendButton->click();
         QVERIFY(window.findChild<QDockWidget*>(QStringLiteral("trendDock"))->isVisible());
-        QCOMPARE(board->text(), QStringLiteral("---"));
+        QTRY_COMPARE(board->text(), QStringLiteral("---"));
         if (reconnect) {
             // The request under way at the disconnection stays unanswered:
             // a unit this close by would otherwise answer it on the new
@@ -265,6 +265,20 @@ private slots:
                 QVERIFY2(!requests.contains(request.arg(number)), qPrintable(request.arg(number)));
         }
         QVERIFY(requests.contains(QStringLiteral("PAR 24")));
+        QVERIFY(!showsReading(board));
+
+        // Floated beside the window, the view goes on reading without
+        // starting anew (which reads the description first), and the
+        // labels stay paused.
+        auto* dock = window.findChild<QDockWidget*>(QStringLiteral("trendDock"));
+        unit.clearRequests();
+        dock->setFloating(true);
+        QVERIFY(markerAnswered(device));
+        QVERIFY(markerAnswered(device));
+        QVERIFY(dock->isVisible());
+        QVERIFY(unit.requests().contains(QStringLiteral("PAR 24")));
+        for (const char* request : {"PINFO 24", "PINFO 6", "PAR 6"})
+            QVERIFY2(!unit.requests().contains(QLatin1String(request)), request);
         QVERIFY(!showsReading(board));
 
         trendButton->click();

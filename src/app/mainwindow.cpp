@@ -242,11 +242,17 @@ void MainWindow::createTrendView()
     addAction(toggle);
     // The calibration page's labels would share the line with the trend
     // for readings it shows anyway. The dock's own visibility, not the
-    // action's check mark, which a screen reader can toggle alone.
-    connect(trendDock, &QDockWidget::visibilityChanged, this, [this](bool open) {
-        tabCalibration->setPollingPaused(open);
-        trendView->setOpen(open);
-    });
+    // action's check mark, which a screen reader can toggle alone; and once
+    // the event loop runs again, since floating the dock hides and shows it
+    // at once, which is no closing.
+    connect(
+        trendDock, &QDockWidget::visibilityChanged, this,
+        [this] {
+            const bool open = !trendDock->isHidden();
+            tabCalibration->setPollingPaused(open);
+            trendView->setOpen(open);
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::sltCurrentTabChanged(int tab)
