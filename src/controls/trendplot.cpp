@@ -9,8 +9,9 @@
 TrendPlot::TrendPlot(QWidget* parent)
     : QwtPlot(parent)
 {
+    // Square corners: a rounded canvas clips every redraw to its outline,
+    // which took more than half of a redraw's time.
     auto* canvas = new QwtPlotCanvas();
-    canvas->setBorderRadius(10);
     // The caller redraws on a timer; one repaint per event-loop pass.
     canvas->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, false);
     setCanvas(canvas);
