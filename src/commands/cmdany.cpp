@@ -11,12 +11,16 @@ void CmdAny::send(const QString& text)
     Command::send();
 }
 
-bool CmdAny::matches(const QString&) const
+QRegularExpressionMatch CmdAny::match(const QString&) const
 {
-    return true;
+    // Any line is the answer, and there is nothing to capture: an empty
+    // pattern's match of an empty text, made once, since even a match of
+    // nothing allocates.
+    static const QRegularExpressionMatch anything = QRegularExpression().match(QString());
+    return anything;
 }
 
-void CmdAny::process(const QString& line)
+void CmdAny::take(const QString& line, const QRegularExpressionMatch&)
 {
     busy = false;
     lastFailed = false;

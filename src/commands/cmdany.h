@@ -23,8 +23,8 @@ public:
     // the unit's answer.
     bool failed() const { return lastFailed; }
 
-    bool matches(const QString& line) const override;
-    void process(const QString& line) override;
+    QRegularExpressionMatch match(const QString& line) const override;
+    void take(const QString& line, const QRegularExpressionMatch& answer) override;
     void fail() override;
 
 signals:

@@ -1,9 +1,19 @@
 #include "commands/cmdcinfo.h"
 
+namespace {
+
+const AnswerPattern& curveInfoAnswer()
+{
+    static const AnswerPattern pattern(QStringLiteral("CINFO ?(\\d+), ?\"([^\"]*+)\", ?(-?\\d+)"));
+    return pattern;
+}
+
+}
+
 CmdCinfo::CmdCinfo(Device* device)
     : Command(QStringLiteral("CINFO"), device)
 {
-    pattern.setPattern(QStringLiteral("CINFO ?(\\d+), ?\"([^\"]*)\", ?(-?\\d+)"));
+    setPattern(curveInfoAnswer());
 }
 
 void CmdCinfo::read(int index)
@@ -12,7 +22,7 @@ void CmdCinfo::read(int index)
     send();
 }
 
-void CmdCinfo::processCaptures(const QStringList& captures)
+void CmdCinfo::processCaptures(const QRegularExpressionMatch& answer)
 {
-    emit sigCinfoRead(captures.value(2), toInt(captures.value(3)));
+    emit sigCinfoRead(answer.captured(2), toInt(answer.capturedRef(3)));
 }

@@ -12,7 +12,7 @@ public:
     explicit CmdCinfo(Device* device);
 
     void read(int index);
-    void processCaptures(const QStringList& captures) override;
+    void processCaptures(const QRegularExpressionMatch& answer) override;
 
 signals:
     void sigCinfoRead(const QString& name, int length);

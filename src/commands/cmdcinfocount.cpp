@@ -1,9 +1,19 @@
 #include "commands/cmdcinfocount.h"
 
+namespace {
+
+const AnswerPattern& curveCountAnswer()
+{
+    static const AnswerPattern pattern(QStringLiteral("CINFO ?(\\d+)"));
+    return pattern;
+}
+
+}
+
 CmdCinfoCount::CmdCinfoCount(Device* device)
     : Command(QStringLiteral("CINFO"), device)
 {
-    pattern.setPattern(QStringLiteral("CINFO ?(\\d+)"));
+    setPattern(curveCountAnswer());
 }
 
 void CmdCinfoCount::read()
@@ -12,7 +22,7 @@ void CmdCinfoCount::read()
     send();
 }
 
-void CmdCinfoCount::processCaptures(const QStringList& captures)
+void CmdCinfoCount::processCaptures(const QRegularExpressionMatch& answer)
 {
-    emit sigCinfoCountRead(toInt(captures.value(1)));
+    emit sigCinfoCountRead(toInt(answer.capturedRef(1)));
 }

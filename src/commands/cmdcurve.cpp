@@ -3,15 +3,36 @@
 #include "commands/cmdcinfo.h"
 #include "link/logging.h"
 
+#include <QStringRef>
+
+namespace {
+
+// The point lists are possessive: their numbers are taken whole, so that a
+// line that goes wrong near its end is refused at once instead of after
+// trying every way of cutting its numbers, which takes exponentially long
+// in its length. A list of numbers with optional commas takes the same
+// lines whichever way its digits are cut.
+const AnswerPattern& curveAnswer()
+{
+    static const AnswerPattern pattern(QStringLiteral(
+        "DIPC (\\d+),\"([^\"]*+)\",(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)(?:, ?((?:-?\\d++,?)*+))?"));
+    return pattern;
+}
+
+const AnswerPattern& changeAnswer()
+{
+    static const AnswerPattern pattern(QStringLiteral("DIP(?:INS|DEL) (\\d+)(?:, ?((?:-?\\d++,?)*+))"));
+    return pattern;
+}
+
+}
+
 CmdCurve::CmdCurve(Device* device)
     : Command(QStringLiteral("DIPC"), device)
-    , changePattern(QStringLiteral("(?:DIPINS|DIPDEL) (\\d+)(?:, ?((?:-?\\d+,?)*))"),
-                    Qt::CaseInsensitive)
     , cinfo(new CmdCinfo(device))
 {
     qRegisterMetaType<CurveInfo>("CurveInfo");
-    pattern.setPattern(QStringLiteral(
-        "DIPC (\\d+),\"([^\"]*)\",(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)(?:, ?((?:-?\\d+,?)*))?"));
+    setPattern(curveAnswer());
     connect(cinfo, &CmdCinfo::sigCinfoRead, this, &CmdCurve::sltCinfoRead);
 }
 
@@ -61,35 +82,35 @@ void CmdCurve::write(const QVector<QPoint>& points, const CurveInfo& info)
     send();
 }
 
-bool CmdCurve::matches(const QString& line) const
+QRegularExpressionMatch CmdCurve::match(const QString& line) const
 {
-    return pattern.exactMatch(line) || changePattern.exactMatch(line);
+    const QRegularExpressionMatch curve = curveAnswer().match(line);
+    return curve.hasMatch() ? curve : changeAnswer().match(line);
 }
 
-void CmdCurve::process(const QString& line)
+void CmdCurve::take(const QString&, const QRegularExpressionMatch& answer)
 {
     busy = false;
 
     CurveInfo info;
-    QStringList parts;
-    if (pattern.exactMatch(line)) {
-        const QStringList captures = pattern.capturedTexts();
-        info.index = toInt(captures.value(1));
+    QStringRef list;
+    if (answer.hasMatch() && curveAnswer().madeBy(answer)) {
+        info.index = toInt(answer.capturedRef(1));
         info.valid = true;
-        info.name = captures.value(2);
-        info.current = toInt(captures.value(3));
-        info.sensorResistance = toInt(captures.value(4));
-        info.cableResistance = toInt(captures.value(5));
-        info.min = toInt(captures.value(6));
-        info.max = toInt(captures.value(7));
+        info.name = answer.captured(2);
+        info.current = toInt(answer.capturedRef(3));
+        info.sensorResistance = toInt(answer.capturedRef(4));
+        info.cableResistance = toInt(answer.capturedRef(5));
+        info.min = toInt(answer.capturedRef(6));
+        info.max = toInt(answer.capturedRef(7));
         qCDebug(lcProtocol) << "cable" << info.cableResistance << "sensor" << info.sensorResistance;
-        if (!captures.value(9).isEmpty())
-            parts = captures.value(9).split(QLatin1Char(','));
-    } else if (changePattern.exactMatch(line)) {
-        const QString list = changePattern.cap(2);
-        if (!list.isEmpty())
-            parts = list.split(QLatin1Char(','));
+        list = answer.capturedRef(9);
+    } else if (answer.hasMatch()) {
+        list = answer.capturedRef(2);
     }
+    QVector<QStringRef> parts;
+    if (!list.isEmpty())
+        parts = list.split(QLatin1Char(','));
 
     // Pairs are signal first, distance second; a dangling number is dropped.
     QVector<QPoint> points;

@@ -21,8 +21,8 @@ public:
 
     void write(const QVector<QPoint>& points, const CurveInfo& info);
 
-    bool matches(const QString& line) const override;
-    void process(const QString& line) override;
+    QRegularExpressionMatch match(const QString& line) const override;
+    void take(const QString& line, const QRegularExpressionMatch& answer) override;
 
 public slots:
     void sltReadCurve(int index);
@@ -38,7 +38,6 @@ private slots:
     void sltCinfoRead(const QString& name, int len);
 
 private:
-    QRegExp changePattern;
     CmdCinfo* cinfo;
     int readIndex = 0;
 };

@@ -1,9 +1,19 @@
 #include "commands/cmdpar.h"
 
+namespace {
+
+const AnswerPattern& parAnswer()
+{
+    static const AnswerPattern pattern(QStringLiteral("PAR ?(\\d+), ?(-?\\d+)"));
+    return pattern;
+}
+
+}
+
 CmdPar::CmdPar(Device* device)
     : Command(QStringLiteral("PAR"), device)
 {
-    pattern.setPattern(QStringLiteral("PAR ?(\\d+), ?(-?\\d+)"));
+    setPattern(parAnswer());
 }
 
 void CmdPar::read(int number)
@@ -18,7 +28,7 @@ void CmdPar::write(int number, int value)
     send();
 }
 
-void CmdPar::processCaptures(const QStringList& captures)
+void CmdPar::processCaptures(const QRegularExpressionMatch& answer)
 {
-    emit sigParRead(toInt(captures.value(1)), toInt(captures.value(2)));
+    emit sigParRead(toInt(answer.capturedRef(1)), toInt(answer.capturedRef(2)));
 }

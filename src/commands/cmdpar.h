@@ -14,7 +14,7 @@ public:
     void read(int number);
     void write(int number, int value);
 
-    void processCaptures(const QStringList& captures) override;
+    void processCaptures(const QRegularExpressionMatch& answer) override;
 
 signals:
     // A write is answered like a read, with the value now in force.

@@ -1,9 +1,19 @@
 #include "commands/cmdparcount.h"
 
+namespace {
+
+const AnswerPattern& parCountAnswer()
+{
+    static const AnswerPattern pattern(QStringLiteral("pinfo (\\d+)"));
+    return pattern;
+}
+
+}
+
 CmdParCount::CmdParCount(Device* device)
     : Command(QStringLiteral("pinfo"), device)
 {
-    pattern.setPattern(QStringLiteral("pinfo (\\d+)"));
+    setPattern(parCountAnswer());
 }
 
 void CmdParCount::read()
@@ -12,7 +22,7 @@ void CmdParCount::read()
     send();
 }
 
-void CmdParCount::processCaptures(const QStringList& captures)
+void CmdParCount::processCaptures(const QRegularExpressionMatch& answer)
 {
-    emit sigParCountRead(toInt(captures.value(1)));
+    emit sigParCountRead(toInt(answer.capturedRef(1)));
 }

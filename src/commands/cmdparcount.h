@@ -12,7 +12,7 @@ public:
     explicit CmdParCount(Device* device);
 
     void read();
-    void processCaptures(const QStringList& captures) override;
+    void processCaptures(const QRegularExpressionMatch& answer) override;
 
 signals:
     void sigParCountRead(int count);

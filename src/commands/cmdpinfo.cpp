@@ -38,12 +38,19 @@ const Display displays[] = {
     {Par::OutputValue, ParameterInfo::None, true, 1.0, 1, 1.0},
 };
 
+const AnswerPattern& descriptionAnswer()
+{
+    static const AnswerPattern pattern(
+        QStringLiteral("pinfo (\\d+),\"([^\"]*+)\",\"(R?W?)\",(-?\\d+),(-?\\d+),(-?\\d+)"));
+    return pattern;
+}
+
 }
 
 CmdPinfo::CmdPinfo(Device* device)
     : Command(QStringLiteral("pinfo"), device)
 {
-    pattern.setPattern(QStringLiteral("pinfo (\\d+),\"([^\"]*)\",\"(R?W?)\",(-?\\d+),(-?\\d+),(-?\\d+)"));
+    setPattern(descriptionAnswer());
 }
 
 void CmdPinfo::read(int number)
@@ -52,15 +59,15 @@ void CmdPinfo::read(int number)
     send();
 }
 
-void CmdPinfo::processCaptures(const QStringList& captures)
+void CmdPinfo::processCaptures(const QRegularExpressionMatch& answer)
 {
     ParameterInfo info;
-    info.number = toInt(captures.value(1));
-    info.name = captures.value(2);
-    info.writable = captures.value(3) == QLatin1String("RW");
-    info.minimum = toInt(captures.value(4));
-    info.maximum = toInt(captures.value(5));
-    info.value = toInt(captures.value(6));
+    info.number = toInt(answer.capturedRef(1));
+    info.name = answer.captured(2);
+    info.writable = answer.capturedRef(3) == QLatin1String("RW");
+    info.minimum = toInt(answer.capturedRef(4));
+    info.maximum = toInt(answer.capturedRef(5));
+    info.value = toInt(answer.capturedRef(6));
     info.exportable = info.number < Par::EndOfExport;
 
     for (const Display& display : displays) {

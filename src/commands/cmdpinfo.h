@@ -14,7 +14,7 @@ public:
     explicit CmdPinfo(Device* device);
 
     void read(int number);
-    void processCaptures(const QStringList& captures) override;
+    void processCaptures(const QRegularExpressionMatch& answer) override;
 
 signals:
     // The record is valid only during the call; receivers copy what they need.

@@ -1,10 +1,27 @@
 #include "commands/cmdtcs.h"
 
+#include <QVector>
+
+namespace {
+
+// Possessive: every number is taken whole, so that a line pairs up its
+// numbers one way only. A line that pairs up only with a number cut in two
+// ("1,23,4" as 1,2 and 3,4) has lost a separator on the way and is no
+// answer; a line that goes wrong near its end is refused at once instead of
+// after trying every cut, which take exponentially long in its length.
+const AnswerPattern& temperatureAnswer()
+{
+    static const AnswerPattern pattern(QStringLiteral("TCS ((?:-?\\d++, ?-?\\d++,?)++)"));
+    return pattern;
+}
+
+}
+
 CmdTcs::CmdTcs(Device* device)
     : Command(QStringLiteral("TCS"), device)
 {
     qRegisterMetaType<TemperatureCurve>("TemperatureCurve");
-    pattern.setPattern(QStringLiteral("TCS ((?:-?\\d+, ?-?\\d+,?)+)"));
+    setPattern(temperatureAnswer());
 }
 
 void CmdTcs::read()
@@ -33,9 +50,9 @@ void CmdTcs::write(const TemperatureCurve& curve)
     send();
 }
 
-void CmdTcs::processCaptures(const QStringList& captures)
+void CmdTcs::processCaptures(const QRegularExpressionMatch& answer)
 {
-    const QStringList parts = captures.value(1).split(QLatin1Char(','));
+    const QVector<QStringRef> parts = answer.capturedRef(1).split(QLatin1Char(','));
     TemperatureCurve curve;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         curve.append(qMakePair(toInt(parts.at(i)), toInt(parts.at(i + 1))));

@@ -23,7 +23,7 @@ public:
     // Pairs (0, 0) after the first are empty rows and are left out.
     void write(const TemperatureCurve& curve);
 
-    void processCaptures(const QStringList& captures) override;
+    void processCaptures(const QRegularExpressionMatch& answer) override;
 
 signals:
     void sigCurveRead(const TemperatureCurve& curve);

@@ -1,9 +1,19 @@
 #include "commands/cmdversion.h"
 
+namespace {
+
+const AnswerPattern& versionAnswer()
+{
+    static const AnswerPattern pattern(QStringLiteral("VERSN \"([^\"]*+)\""));
+    return pattern;
+}
+
+}
+
 CmdVersion::CmdVersion(Device* device)
     : Command(QStringLiteral("VERSN"), device)
 {
-    pattern.setPattern(QStringLiteral("VERSN \"([^\"]*)\""));
+    setPattern(versionAnswer());
 }
 
 void CmdVersion::read()
@@ -12,7 +22,7 @@ void CmdVersion::read()
     send();
 }
 
-void CmdVersion::processCaptures(const QStringList& captures)
+void CmdVersion::processCaptures(const QRegularExpressionMatch& answer)
 {
-    emit sigVersnRead(captures.value(1));
+    emit sigVersnRead(answer.captured(1));
 }

@@ -12,7 +12,7 @@ public:
     explicit CmdVersion(Device* device);
 
     void read();
-    void processCaptures(const QStringList& captures) override;
+    void processCaptures(const QRegularExpressionMatch& answer) override;
 
 signals:
     void sigVersnRead(const QString& version);

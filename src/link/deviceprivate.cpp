@@ -42,7 +42,7 @@ DevicePrivate::DevicePrivate(Device* owner)
     networkPort = new NetworkPort(this);
     connect(networkPort, &NetworkPort::readyRead, this, &DevicePrivate::sltReadyRead);
     connect(networkPort, &NetworkPort::sigLost, this, &DevicePrivate::sltNetworkPortLost);
-    connect(&timer, &QTimer::timeout, this, &DevicePrivate::sltTimerTimeout);
+    connect(&timer, &QTimer::timeout, this, &DevicePrivate::sltTimerFired);
 
     outputModeCommand = new CmdPar(q);
     connect(outputModeCommand, &CmdPar::sigParRead, this, &DevicePrivate::sltOutputModeRead);
@@ -137,7 +137,7 @@ void DevicePrivate::discardInput()
     // allocate a whole read buffer even when nothing is there.
     if (io->bytesAvailable() > 0)
         io->readAll();
-    lineBuffer.clear();
+    clearLine();
     linkState = 0;
     delete decoder;
     decoder = codec->makeDecoder();
@@ -145,7 +145,7 @@ void DevicePrivate::discardInput()
 
 int DevicePrivate::answerTimeout(const Command* command) const
 {
-    return answerTimeout(command, command->request().toUtf8().size());
+    return answerTimeout(command, command->requestBytes().size());
 }
 
 int DevicePrivate::answerTimeout(const Command* command, int requestBytes) const
@@ -247,7 +247,7 @@ void DevicePrivate::setTimeoutEnabled(bool enabled)
     timeoutEnabled = enabled;
     if (enabled) {
         if (!queue.isEmpty())
-            timer.start(answerTimeout(queue.first()));
+            armTimer(answerTimeout(queue.first()));
     } else {
         timer.stop();
     }
@@ -256,8 +256,8 @@ void DevicePrivate::setTimeoutEnabled(bool enabled)
 void DevicePrivate::setTimeoutInterval(int milliseconds)
 {
     timeoutInterval = milliseconds;
-    if (timer.isActive())
-        timer.start(queue.isEmpty() ? timeoutInterval : answerTimeout(queue.first()));
+    if (timerArmed())
+        armTimer(queue.isEmpty() ? timeoutInterval : answerTimeout(queue.first()));
 }
 
 void DevicePrivate::transmit(Command* command, bool retransmission)
@@ -283,8 +283,8 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
         if (retransmission)
             ++statistics.retransmissions;
         sinceTransmission.start();
-        const QByteArray bytes = request.toUtf8();
-        timer.start(answerTimeout(command, bytes.size()));
+        const QByteArray bytes = command->requestBytes();
+        armTimer(answerTimeout(command, bytes.size()));
         if (io->write(bytes) != bytes.size())
             loseConnectionLater(io->errorString());
         emit q->sigRawDataWritten(request);
@@ -326,7 +326,7 @@ void DevicePrivate::dropHead(bool refused)
         transfer->halt(Device::TransferResult::Refused, line);
     const bool more = !queue.isEmpty();
     if (!more) {
-        timer.stop();
+        disarmTimer();
         linkState = 0;
     }
     const quint64 before = generation;
@@ -347,11 +347,11 @@ void DevicePrivate::sltReadyRead()
     receive(io->readAll());
 }
 
-void DevicePrivate::receive(const QByteArray& bytes)
+void DevicePrivate::receive(const char* bytes, int count)
 {
     // A zero byte is line noise like any other character; what follows it in
     // the same read may be an answer.
-    const QString text = decoder->toUnicode(bytes);
+    const QString text = decoder->toUnicode(bytes, count);
     const QChar* const data = text.constData();
     const int size = text.size();
 
@@ -360,7 +360,9 @@ void DevicePrivate::receive(const QByteArray& bytes)
     int start = 0;
     for (int i = 0; i < size; ++i) {
         const QChar c = data[i];
-        if (c != ack && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        // Text passes with one comparison: the three characters that end or
+        // start a line are control characters below 0x0e.
+        if (c.unicode() > 0x0d || (c != ack && c != QLatin1Char('\n') && c != QLatin1Char('\r')))
             continue;
         appendToLine(data + start, i - start);
         start = i + 1;
@@ -436,16 +438,18 @@ void DevicePrivate::processData(const QString& line)
     }
 
     Command* head = queue.first();
-    if (!head->matches(line)) {
+    // Matched once: the command takes what the match captured.
+    const QRegularExpressionMatch answer = head->match(line);
+    if (!answer.hasMatch()) {
         transmit(head, true);
         return;
     }
 
-    timer.stop();
+    disarmTimer();
     ++statistics.answers;
     statistics.lastRoundTripMs = int(sinceTransmission.elapsed());
     const quint64 before = generation;
-    head->process(line);
+    head->take(line, answer);
     // The command's signals may have closed or reopened the link; the queue
     // it was taken from is gone then.
     if (generation != before || queue.isEmpty() || queue.first() != head)
@@ -453,6 +457,33 @@ void DevicePrivate::processData(const QString& line)
     queue.removeFirst();
     if (!queue.isEmpty())
         transmit(queue.first(), false);
+}
+
+void DevicePrivate::armTimer(int milliseconds)
+{
+    due.setRemainingTime(milliseconds, Qt::PreciseTimer);
+    period = milliseconds;
+    if (!timer.isActive() || timer.remainingTime() > milliseconds)
+        timer.start(milliseconds);
+}
+
+void DevicePrivate::sltTimerFired()
+{
+    if (due.isForever()) {
+        timer.stop();
+        return;
+    }
+    const qint64 left = due.remainingTime();
+    if (left > 0) {
+        timer.start(int(left));
+        return;
+    }
+    // Expired; the next expiry is a period on, as with a timer restarted at
+    // the transmission.
+    due.setRemainingTime(period, Qt::PreciseTimer);
+    if (timer.interval() != period)
+        timer.start(period);
+    sltTimerTimeout();
 }
 
 void DevicePrivate::sltTimerTimeout()

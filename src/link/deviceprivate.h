@@ -3,6 +3,7 @@
 
 #include "link/device.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -31,7 +32,8 @@ public:
     void setTimeoutInterval(int milliseconds);
     // Builds lines from one chunk of received bytes and dispatches them.
     // The port's reads come through here; the fuzzer feeds it directly.
-    void receive(const QByteArray& bytes);
+    void receive(const QByteArray& bytes) { receive(bytes.constData(), bytes.size()); }
+    void receive(const char* bytes, int count);
     // Puts an open link back as closing and opening it again would leave it,
     // with the same signals, without touching the port itself: the run
     // halted, the queue failed, nothing received, the counts at zero and the
@@ -52,6 +54,7 @@ public:
     QString lineBuffer;
     QList<Command*> queue;
     bool timeoutEnabled = true;
+    // The answer time-out; see armTimer().
     QTimer timer;
     int linkState = 0;
     int config = 0;
@@ -69,13 +72,26 @@ public:
 
 private slots:
     void sltReadyRead();
+    // The answer time-out expired.
     void sltTimerTimeout();
+    void sltTimerFired();
     void sltOutputModeRead(int parameter, int value);
     void sltPortError(QSerialPort::SerialPortError error);
     void sltNetworkPortLost(const QString& reason);
 
 private:
     void transmit(Command* command, bool retransmission);
+    // Lets the answer time-out expire `milliseconds` from now, and then
+    // every `milliseconds`, as restarting the timer would. A running timer
+    // that fires no later than that is left to run: restarting it at every
+    // transmission registered it anew with the event loop each time, which
+    // cost more than the rest of the transmission. Fired early, it is set
+    // again for the rest of the time.
+    void armTimer(int milliseconds);
+    // No answer is awaited. The timer is left to run and stops when it
+    // fires: the next transmission, usually at once, arms it again.
+    void disarmTimer() { due = QDeadlineTimer(QDeadlineTimer::Forever); }
+    bool timerArmed() const { return timer.isActive() && !due.isForever(); }
     void processData(const QString& line);
     // Adds received characters to the line, dropping a line that grows past
     // maxLineLength.
@@ -100,6 +116,9 @@ private:
     int answerTimeout(const Command* command) const;
     int answerTimeout(const Command* command, int requestBytes) const;
 
+    // When the armed time-out expires, and its period after that.
+    QDeadlineTimer due{QDeadlineTimer::Forever};
+    int period = 0;
     QTextCodec* codec = nullptr;
     QTextDecoder* decoder = nullptr;
     // Counts queue clearings, so that a dispatch notices when the command it
