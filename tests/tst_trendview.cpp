@@ -182,6 +182,26 @@ private slots:
         QVERIFY2(lines.at(1).endsWith(",2.50,32768"), lines.at(1).constData());
     }
 
+    // A reading garbled on the line (one digit changed) would pass for
+    // noise: it is recorded as it came, but neither drawn nor counted.
+    void garbledReadingIsSetAside()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        int reads = 0;
+        f.unit.setHandler([&](const QString& request) {
+            QByteArray answer = f.unit.modelAnswer(request);
+            if (request == QLatin1String("PAR 24") && ++reads == 12)
+                answer.replace("PAR 24, 32768", "PAR 24, 92768");
+            return answer;
+        });
+        f.view->setOpen(true);
+        QTRY_VERIFY(f.cell(1).toInt() >= 20);
+        QCOMPARE(f.cell(8), QStringLiteral("1"));
+        QCOMPARE(f.cell(5), QStringLiteral("2.50 mm"));
+        QCOMPARE(f.cell(3), QStringLiteral("0.000 mm"));
+    }
+
     // Paused, the picture and the statistics stand still while reading goes
     // on; resumed, they show the latest again.
     void pauseFreezesTheStatistics()

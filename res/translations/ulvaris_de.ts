@@ -1191,6 +1191,16 @@
         <source>Rate [1/s]</source>
         <translation>Rate [1/s]</translation>
     </message>
+    <message>
+        <location line="+0"/>
+        <source>Set aside</source>
+        <translation>Verworfen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Readings garbled on the line: no neighbouring reading lies near them. They are recorded, but neither drawn nor counted.</source>
+        <translation>Auf der Leitung verfälschte Messwerte: kein benachbarter Messwert liegt in ihrer Nähe. Sie werden aufgezeichnet, aber weder gezeichnet noch gezählt.</translation>
+    </message>
 </context>
 <context>
     <name>Tab</name>
@@ -1761,7 +1771,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TrendPlot</name>
     <message>
-        <location filename="../../src/controls/trendplot.cpp" line="+23"/>
+        <location filename="../../src/controls/trendplot.cpp" line="+24"/>
         <source>Time [s]</source>
         <translation>Zeit [s]</translation>
     </message>
@@ -1769,7 +1779,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TrendView</name>
     <message>
-        <location filename="../../src/tabs/trendview.cpp" line="+40"/>
+        <location filename="../../src/tabs/trendview.cpp" line="+49"/>
         <location line="+9"/>
         <source>Distance</source>
         <translation>Abstand</translation>
@@ -1847,7 +1857,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Zeitfenster:</translation>
     </message>
     <message>
-        <location line="+160"/>
+        <location line="+173"/>
         <location line="+10"/>
         <location line="+55"/>
         <location line="+9"/>
@@ -1896,7 +1906,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Aufzeichnung: %1</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+65"/>
         <source>Two units at most at a time, one on each axis: clear a channel first.</source>
         <translation>Höchstens zwei Einheiten zugleich, eine je Achse: zuerst einen Kanal abwählen.</translation>
     </message>

@@ -8,9 +8,12 @@
 StatisticsTable::StatisticsTable(QWidget* parent)
     : QTableWidget(parent)
 {
-    setColumnCount(8);
+    setColumnCount(9);
     setHorizontalHeaderLabels({tr("Channel"), tr("Readings"), tr("Mean"), tr("Standard deviation"), tr("Minimum"),
-                               tr("Maximum"), tr("Peak-to-peak"), tr("Rate [1/s]")});
+                               tr("Maximum"), tr("Peak-to-peak"), tr("Rate [1/s]"), tr("Set aside")});
+    horizontalHeaderItem(8)->setToolTip(
+        tr("Readings garbled on the line: no neighbouring reading lies near them. They are recorded, but neither "
+           "drawn nor counted."));
     verticalHeader()->hide();
     setEditTriggers(NoEditTriggers);
     setSelectionMode(NoSelection);
@@ -44,7 +47,7 @@ void StatisticsTable::setChannels(const QStringList& names, const QVector<QColor
 }
 
 void StatisticsTable::showStatistics(int row, const Statistics& statistics, double rate, int decimals,
-                                     const QString& unit)
+                                     const QString& unit, qint64 setAside)
 {
     QLocale numbers = locale();
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -62,6 +65,7 @@ void StatisticsTable::showStatistics(int row, const Statistics& statistics, doub
     setCell(row, 5, value(statistics.maximum(), decimals));
     setCell(row, 6, value(statistics.peakToPeak(), decimals));
     setCell(row, 7, rate > 0.0 ? numbers.toString(rate, 'f', 1) : QString());
+    setCell(row, 8, numbers.toString(setAside));
 }
 
 void StatisticsTable::setCell(int row, int column, const QString& text)

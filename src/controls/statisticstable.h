@@ -6,8 +6,9 @@
 class Statistics;
 
 // The statistics of a few channels side by side, one row each: readings,
-// mean, standard deviation, extremes, peak-to-peak and readings per second,
-// with the channel's unit and in the user's number format.
+// mean, standard deviation, extremes, peak-to-peak, readings per second and
+// those set aside as garbled, with the channel's unit and in the user's
+// number format.
 class StatisticsTable : public QTableWidget
 {
     Q_OBJECT
@@ -18,7 +19,9 @@ public:
     // One row per channel, marked in the colour of its curve; no values yet.
     void setChannels(const QStringList& names, const QVector<QColor>& colours);
     // Mean and deviation one decimal finer than the reading itself.
-    void showStatistics(int row, const Statistics& statistics, double rate, int decimals, const QString& unit);
+    // `setAside` counts since the reading started, not over the window.
+    void showStatistics(int row, const Statistics& statistics, double rate, int decimals, const QString& unit,
+                        qint64 setAside = 0);
 
     // Tall enough for the rows without scrolling.
     QSize sizeHint() const override;

@@ -8,6 +8,7 @@
 #include "runs/sampler.h"
 #include "runs/trendrecorder.h"
 #include "unit/parameternumbers.h"
+#include "unit/readingcheck.h"
 #include "unit/trendbuffer.h"
 
 #include <QCheckBox>
@@ -16,11 +17,19 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QQueue>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
+
+struct TrendView::ChannelCheck
+{
+    ReadingCheck check;
+    QQueue<Sample> waiting;
+    qint64 setAside = 0;
+};
 
 namespace {
 
@@ -210,6 +219,7 @@ void TrendView::startReading()
 {
     reading = chosenChannels();
     buffers.clear();
+    checks.clear();
     plot->clearCurves();
     const int leftKind = channel(reading.value(0)).kind;
     QStringList names;
@@ -217,6 +227,7 @@ void TrendView::startReading()
     for (int number : qAsConst(reading)) {
         const Channel& entry = channel(number);
         buffers.insert(number, std::make_shared<TrendBuffer>(bufferCapacity));
+        checks.insert(number, std::make_shared<ChannelCheck>());
         plot->addCurve(number, tr(entry.title), QColor(QLatin1String(entry.colour)), entry.kind != leftKind);
         names << tr(entry.title);
         colours << QColor(QLatin1String(entry.colour));
@@ -234,10 +245,21 @@ void TrendView::startReading()
 
 void TrendView::sltSample(const Sample& sample)
 {
-    if (const auto buffer = buffers.value(sample.number))
-        buffer->append(sample.seconds, sample.value);
     recorder->add(sample);
-    fresh = true;
+    const auto buffer = buffers.value(sample.number);
+    const auto checked = checks.value(sample.number);
+    if (!buffer || !checked)
+        return;
+    checked->waiting.enqueue(sample);
+    // Verdicts come in the order the readings went in.
+    for (const ReadingCheck::Verdict& verdict : checked->check.add(sample.raw)) {
+        const Sample decided = checked->waiting.dequeue();
+        if (verdict.counts)
+            buffer->append(decided.seconds, decided.value);
+        else
+            ++checked->setAside;
+        fresh = true;
+    }
 }
 
 void TrendView::sltReady()
@@ -418,7 +440,9 @@ void TrendView::redraw(bool always)
                 rate = (statistics.count() - 1) / (last - first);
         }
         const ParameterInfo info = sampler->description(number);
-        table->showStatistics(row, statistics, rate, info.decimals, ready ? info.unitText() : QString());
+        const auto checked = checks.value(number);
+        table->showStatistics(row, statistics, rate, info.decimals, ready ? info.unitText() : QString(),
+                              checked ? checked->setAside : 0);
     }
     for (int side = 0; side < 2; ++side) {
         if (lowest[side] <= highest[side])

@@ -29,7 +29,10 @@ struct Sample;
 // It reads while it is open, and while a recording runs even when closed.
 // Pause freezes the picture and the statistics; reading and recording go
 // on. Channels of two units at most are chosen at a time, the first unit on
-// the left axis, the second on the right.
+// the left axis, the second on the right. The chart and the statistics show
+// only readings that a neighbouring reading confirms (ReadingCheck): one
+// garbled on the line would pass for noise; the recording keeps every
+// reading as it came.
 class TrendView : public QWidget
 {
     Q_OBJECT
@@ -87,6 +90,9 @@ private:
     // readings.
     QVector<int> reading;
     QMap<int, std::shared_ptr<TrendBuffer>> buffers;
+    // Per channel, the readings that wait for a neighbour to confirm them.
+    struct ChannelCheck;
+    QMap<int, std::shared_ptr<ChannelCheck>> checks;
     bool open = false;
     bool ready = false;
     bool paused = false;
