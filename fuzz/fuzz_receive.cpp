@@ -38,6 +38,7 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSerialPort>
 #include <QSet>
 
 #include <fcntl.h>
@@ -106,9 +107,13 @@ struct Setup
         // expiring while the events below run would depend on the speed
         // of the machine.
         d->timer.stop();
-        // Lets the port write out what was requested, so that its buffer
-        // does not grow from input to input, and runs what the input left
-        // for the event loop.
+        // The requests are dropped rather than written out: nobody reads
+        // them, and each write to the pseudo-terminal wakes a kernel thread
+        // to pass the bytes on, which took longer than the port's buffer
+        // being made anew for the next input.
+        if (d->port->isOpen())
+            d->port->clear(QSerialPort::Output);
+        // Runs what the input left for the event loop.
         QCoreApplication::processEvents();
         // Every command idle before the models' commands go.
         d->reset();
@@ -233,14 +238,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (flags & Export)
         s.device.exportConfiguration(s.exportPath);
 
-    // Each chunk is handed over where it lies in the input, without a copy.
+    // Each chunk is handed over where it lies in the input, without a copy
+    // or even a byte array around it.
     const char* const bytes = reinterpret_cast<const char*>(data);
     size_t start = 1;
     for (size_t i = 1; i <= size; ++i) {
         if (i < size && data[i] != 0xFF && data[i] != 0xFE)
             continue;
         if (i > start)
-            s.d->receive(QByteArray::fromRawData(bytes + start, int(i - start)));
+            s.d->receive(bytes + start, int(i - start));
         start = i + 1;
         if (i < size && data[i] == 0xFE)
             s.timeout.invoke(s.d);
