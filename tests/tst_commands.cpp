@@ -224,6 +224,8 @@ private slots:
         foreign("PAR with leading text", "PAR", "xPAR 3, 5");
         foreign("PAR with blank before comma", "PAR", "PAR 3 ,5");
         foreign("PAR with two blanks", "PAR", "PAR  3, 5");
+        // A digit of another script is no number the unit sends.
+        foreign("PAR with digits of another script", "PAR", QStringLiteral("PAR \u0661\u0664, 5"));
 
         row("count", "PINFO count", "PINFO 12", "12");
         row("count lower case", "PINFO count", "pinfo 12", "12");
@@ -286,6 +288,8 @@ private slots:
             "(0,10) (32768,5) (65535,-3)");
         row("temperature curve blanks inside pairs", "TCS", "tcs 0, 10,32768, 5", "(0,10) (32768,5)");
         row("temperature curve beyond 32 bits", "TCS", "TCS 5000000000,1", "(0,1)");
+        // Pairs only by cutting a number in two: one value would be lost.
+        foreign("temperature curve with a number cut in two", "TCS", "TCS 1,23,4");
         foreign("temperature curve empty", "TCS", "TCS");
         foreign("temperature curve dangling number", "TCS", "TCS 1,2,3");
         foreign("temperature curve blank between pairs", "TCS", "TCS 1,2, 3,4");
