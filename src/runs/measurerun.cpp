@@ -45,8 +45,9 @@ void MeasureRun::start()
         startSampling();
         return;
     }
+    // The device owns its commands: one may still wait in its queue when
+    // the run is gone.
     curveCommand = new CmdCurve(device);
-    curveCommand->setParent(this);
     connect(curveCommand, &CmdCurve::sigCurveRead, this,
             [this](const QVector<QPoint>&, const CurveInfo& header) { sltCurveRead(header); });
     curveCommand->sltReadCurve(curveIndex);
