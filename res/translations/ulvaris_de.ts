@@ -1169,7 +1169,7 @@
     <message>
         <location line="+0"/>
         <source>Standard deviation</source>
-        <translation>Standardabweichung</translation>
+        <translation>Std.-Abweichung</translation>
     </message>
     <message>
         <location line="+0"/>
