@@ -169,6 +169,10 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
 TrendView::~TrendView()
 {
     sampler->stop();
+    // The indicator lives in the window's status bar once it is placed
+    // there; until then it is the view's.
+    if (indicator && !indicator->parent())
+        delete indicator;
 }
 
 bool TrendView::isRecording() const

@@ -4,6 +4,7 @@
 #include "unit/parameterinfo.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -83,7 +84,8 @@ private:
     QPushButton* pauseButton;
     QPushButton* recordButton;
     QLabel* stateLabel;
-    QLabel* indicator;
+    // Placed in the window's status bar, which may be gone before the view.
+    QPointer<QLabel> indicator;
     QTimer* redrawTimer;
     QTimer* indicatorTimer;
     // The channels of the running reading, in the order chosen, with their
