@@ -175,6 +175,11 @@ TrendView::~TrendView()
         delete indicator;
 }
 
+QLabel* TrendView::recordingIndicator() const
+{
+    return indicator;
+}
+
 bool TrendView::isRecording() const
 {
     return recorder->isRecording();

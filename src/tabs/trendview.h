@@ -47,7 +47,7 @@ public:
     bool isOpen() const { return open; }
     bool isRecording() const;
     // For the window's status bar: shown while a recording runs, with its size.
-    QLabel* recordingIndicator() const { return indicator; }
+    QLabel* recordingIndicator() const;
 
 signals:
     void sigStatusMessage(const QString& text);
