@@ -168,30 +168,47 @@ private slots:
 
     // Ctrl+C, a termination, a dropped SSH session (SIGHUP) or a reader that
     // went away (SIGPIPE) end every unit with a record that says what was
-    // cut short, instead of a program that vanishes without one. A write
-    // cut short names itself partial, with the snapshot that undoes it.
+    // cut short, instead of a program that vanishes without one. A record
+    // says what reached the unit, checked against the unit itself: partial
+    // once a row was answered, those rows, the snapshot taken before them,
+    // that nothing was saved, and a command to put the unit back that runs
+    // as printed (the snapshot's path has blanks in it).
     void endRequestLeavesARecord_data()
     {
         QTest::addColumn<int>("signalNumber");
+        // Where the signal comes: once the program shows this step, or once
+        // the unit has heard this request (the second write: the program has
+        // taken the answer to the first).
         QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("heard");
         QTest::addColumn<QString>("error");
-        QTest::newRow("Ctrl+C while reading") << int(SIGINT) << QStringLiteral("reading")
-                                              << QStringLiteral("interrupted while reading");
-        QTest::newRow("hang-up while writing") << int(SIGHUP) << QStringLiteral("writing")
-                                               << QStringLiteral("the terminal hung up while writing");
-        QTest::newRow("closed output while writing") << int(SIGPIPE) << QStringLiteral("writing")
-                                                     << QStringLiteral("the output was closed while writing");
-        QTest::newRow("termination while writing") << int(SIGTERM) << QStringLiteral("writing")
-                                                   << QStringLiteral("terminated while writing");
+        QTest::addColumn<QStringList>("written");
+        const QString secondWrite = QStringLiteral("<- PAR 9, 16");
+        QTest::newRow("Ctrl+C while reading") << int(SIGINT) << QStringLiteral("reading") << QString()
+                                              << QStringLiteral("interrupted while reading") << QStringList();
+        QTest::newRow("hang-up while writing") << int(SIGHUP) << QString() << secondWrite
+                                               << QStringLiteral("the terminal hung up while writing")
+                                               << QStringList{QStringLiteral("8=250")};
+        QTest::newRow("closed output while writing") << int(SIGPIPE) << QString() << secondWrite
+                                                     << QStringLiteral("the output was closed while writing")
+                                                     << QStringList{QStringLiteral("8=250")};
+        QTest::newRow("termination while writing") << int(SIGTERM) << QString() << secondWrite
+                                                   << QStringLiteral("terminated while writing")
+                                                   << QStringList{QStringLiteral("8=250")};
+        QTest::newRow("Ctrl+C while verifying")
+            << int(SIGINT) << QStringLiteral("verifying") << QString() << QStringLiteral("interrupted while verifying")
+            << QStringList{QStringLiteral("8=250"), QStringLiteral("9=16"), QStringLiteral("DIPC 0")};
     }
 
     void endRequestLeavesARecord()
     {
         QFETCH(int, signalNumber);
         QFETCH(QString, stage);
+        QFETCH(QString, heard);
         QFETCH(QString, error);
+        QFETCH(QStringList, written);
         SimProcess unit;
-        QVERIFY(unit.start({QStringLiteral("--baud"), QStringLiteral("9600")}));
+        QVERIFY(unit.start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--verbose")}));
         const QString file = changedConfiguration(unit.portName());
         QVERIFY(!file.isEmpty());
         // A user curve of 64 points takes seconds to write at 9600 baud:
@@ -218,8 +235,12 @@ private slots:
                                   QStringLiteral("import"), file});
         QVERIFY(process.waitForStarted(5000));
         QByteArray err;
-        const QByteArray progress = unit.portName().toUtf8() + ": " + stage.toUtf8();
-        QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(progress), 20000);
+        if (heard.isEmpty()) {
+            const QByteArray progress = unit.portName().toUtf8() + ": " + stage.toUtf8();
+            QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(progress), 30000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(unit.errorOutput().contains(heard.toUtf8()), 30000);
+        }
         QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
 
         QVERIFY(process.waitForFinished(10000));
@@ -233,16 +254,45 @@ private slots:
         QCOMPARE(lines.size(), 1);
         const QJsonObject record = QJsonDocument::fromJson(lines.first()).object();
         QCOMPARE(record.value(QStringLiteral("result")).toString(), QStringLiteral("failed"));
-        QVERIFY2(record.value(QStringLiteral("details")).toArray().first().toString().startsWith(error),
-                 lines.first().constData());
-        const bool writing = stage == QLatin1String("writing");
-        QCOMPARE(record.value(QStringLiteral("partial")).toBool(), writing);
-        QCOMPARE(snapshotCount(), writing ? 1 : 0);
-        if (writing) {
-            const QString snapshot = record.value(QStringLiteral("snapshot")).toString();
-            QVERIFY2(QFile::exists(snapshot), lines.first().constData());
-            QVERIFY2(lines.first().contains("restore " + snapshot.toUtf8()), lines.first().constData());
+        const QJsonArray details = record.value(QStringLiteral("details")).toArray();
+        QVERIFY2(details.first().toString().startsWith(error), lines.first().constData());
+        const bool wrote = !written.isEmpty();
+        QCOMPARE(record.value(QStringLiteral("partial")).toBool(), wrote);
+        QCOMPARE(snapshotCount(), wrote ? 1 : 0);
+        // Each row named was answered; the rows answered before the signal
+        // are at least those the progress showed.
+        const QStringList reached = record.value(QStringLiteral("written")).toVariant().toStringList();
+        for (const QString& row : qAsConst(written))
+            QVERIFY2(reached.contains(row), lines.first().constData());
+        const Run held = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8")});
+        QCOMPARE(held.exitCode, 0);
+        QCOMPARE(held.out.contains(QStringLiteral("8=250")), reached.contains(QStringLiteral("8=250")));
+        if (!wrote) {
+            QVERIFY(record.value(QStringLiteral("snapshot")).toString().isEmpty());
+            QVERIFY(!record.contains(QStringLiteral("saved")));
+            return;
         }
+        QCOMPARE(record.value(QStringLiteral("saved")).toBool(true), false);
+        const QString snapshot = record.value(QStringLiteral("snapshot")).toString();
+        QVERIFY2(QFile::exists(snapshot), lines.first().constData());
+        QVERIFY(snapshot.contains(QLatin1Char(' ')));
+
+        // The command as printed, pasted into a shell.
+        QString restore;
+        for (const QJsonValue& detail : details) {
+            if (detail.toString().startsWith(QLatin1String("to put the unit back: ")))
+                restore = detail.toString().mid(22);
+        }
+        QVERIFY2(restore.startsWith(QLatin1String("ulvaris-cli ")), lines.first().constData());
+        QProcess shell;
+        QProcessEnvironment shellEnvironment = environment();
+        shellEnvironment.insert(QStringLiteral("PATH"), QFileInfo(program()).absolutePath() + QLatin1Char(':')
+                                                            + shellEnvironment.value(QStringLiteral("PATH")));
+        shell.setProcessEnvironment(shellEnvironment);
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), restore});
+        const Run restored = CliProcess::finish(shell);
+        QVERIFY2(restored.exitCode == 0, qPrintable(restore + QLatin1Char('\n') + restored.err));
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), snapshot}).exitCode, 0);
     }
 
     // Each unit's record is in the report the moment its job ends: a
@@ -380,7 +430,7 @@ private slots:
         const Run quiet = cli({QStringLiteral("--quiet"), QStringLiteral("--port"), unit.portName(),
                                QStringLiteral("get"), QStringLiteral("8"), QStringLiteral("9")});
         QCOMPARE(quiet.exitCode, 0);
-        QVERIFY2(quiet.out.contains(QStringLiteral("  8=20\n  9=4\n")), qPrintable(quiet.out));
+        QVERIFY2(quiet.out.contains(QStringLiteral("  8=20 (Filter Time)\n  9=4 (Averaging)\n")), qPrintable(quiet.out));
         QVERIFY2(quiet.err.isEmpty(), qPrintable(quiet.err));
 
         const Run loud = cli({QStringLiteral("--json"), QStringLiteral("--port"), unit.portName(),
@@ -400,11 +450,25 @@ private slots:
         QVERIFY(unit.isValid());
         const Run get = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8")});
         QCOMPARE(get.exitCode, 0);
-        QVERIFY2(get.out.contains(QStringLiteral("  8=20\n")), qPrintable(get.out));
-        // The link itself asks for the output configuration when it opens.
+        // With its name and, where it has one, its unit.
+        QVERIFY2(get.out.contains(QStringLiteral("  8=20 (Filter Time)\n")), qPrintable(get.out));
+        // The link itself asks for the output configuration when it opens;
+        // the description, read last, only names the value.
         QCOMPARE(unit.requests(), (QStringList{QStringLiteral("PAR 3"), QStringLiteral("VERSN"), QStringLiteral("PAR 8"),
-                                               QStringLiteral("VERSN"),
-                                               QStringLiteral("PAR 8")}));
+                                               QStringLiteral("VERSN"), QStringLiteral("PAR 8"),
+                                               QStringLiteral("PINFO 8")}));
+        unit.clearRequests();
+        const Run temperature
+            = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("6")});
+        QVERIFY2(QRegularExpression(QStringLiteral("  6=(-?\\d+) \\(Board Temperature, \\1 °C\\)\n"))
+                     .match(temperature.out)
+                     .hasMatch(),
+                 qPrintable(temperature.out));
+
+        // A number the unit does not have is named as such.
+        const Run missing = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("99")});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY2(missing.err.contains(QStringLiteral("the unit has no parameter 99")), qPrintable(missing.err));
     }
 
     // Two units at known distances measured at once: each mean against the
@@ -483,7 +547,18 @@ private slots:
         QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("export"), original}).exitCode, 0);
         const QString changed = changedConfiguration(unit.portName());
         QVERIFY(!changed.isEmpty());
-        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("import"), changed}).exitCode, 0);
+        // The record names the snapshot kept before the writing and says
+        // that the unit did not store the values; so does the terminal.
+        const Run imported = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("--json"),
+                                  QStringLiteral("import"), changed});
+        QCOMPARE(imported.exitCode, 0);
+        const QJsonObject record = QJsonDocument::fromJson(imported.out.toUtf8()).object();
+        QVERIFY2(QFile::exists(record.value(QStringLiteral("snapshot")).toString()), qPrintable(imported.out));
+        QCOMPARE(record.value(QStringLiteral("saved")).toBool(true), false);
+        QCOMPARE(record.value(QStringLiteral("written")).toVariant().toStringList(),
+                 (QStringList{QStringLiteral("8=250"), QStringLiteral("9=16")}));
+        QVERIFY2(imported.err.contains(unit.portName() + QStringLiteral(": not saved in the unit")),
+                 qPrintable(imported.err));
         QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), original}).exitCode, 4);
         // A file copied into the unit's folder by hand is newer, but not one
         // of the store's own: "latest" passes it by.
@@ -492,8 +567,9 @@ private slots:
         QVERIFY(QFile::copy(changed, QDir(snapshotsFolder()).filePath(folders.first() + QStringLiteral("/copied.xml"))));
 
         const Run restore = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("restore"),
-                                 QStringLiteral("latest")});
+                                 QStringLiteral("--save"), QStringLiteral("latest")});
         QCOMPARE(restore.exitCode, 0);
+        QVERIFY2(!restore.err.contains(QStringLiteral("not saved")), qPrintable(restore.err));
         QVERIFY2(restore.out.contains(QStringLiteral("Filter Time (8): was 250, now 20")), qPrintable(restore.out));
         QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), original}).exitCode, 0);
         // The restore kept a snapshot of its own before writing.
@@ -704,10 +780,24 @@ private slots:
         QCOMPARE(snapshotCount(), 0);
         QVERIFY(QFile::setPermissions(right, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
-        // The unit clamps 70 to its maximum of 64, and the record says so.
-        const Run allowed = cli(QStringList{QStringLiteral("--password-file"), right} + set);
-        QCOMPARE(allowed.exitCode, 4);
-        QVERIFY2(allowed.out.contains(QStringLiteral("parameter 9: wrote 70, the unit holds 64")), qPrintable(allowed.out));
+        // 70 is beyond the maximum of 64 that the unit describes: refused
+        // before anything is written, the fitting 8=123 included.
+        const Run beyond = cli(QStringList{QStringLiteral("--password-file"), right} + set);
+        QCOMPARE(beyond.exitCode, 1);
+        QVERIFY2(beyond.err.contains(QStringLiteral("parameter 9 (Averaging): 70 is outside its range 1 to 64; nothing "
+                                                    "was written")),
+                 qPrintable(beyond.err));
+        QCOMPARE(snapshotCount(), 0);
+
+        const Run allowed = cli(QStringList{QStringLiteral("--password-file"), right, QStringLiteral("--port"),
+                                            unit.portName(), QStringLiteral("--json"), QStringLiteral("set"),
+                                            QStringLiteral("8=123"), QStringLiteral("9=64")});
+        QCOMPARE(allowed.exitCode, 0);
+        const QJsonObject record = QJsonDocument::fromJson(allowed.out.toUtf8()).object();
+        QCOMPARE(record.value(QStringLiteral("written")).toVariant().toStringList(),
+                 (QStringList{QStringLiteral("8=123"), QStringLiteral("9=64")}));
+        QCOMPARE(record.value(QStringLiteral("saved")).toBool(true), false);
+        QVERIFY(QFile::exists(record.value(QStringLiteral("snapshot")).toString()));
         QCOMPARE(snapshotCount(), 1);
         const Run after = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8"),
                                QStringLiteral("9")});
@@ -757,11 +847,22 @@ private slots:
         record.programVersion = QStringLiteral("1.0.0");
         QCOMPARE(ReportWriter::csvLine(record),
                  QByteArray("/dev/ttyUSB0,sn-7_fw-2.4,2.4,verify,differs,\"Name \"\"A, B\"\": unit 1, file 2; second\","
-                            "2150,2026-12-13T07:00:00.000Z,7,,,,false,,line 4,,1.0.0\n"));
+                            "2150,2026-12-13T07:00:00.000Z,7,,,,false,,line 4,,1.0.0,,,,,,,,,,\n"));
         const QJsonObject json = QJsonDocument::fromJson(ReportWriter::jsonLine(record)).object();
         QCOMPARE(json.value(QStringLiteral("result")).toString(), QStringLiteral("differs"));
         QCOMPARE(json.value(QStringLiteral("details")).toArray().at(0).toString(), record.details.first());
         QCOMPARE(json.value(QStringLiteral("duration_ms")).toInt(), 2150);
+        QVERIFY(!json.contains(QStringLiteral("saved")));
+
+        // Figures as numbers, each in its own column whatever the command;
+        // whether a write was saved, for a command that wrote.
+        JobRecord measured = record;
+        measured.figures = {{QStringLiteral("count"), 50}, {QStringLiteral("mean"), 35.0125}};
+        measured.saved = false;
+        const QJsonObject figures = QJsonDocument::fromJson(ReportWriter::jsonLine(measured)).object();
+        QCOMPARE(figures.value(QStringLiteral("figures")).toObject().value(QStringLiteral("mean")).toDouble(), 35.0125);
+        QCOMPARE(figures.value(QStringLiteral("saved")).toBool(true), false);
+        QVERIFY(ReportWriter::csvLine(measured).endsWith(",1.0.0,false,50,35.0125,,,,,,,\n"));
 
         // A new CSV file starts with its header; later runs only append.
         const QString path = home.filePath(QStringLiteral("report.csv"));

@@ -65,9 +65,11 @@ private slots:
         QCOMPARE(rows->headerItem()->text(3), QStringLiteral("In the file"));
         QCOMPARE(dialog.choice(), (QVector<bool>{true, false}));
         QVERIFY(action->isEnabled());
+        // Lines break between the counts, never inside one.
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("summary"))->text(),
                  QStringLiteral("2 read from the file · 1 to change · 0 unchanged · 0 read-only · 0 not in the unit · "
-                                "1 outside the range"));
+                                "1 outside the range")
+                     .replace(QRegularExpression(QStringLiteral("(?<! ·) (?!· )")), QString(QChar(QChar::Nbsp))));
         // The file does not say where it comes from: no banner.
         QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("originBanner")));
 
@@ -101,7 +103,8 @@ private slots:
         CompareDialog same(comparison(QStringLiteral("24011731")), CompareDialog::Mode::Choose,
                            CompareDialog::Source::File, QStringLiteral("Import"));
         QVERIFY(!same.findChild<QLabel*>(QStringLiteral("originBanner")));
-        QVERIFY(same.findChild<QLabel*>(QStringLiteral("summary"))->text().startsWith(QStringLiteral("2 read from")));
+        QVERIFY(same.findChild<QLabel*>(QStringLiteral("summary"))->text().startsWith(
+            QStringLiteral("2 read from").replace(QLatin1Char(' '), QChar(QChar::Nbsp))));
     }
 
     void viewingOnly()

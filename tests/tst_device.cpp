@@ -478,6 +478,61 @@ private slots:
         QCOMPARE(timeout.at(0).at(0).toInt(), 0);
     }
 
+    // The unit forgets what it was told unless it answered "SAVE 1" after
+    // it: whatever sends a change (a page, a run, the terminal), the link
+    // tells from the answered line.
+    void unsavedChangesFollowTheAnswers_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("reads") << QStringList{QStringLiteral("PAR 14"), QStringLiteral("PINFO 14"),
+                                              QStringLiteral("TCS"), QStringLiteral("DIPC 0"), QStringLiteral("VERSN")}
+                               << QString() << false;
+        QTest::newRow("parameter") << QStringList{QStringLiteral("PAR 14, 1000")} << QString() << true;
+        QTest::newRow("typed without blank") << QStringList{QStringLiteral("PAR 8,250")} << QString() << true;
+        QTest::newRow("DAC test") << QStringList{QStringLiteral("PAR 28, 1"), QStringLiteral("PAR 5, 100")}
+                                  << QString() << false;
+        QTest::newRow("factory reset") << QStringList{QStringLiteral("DEFLT")} << QString() << true;
+        QTest::newRow("temperature curve") << QStringList{QStringLiteral("TCS 0,0")} << QString() << true;
+        QTest::newRow("saved") << QStringList{QStringLiteral("PAR 14, 1000"), QStringLiteral("SAVE 1")} << QString()
+                               << false;
+        QTest::newRow("changed after the save")
+            << QStringList{QStringLiteral("SAVE 1"), QStringLiteral("DEFLT")} << QString() << true;
+        QTest::newRow("refused change") << QStringList{QStringLiteral("PAR 14, 1000")} << QStringLiteral("PAR 14, 1000")
+                                        << false;
+        QTest::newRow("refused save") << QStringList{QStringLiteral("PAR 14, 1000"), QStringLiteral("SAVE 1")}
+                                      << QStringLiteral("SAVE 1") << true;
+    }
+
+    void unsavedChangesFollowTheAnswers()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, refused);
+        QFETCH(bool, unsaved);
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        if (!refused.isEmpty())
+            unit.refuse(refused);
+        QSignalSpy changes(&device, &Device::sigUnsavedChanged);
+        CmdAny typed(&device);
+        QSignalSpy response(&typed, &CmdAny::sigResponse);
+        for (const QString& line : qAsConst(lines)) {
+            typed.send(line + QLatin1Char('\n'));
+            QTRY_COMPARE(response.count(), lines.indexOf(line) + 1);
+        }
+        QCOMPARE(device.hasUnsavedChanges(), unsaved);
+        QCOMPARE(changes.isEmpty() ? false : changes.last().at(0).toBool(), unsaved);
+
+        // The unit may still hold them after the link closes; a new link
+        // starts from what the unit stored.
+        device.close();
+        QCOMPARE(device.hasUnsavedChanges(), unsaved);
+        QVERIFY(unit.open(device));
+        QVERIFY(!device.hasUnsavedChanges());
+    }
+
     void outputFactorFollowsConfiguration_data()
     {
         QTest::addColumn<int>("config");

@@ -363,6 +363,10 @@ private slots:
         QCOMPARE(review->rows().size(), 4);
         QCOMPARE(bench.apply(review->defaultChoice()), Device::TransferResult::Succeeded);
         QVERIFY2(bench.messages.last().startsWith(QLatin1String("Snapshot restored.")), qPrintable(bench.messages.last()));
+        // The unit holds the values in working memory only, and the message
+        // says so.
+        QVERIFY2(bench.messages.last().contains(QLatin1String("not saved in the unit yet")),
+                 qPrintable(bench.messages.last()));
 
         const std::optional<UnitConfiguration> restored = bench.read();
         QVERIFY(restored);

@@ -1,6 +1,7 @@
 #include "access/passwordhash.h"
 #include "app/mainwindow.h"
 #include "app/translations.h"
+#include "commands/cmdany.h"
 #include "controls/valuelabel.h"
 #include "dialogs.h"
 #include "fakeunit.h"
@@ -288,6 +289,60 @@ private slots:
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         answerQuestion(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         QVERIFY(!window.isVisible());
+    }
+
+    // Values the unit holds but has not stored show in the status bar and
+    // on the Save buttons, whoever wrote them (here the terminal's way, a
+    // line typed by hand, and a factory reset), and closing asks whether to
+    // store them first.
+    void unsavedChangesAreShownAndAskedFor_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("typed, cancelled") << QStringLiteral("PAR 8, 250") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("typed, discarded") << QStringLiteral("PAR 8, 250") << int(QMessageBox::Discard) << true;
+        QTest::newRow("reset, saved") << QStringLiteral("DEFLT") << int(QMessageBox::Save) << true;
+    }
+
+    void unsavedChangesAreShownAndAskedFor()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, choice);
+        QFETCH(bool, closes);
+        FakeUnit unit;
+        MainWindow window;
+        window.show();
+        Device* device = window.linkDevice();
+        QVERIFY(unit.open(*device));
+        window.calibrationPage()->setActive(false);
+        auto* label = window.findChild<QLabel*>(QStringLiteral("unsavedLabel"));
+        auto* save = window.calibrationPage()->findChild<QPushButton*>(QStringLiteral("saveButton"));
+        QVERIFY(label && save);
+        QVERIFY(!label->isVisibleTo(&window));
+        QVERIFY(save->icon().isNull());
+        CmdAny typed(device);
+        QSignalSpy answered(&typed, &CmdAny::sigResponse);
+        typed.send(change + QLatin1Char('\n'));
+        QVERIFY(answered.wait(5000));
+        QVERIFY(label->isVisibleTo(&window));
+        QVERIFY(!save->icon().isNull());
+        QVERIFY(save->toolTip().startsWith(QLatin1String("Not saved in the unit")));
+        unit.clearRequests();
+
+        QVERIFY(!window.close());
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(question->button(QMessageBox::Save) && question->button(QMessageBox::Discard));
+        question->button(QMessageBox::StandardButton(choice))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.isVisible(), !closes, 20000);
+        // Only Save stores them, after a snapshot of what the unit held.
+        QCOMPARE(unit.requests().contains(QStringLiteral("SAVE 1")), choice == QMessageBox::Save);
+        QCOMPARE(device->hasUnsavedChanges(), choice != QMessageBox::Save);
+        if (choice == QMessageBox::Save) {
+            QVERIFY(!label->isVisibleTo(&window));
+            QVERIFY(save->icon().isNull());
+        }
     }
 
     void logins_data()

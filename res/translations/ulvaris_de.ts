@@ -97,7 +97,7 @@
         <translation>%1 der eigenen Hardware des Geräts</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <source>unknown</source>
         <translation>unbekannt</translation>
     </message>
@@ -117,7 +117,7 @@
         <translation>Das verbundene Gerät hat die Seriennummer %1, Firmware %2. Die Einstellungen seiner eigenen Hardware bleiben, wie sie sind.</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-80"/>
         <source>Note</source>
         <translation>Hinweis</translation>
     </message>
@@ -617,7 +617,12 @@
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+14"/>
+        <source>The values are not saved in the unit yet: Save stores them. Switched off before that, the unit forgets them.</source>
+        <translation>Die Werte sind noch nicht im Gerät gespeichert: Speichern legt sie ab. Wird das Gerät vorher ausgeschaltet, vergisst es sie.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
@@ -741,7 +746,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+76"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+95"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
@@ -756,32 +761,53 @@
         <translation>Getrennt</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+13"/>
         <source>The unit refused &quot;%1&quot;.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+41"/>
+        <location line="+10"/>
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-25"/>
         <source>A configuration is being written to the unit. Closing now stops it and leaves the unit with only part of it. Close anyway?</source>
         <translation>Gerade wird eine Konfiguration in das Gerät geschrieben. Schließen bricht das ab, und das Gerät behält nur einen Teil davon. Trotzdem schließen?</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-89"/>
+        <source>Not saved in the unit</source>
+        <translation>Nicht im Gerät gespeichert</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The unit holds values that it forgets when it is switched off. Save stores them.</source>
+        <translation>Das Gerät hält Werte, die es beim Ausschalten vergisst. Speichern legt sie ab.</translation>
+    </message>
+    <message>
+        <location line="+90"/>
         <source>The temperature table has changes that are not saved in the unit. Close anyway?</source>
         <translation>Die Temperaturtabelle enthält Änderungen, die nicht im Gerät gespeichert sind. Trotzdem schließen?</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+12"/>
         <source>Close Anyway</source>
         <translation>Trotzdem schließen</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+11"/>
+        <source>The unit holds changes that are not saved in it. It forgets them when it is switched off. Save them in the unit before closing?</source>
+        <translation>Das Gerät hält Änderungen, die nicht in ihm gespeichert sind. Beim Ausschalten vergisst es sie. Vor dem Schließen im Gerät speichern?</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Saving in the unit; the window closes when it has stored its settings.</source>
+        <translation>Speichern im Gerät; das Fenster schließt sich, sobald es seine Einstellungen abgelegt hat.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <location line="+6"/>
         <location line="+33"/>
         <source>Login</source>
@@ -828,12 +854,12 @@
     <message>
         <location line="+26"/>
         <source>Trend</source>
-        <translation>Verlauf</translation>
+        <translation>Trend</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Live values over time, their statistics and a recording (Ctrl+T)</source>
-        <translation>Messwerte im zeitlichen Verlauf, ihre Statistik und eine Aufzeichnung (Strg+T)</translation>
+        <translation>Messwerte über der Zeit, ihre Statistik und eine Aufzeichnung (Strg+T)</translation>
     </message>
 </context>
 <context>
@@ -849,7 +875,7 @@
         <translation>Nichts zu messen.</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>The range of curve %1 read differently each time.</source>
         <translation>Der Bereich der Kennlinie %1 wurde jedes Mal anders gelesen.</translation>
     </message>
@@ -958,7 +984,7 @@
     <message>
         <location line="+0"/>
         <source>R/W</source>
-        <translation>L/S</translation>
+        <translation>R/W</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -1194,7 +1220,7 @@
     <message>
         <location line="+0"/>
         <source>Set aside</source>
-        <translation>Verworfen</translation>
+        <translation>Ausgesondert</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1205,7 +1231,7 @@
 <context>
     <name>Tab</name>
     <message>
-        <location filename="../../src/tabs/tab.cpp" line="+32"/>
+        <location filename="../../src/tabs/tab.cpp" line="+36"/>
         <source>Reset</source>
         <translation>Zurücksetzen</translation>
     </message>
@@ -1230,12 +1256,27 @@
         <translation>Die Einstellungen sind im Gerät gespeichert.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+9"/>
+        <source>Not saved in the unit: it forgets the values written since the last save when it is switched off.</source>
+        <translation>Nicht im Gerät gespeichert: Beim Ausschalten vergisst es die seit dem letzten Speichern geschriebenen Werte.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Stores the unit&apos;s settings, so that it keeps them when switched off.</source>
+        <translation>Legt die Einstellungen im Gerät ab, damit es sie beim Ausschalten behält.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Not saved in the unit</source>
+        <translation>Nicht im Gerät gespeichert</translation>
+    </message>
+    <message>
+        <location line="+34"/>
         <source>A snapshot of the unit&apos;s settings is kept; the configuration history can restore it.</source>
         <translation>Die Einstellungen des Geräts sind als Sicherungsstand aufbewahrt; der Konfigurationsverlauf kann ihn wiederherstellen.</translation>
     </message>
     <message>
-        <location line="-8"/>
+        <location line="-11"/>
         <source>Keeping a snapshot of the unit&apos;s settings...</source>
         <translation>Die Einstellungen des Geräts werden als Sicherungsstand aufbewahrt...</translation>
     </message>
@@ -1263,7 +1304,7 @@
         <translation>Speichern</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
         <source>Reset</source>
         <translation>Zurücksetzen</translation>
     </message>
@@ -1294,7 +1335,7 @@
         <translation>Iout [mA]</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+93"/>
         <source>Save Plot</source>
         <translation>Diagramm speichern</translation>
     </message>
@@ -1334,7 +1375,7 @@
         <translation>Kennlinienpunkte speichern</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-36"/>
         <location line="+3"/>
         <source>Delete Point</source>
         <translation>Punkt löschen</translation>
@@ -1368,7 +1409,7 @@
         <translation>Speichern</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <location line="+1"/>
         <source>Search by number or name</source>
         <translation>Nach Nummer oder Name suchen</translation>
@@ -1857,7 +1898,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Zeitfenster:</translation>
     </message>
     <message>
-        <location line="+173"/>
+        <location line="+182"/>
         <location line="+10"/>
         <location line="+55"/>
         <location line="+9"/>

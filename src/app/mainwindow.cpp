@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -41,6 +42,24 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(tabCalibration);
     // Made now, so that the first notice does not shift the page.
     statusBar()->addPermanentWidget(new LinkStatusLabel(device));
+    unsavedLabel = new QLabel(tr("Not saved in the unit"));
+    unsavedLabel->setObjectName(QStringLiteral("unsavedLabel"));
+    unsavedLabel->setToolTip(tr("The unit holds values that it forgets when it is switched off. Save stores "
+                                "them."));
+    unsavedLabel->setStyleSheet(QStringLiteral("font-weight: bold"));
+    statusBar()->addPermanentWidget(unsavedLabel);
+    connect(device, &Device::sigUnsavedChanged, this, &MainWindow::showUnsaved);
+    connect(device, &Device::sigConnectionChanged, this, &MainWindow::showUnsaved);
+    showUnsaved();
+    connect(tabCalibration, &Tab::sigSaveFinished, this, [this](bool stored) {
+        if (!closeAfterSave)
+            return;
+        closeAfterSave = false;
+        if (stored) {
+            unsavedAnswered = true;
+            close();
+        }
+    });
     // Room for the plot beside the controls; the layout's minimum is cramped.
     resize(sizeHint().expandedTo(QSize(1200, 780)));
 }
@@ -74,6 +93,13 @@ void MainWindow::fitToScreen(const QRect& available)
 void MainWindow::sltConnectionChanged(bool connected)
 {
     setWindowTitle(tr("Ulvaris Configurator [%1]").arg(connected ? tr("Connected") : tr("Disconnected")));
+}
+
+// Shown only while the unit can be told to save; a unit that is gone may
+// still hold the values, but nothing here can store them.
+void MainWindow::showUnsaved()
+{
+    unsavedLabel->setVisible(device->isOpen() && device->hasUnsavedChanges());
 }
 
 void MainWindow::sltRefused(const QString& request)
@@ -111,6 +137,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
         risk = tr("The temperature table has changes that are not saved in the unit. Close anyway?");
     }
     if (closeConfirmed || risk.isEmpty()) {
+        if (!unsavedAnswered && device->isOpen() && device->hasUnsavedChanges()) {
+            event->ignore();
+            askToSaveBeforeClosing();
+            return;
+        }
         QMainWindow::closeEvent(event);
         return;
     }
@@ -119,6 +150,31 @@ void MainWindow::closeEvent(QCloseEvent* event)
         closeConfirmed = true;
         close();
     });
+}
+
+void MainWindow::askToSaveBeforeClosing()
+{
+    if (closeAfterSave)
+        return;
+    auto* question = new QMessageBox(QMessageBox::Warning, tr("Quit"),
+                                     tr("The unit holds changes that are not saved in it. It forgets them when it "
+                                        "is switched off. Save them in the unit before closing?"),
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setDefaultButton(QMessageBox::Save);
+    connect(question, &QMessageBox::finished, this, [this, question] {
+        const QMessageBox::StandardButton choice = question->standardButton(question->clickedButton());
+        if (choice == QMessageBox::Discard) {
+            unsavedAnswered = true;
+            close();
+        } else if (choice == QMessageBox::Save) {
+            closeAfterSave = true;
+            statusBar()->showMessage(tr("Saving in the unit; the window closes when it has stored its settings."));
+            tabCalibration->saveSettings();
+        }
+    });
+    Notice::closeWhenLinkDrops(question, device);
+    question->open();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -13,6 +13,7 @@
 
 class Device;
 class QDockWidget;
+class QLabel;
 class QTabWidget;
 class TabCalibration;
 class TabParameter;
@@ -64,6 +65,10 @@ private:
     void createTabs(bool all);
     // Made at the first login, and kept with its recording through later ones.
     void createTrendView();
+    void showUnsaved();
+    // Asks whether the changes the unit has not stored are to be saved before
+    // the window closes.
+    void askToSaveBeforeClosing();
 
     Device* device = nullptr;
     QTabWidget* tabWidget = nullptr;
@@ -79,6 +84,12 @@ private:
     bool checkingLogin = false;
     QElapsedTimer lastFailedLogin;
     bool closeConfirmed = false;
+    QLabel* unsavedLabel = nullptr;
+    // The user chose what becomes of the unit's unsaved changes on closing.
+    bool unsavedAnswered = false;
+    // A save asked for on closing is under way; the window closes when the
+    // unit has stored its settings.
+    bool closeAfterSave = false;
 };
 
 #endif

@@ -4,7 +4,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QVector>
+
+#include <optional>
 
 // How one command went on one unit: a record of the report, written the
 // moment the unit's job ends.
@@ -53,6 +56,13 @@ struct JobRecord
     // names the rows that reached the unit.
     bool partial = false;
     QStringList written;
+    // Whether the unit stored what the command changed ("SAVE 1" answered
+    // after the last change); unset for a command that changed nothing.
+    std::optional<bool> saved;
+    // The figures that `details` gives as text, as numbers for a program
+    // that reads the report (a measurement's statistics, the unit's
+    // configured sensor), in the order of the report's columns.
+    QVector<QPair<QString, double>> figures;
     QString station;
     QString operatorName;
     QString programVersion;

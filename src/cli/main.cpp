@@ -183,9 +183,11 @@ int main(int argc, char* argv[])
     if ((options.imports() && !options.restoresLatest()) || options.command == CliOptions::Command::Verify) {
         ConfigurationReader reader;
         if (!reader.readFile(options.file)) {
-            printError(QStringLiteral("%1 is not a configuration that can be imported: %2; no unit was touched")
+            printError(QStringLiteral("%1 is not a configuration that can be %2: %3; no unit was touched")
                            .arg(options.file == QLatin1String("-") ? QStringLiteral("standard input") : options.file,
-                                reader.errorString()));
+                                options.command == CliOptions::Command::Verify ? QStringLiteral("compared")
+                                                                               : QStringLiteral("imported"),
+                                clause(reader.errorString())));
             return FileError;
         }
         file = reader.configuration();

@@ -13,3 +13,18 @@ QString printable(const QString& text)
     }
     return result;
 }
+
+QString clause(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.endsWith(QLatin1Char('.')) && !trimmed.endsWith(QLatin1String("..")) ? trimmed.chopped(1)
+                                                                                         : trimmed;
+}
+
+QString joinDetails(const QStringList& details)
+{
+    QStringList parts;
+    for (int i = 0; i < details.size(); ++i)
+        parts.append(i + 1 < details.size() ? clause(details.at(i)) : details.at(i));
+    return parts.join(QStringLiteral("; "));
+}

@@ -112,13 +112,23 @@ void ProgressView::showResults()
         if (json) {
             std::fputs(ReportWriter::jsonLine(record).constData(), output.data);
             if (failed)
-                write(output.messages, line(job) + QStringLiteral(": ") + printable(record.details.join(QStringLiteral("; "))) + QLatin1Char('\n'));
+                write(output.messages, line(job) + QStringLiteral(": ") + printable(joinDetails(record.details)) + QLatin1Char('\n'));
             continue;
         }
         std::FILE* stream = failed ? output.messages : output.data;
         write(stream, line(job) + QLatin1Char('\n'));
         for (const QString& detail : record.details)
             write(stream, QStringLiteral("  %1\n").arg(printable(detail)));
+    }
+    // Said after the results, where it is seen: the unit holds the values
+    // in working memory only.
+    for (const UnitJob* job : qAsConst(jobs)) {
+        const JobRecord& record = job->record();
+        if (record.saved && !*record.saved)
+            write(output.messages,
+                  QStringLiteral("%1: not saved in the unit: it forgets the values written when it is switched off "
+                                 "(--save stores them, as does the command save)\n")
+                      .arg(printable(record.port)));
     }
     std::fflush(output.data);
     std::fflush(output.messages);

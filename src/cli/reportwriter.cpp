@@ -42,6 +42,17 @@ QString timeText(const QDateTime& time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
+// The columns of the figures in a CSV report, whichever command wrote them.
+const char* const figureColumns[] = {"count",      "mean", "standard_deviation", "minimum",
+                                     "maximum",    "rate", "set_aside",          "configured_sensor",
+                                     "output_config"};
+
+QByteArray figureText(double value)
+{
+    // As many digits as the value needs, a point as the decimal mark.
+    return QByteArray::number(value, 'g', 12);
+}
+
 }
 
 namespace ReportWriter {
@@ -75,28 +86,46 @@ QByteArray jsonLine(const JobRecord& record)
         {QStringLiteral("operator"), record.operatorName},
         {QStringLiteral("version"), record.programVersion},
     };
-    if (record.partial)
+    if (!record.written.isEmpty())
         object.insert(QStringLiteral("written"), QJsonArray::fromStringList(record.written));
+    if (record.saved)
+        object.insert(QStringLiteral("saved"), *record.saved);
+    if (!record.figures.isEmpty()) {
+        QJsonObject figures;
+        for (const auto& figure : record.figures)
+            figures.insert(figure.first, figure.second);
+        object.insert(QStringLiteral("figures"), figures);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
 QByteArray csvHeader()
 {
     return "port,unit,firmware,command,result,details,duration_ms,time,serial,file,file_sha256,snapshot,partial,"
-           "written,station,operator,version\n";
+           "written,station,operator,version,saved,count,mean,standard_deviation,minimum,maximum,rate,set_aside,"
+           "configured_sensor,output_config\n";
 }
 
 QByteArray csvLine(const JobRecord& record)
 {
     // The first eight columns are those of earlier reports, in their order.
-    const QByteArrayList fields{csvField(record.port), csvField(record.unit), csvField(record.firmware),
+    QByteArrayList fields{csvField(record.port), csvField(record.unit), csvField(record.firmware),
                                 csvField(record.command), csvField(record.resultText()),
-                                csvField(record.details.join(QStringLiteral("; "))),
+                                csvField(joinDetails(record.details)),
                                 QByteArray::number(record.durationMs), csvField(timeText(record.started)),
                                 csvField(record.serialNumber), csvField(record.file), csvField(record.fileSha256),
                                 csvField(record.snapshot), record.partial ? "true" : "false",
                                 csvField(record.written.join(QStringLiteral("; "))), csvField(record.station),
-                                csvField(record.operatorName), csvField(record.programVersion)};
+                                csvField(record.operatorName), csvField(record.programVersion),
+                                record.saved ? (*record.saved ? "true" : "false") : ""};
+    for (const char* column : figureColumns) {
+        QByteArray cell;
+        for (const auto& figure : record.figures) {
+            if (figure.first == QLatin1String(column))
+                cell = figureText(figure.second);
+        }
+        fields.append(cell);
+    }
     return fields.join(',') + '\n';
 }
 

@@ -1,7 +1,10 @@
 #include "cli/unitjob.h"
 
+#include "cli/printable.h"
+
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
+#include "commands/cmdpinfo.h"
 #include "commands/cmdversion.h"
 #include "runs/importsession.h"
 #include "runs/measurerun.h"
@@ -16,7 +19,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaEnum>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cmath>
@@ -63,10 +66,41 @@ JobRecord::Difference difference(const Comparison::Row& row)
 // often before the job gives up.
 constexpr int maxStrays = 5;
 
+// A word for a POSIX shell: as it is when nothing in it is special there,
+// otherwise in single quotes, so that a copied command runs as printed.
+QString shellWord(const QString& word)
+{
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9_@%+=:,./-]+\\z"));
+    if (plain.match(word).hasMatch())
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 QString outputText(int config)
 {
-    const char* key = QMetaEnum::fromType<Device::Config>().valueToKey(config);
-    return key ? QString::fromLatin1(key) : QString::number(config);
+    switch (config) {
+    case Device::Voltage10:
+        return QStringLiteral("0 to 10 V");
+    case Device::Current20:
+        return QStringLiteral("0 to 20 mA");
+    case Device::Voltage20:
+        return QStringLiteral("0 to 20 V");
+    default:
+        break;
+    }
+    return QStringLiteral("unknown (%1)").arg(config);
+}
+
+// A value with its name and, where it needs no curve, in its unit.
+QString describedValue(int number, int value, const ParameterInfo& info)
+{
+    QString text = info.name.isEmpty() ? QStringLiteral("no name") : info.name;
+    if (info.curve == nullptr && info.unit != ParameterInfo::Millimetre && !info.unitText().isEmpty())
+        text += QStringLiteral(", %1 %2").arg(QString::number(info.toDisplay(value), 'f', qBound(0, info.decimals, 6)),
+                                               info.unitText());
+    return QStringLiteral("%1=%2 (%3)").arg(number).arg(value).arg(text);
 }
 
 }
@@ -92,6 +126,7 @@ UnitJob::UnitJob(const CliOptions& options, const QString& port, const std::opti
         lastLineHeard = data.trimmed();
     });
     connect(device, &Device::sigImportExportProgress, this, &UnitJob::sltProgress);
+    connect(device, &Device::sigUnsavedChanged, this, [this](bool unsaved) { changedUnit = changedUnit || unsaved; });
     connect(device, &Device::sigMessage, this,
             [this](Device::MessageLevel, const QString&, const QString& text) { lastMessage = text; });
     // Trouble on the line ends the job at once, whatever step it is in.
@@ -100,8 +135,15 @@ UnitJob::UnitJob(const CliOptions& options, const QString& port, const std::opti
                              : QStringLiteral("the unit answers, but not as the protocol asks (last line: \"%1\")")
                                    .arg(lastLineHeard.left(60)));
     });
-    connect(device, &Device::sigRefused, this,
-            [this](const QString& line) { fail(QStringLiteral("the unit refused \"%1\"").arg(line.trimmed())); });
+    connect(device, &Device::sigRefused, this, [this](const QString& line) {
+        // A unit refuses to read or describe a number it does not have.
+        static const QRegularExpression read(QStringLiteral("\\A(?:PAR|PINFO) (\\d+)\\z"));
+        const QRegularExpressionMatch number = read.match(line.trimmed());
+        if (number.hasMatch() && (step == Step::Getting || step == Step::Describing))
+            fail(QStringLiteral("the unit has no parameter %1 (it refused \"%2\")").arg(number.captured(1), line.trimmed()));
+        else
+            fail(QStringLiteral("the unit refused \"%1\"").arg(line.trimmed()));
+    });
     connect(device, &Device::sigConnectionLost, this,
             [this](const QString& reason) { fail(QStringLiteral("the link was lost: %1").arg(reason)); });
 
@@ -122,6 +164,8 @@ UnitJob::UnitJob(const CliOptions& options, const QString& port, const std::opti
     connect(lineCommand, &CmdAny::sigResponse, this, &UnitJob::sltLineAnswered);
     versionCommand = new CmdVersion(device);
     connect(versionCommand, &CmdVersion::sigVersnRead, this, &UnitJob::sltVersionRead);
+    pinfoCommand = new CmdPinfo(device);
+    connect(pinfoCommand, &CmdPinfo::sigPinfoRead, this, &UnitJob::sltPinfoRead);
 }
 
 void UnitJob::setSource(const QString& fileName, const QString& sha256)
@@ -214,6 +258,10 @@ void UnitJob::afterReading()
             QStringLiteral("serial number %1").arg(unit.serialNumber().isEmpty() ? QStringLiteral("-")
                                                                                  : unit.serialNumber()),
         };
+        if (sensor)
+            jobRecord.figures.append({QStringLiteral("configured_sensor"), double(sensor->value)});
+        if (output)
+            jobRecord.figures.append({QStringLiteral("output_config"), double(output->value)});
         succeed();
         break;
     }
@@ -235,13 +283,19 @@ void UnitJob::afterReading()
     case CliOptions::Command::Restore:
         restoreLatest();
         break;
-    case CliOptions::Command::Set:
+    case CliOptions::Command::Set: {
+        const QString unfit = unfitValues(unit);
+        if (!unfit.isEmpty()) {
+            fail(unfit + QStringLiteral("; nothing was written"));
+            return;
+        }
         if (!keepSnapshot(unit, SnapshotStore::Reason::ParameterWrite))
             return;
         step = Step::Setting;
         parameterIndex = 0;
         nextSet();
         break;
+    }
     case CliOptions::Command::Save:
         if (keepSnapshot(unit, SnapshotStore::Reason::Save))
             sendLine(QStringLiteral("SAVE 1\n"), QStringLiteral("saving"));
@@ -369,6 +423,15 @@ void UnitJob::sltMeasured(Device::TransferResult result)
         QStringLiteral("rate %1 readings/s").arg(measureRun->rate(), 0, 'f', 1),
         QStringLiteral("set aside %1 (garbled on the line: no neighbouring reading near them)").arg(measureRun->setAside()),
     };
+    jobRecord.figures = {
+        {QStringLiteral("count"), double(stats.count())},
+        {QStringLiteral("mean"), stats.mean()},
+        {QStringLiteral("standard_deviation"), stats.standardDeviation()},
+        {QStringLiteral("minimum"), stats.minimum()},
+        {QStringLiteral("maximum"), stats.maximum()},
+        {QStringLiteral("rate"), measureRun->rate()},
+        {QStringLiteral("set_aside"), double(measureRun->setAside())},
+    };
     if (!options.expecting) {
         succeed();
         return;
@@ -441,13 +504,64 @@ void UnitJob::nextGet()
     getDone();
 }
 
+// The values are settled; each number's description then gives its name
+// and unit, read once: it only labels a value read twice alike.
 void UnitJob::getDone()
 {
-    for (int i = 0; i < readings.size(); ++i) {
-        const QVector<int>& values = readings.at(i);
-        jobRecord.details.append(QStringLiteral("%1=%2").arg(options.numbers.at(i)).arg(values.last()));
+    step = Step::Describing;
+    parameterIndex = 0;
+    strays = 0;
+    describeNext();
+}
+
+void UnitJob::describeNext()
+{
+    if (parameterIndex >= options.numbers.size()) {
+        succeed();
+        return;
     }
-    succeed();
+    setStage(QStringLiteral("describing parameter %1").arg(options.numbers.at(parameterIndex)));
+    pinfoCommand->read(options.numbers.at(parameterIndex));
+}
+
+void UnitJob::sltPinfoRead(ParameterInfo& info)
+{
+    if (step != Step::Describing)
+        return;
+    const int number = options.numbers.at(parameterIndex);
+    if (info.number != number) {
+        if (++strays > maxStrays) {
+            fail(QStringLiteral("the unit gave no fitting answer to \"PINFO %1\"").arg(number));
+            return;
+        }
+        pinfoCommand->read(number);
+        return;
+    }
+    jobRecord.details.append(describedValue(number, readings.at(parameterIndex).last(), info));
+    ++parameterIndex;
+    describeNext();
+}
+
+QString UnitJob::unfitValues(const UnitConfiguration& unit) const
+{
+    QStringList unfit;
+    for (const QPair<int, int>& value : options.values) {
+        // The reading describes the numbers an export holds; the unit itself
+        // refuses a number it does not have.
+        const ParameterInfo* info = unit.description(value.first);
+        if (!info)
+            continue;
+        if (!info->writable)
+            unfit.append(QStringLiteral("parameter %1 (%2) is read-only").arg(value.first).arg(info->name));
+        else if (value.second < info->minimum || value.second > info->maximum)
+            unfit.append(QStringLiteral("parameter %1 (%2): %3 is outside its range %4 to %5")
+                             .arg(value.first)
+                             .arg(info->name)
+                             .arg(value.second)
+                             .arg(info->minimum)
+                             .arg(info->maximum));
+    }
+    return unfit.join(QStringLiteral("; "));
 }
 
 void UnitJob::nextSet()
@@ -491,6 +605,7 @@ void UnitJob::sltParRead(int number, int value)
     } else if (step == Step::Setting) {
         // The unit answers a write with the value now in force.
         const QPair<int, int> wanted = options.values.at(parameterIndex);
+        noteWritten(QStringLiteral("%1=%2").arg(wanted.first).arg(wanted.second));
         if (value != wanted.second || number != wanted.first)
             jobRecord.details.append(QStringLiteral("parameter %1: wrote %2, the unit holds %3")
                                          .arg(wanted.first).arg(wanted.second).arg(value));
@@ -510,10 +625,13 @@ void UnitJob::sltLineAnswered()
 {
     if (step != Step::SendingLine)
         return;
-    if (lineCommand->failed())
+    if (lineCommand->failed()) {
         fail(QStringLiteral("the unit did not confirm \"%1\"").arg(lineCommand->request().trimmed()));
-    else
-        complete();
+        return;
+    }
+    if (options.command == CliOptions::Command::Defaults)
+        noteWritten(QStringLiteral("factory values"));
+    complete();
 }
 
 // Every row of the review goes into the record: those written, and those
@@ -562,8 +680,6 @@ void UnitJob::sltSessionFinished(Device::TransferResult result)
         return;
     if (!session->unitBefore().descriptions.isEmpty())
         identify(session->unitBefore());
-    if (snapshots)
-        jobRecord.snapshot = snapshots->lastPath();
     switch (result) {
     case Device::TransferResult::Succeeded:
         if (!options.save) {
@@ -603,7 +719,7 @@ void UnitJob::sltSessionFinished(Device::TransferResult result)
 // offsets). Those that count leave the unit different from the file.
 void UnitJob::nothingWritten()
 {
-    recordRows(session->leftOut(), true);
+    // The review recorded the rows already.
     if (options.save) {
         if (keepSnapshot(session->unitBefore(), SnapshotStore::Reason::Save))
             sendLine(QStringLiteral("SAVE 1\n"), QStringLiteral("saving"));
@@ -652,34 +768,46 @@ void UnitJob::fail(const QString& error)
     if (step == Step::Done)
         return;
     jobRecord.details = QStringList{error};
-    notePartialWrite();
     finish(JobRecord::Result::Failed);
 }
 
-// A write cut short leaves the unit half old, half new: the record names
-// the rows that reached it, the snapshot taken before, and how to put the
-// unit back.
-void UnitJob::notePartialWrite()
+void UnitJob::noteWritten(const QString& row)
 {
-    if (step != Step::Importing || session->stage() != ImportSession::Stage::Writing)
-        return;
-    jobRecord.partial = true;
-    const Configuration& chosen = session->chosen();
-    const int reached = session->linesWritten();
-    for (int i = 0; i < reached; ++i) {
-        if (i < chosen.parameters.size()) {
-            const Configuration::Parameter& parameter = chosen.parameters.at(i);
-            jobRecord.written.append(QStringLiteral("%1=%2").arg(parameter.number).arg(parameter.value));
-        } else if (i - chosen.parameters.size() < chosen.commands.size()) {
-            jobRecord.written.append(chosen.commands.at(i - chosen.parameters.size()).section(QLatin1Char(','), 0, 0));
+    jobRecord.written.append(row);
+}
+
+// What reached the unit, whatever ended the job: the rows the unit
+// answered, the snapshot taken before the first of them, and whether the
+// unit stored them. A job that ends before it is done leaves the unit half
+// old, half new, and says how to put it back.
+void UnitJob::noteWrites()
+{
+    if (session && (session->stage() == ImportSession::Stage::Writing
+                    || session->stage() == ImportSession::Stage::Verifying || sessionWrote)) {
+        const Configuration& chosen = session->chosen();
+        const int reached = session->linesWritten();
+        jobRecord.written.clear();
+        for (int i = 0; i < reached; ++i) {
+            if (i < chosen.parameters.size()) {
+                const Configuration::Parameter& parameter = chosen.parameters.at(i);
+                jobRecord.written.append(QStringLiteral("%1=%2").arg(parameter.number).arg(parameter.value));
+            } else if (i - chosen.parameters.size() < chosen.commands.size()) {
+                jobRecord.written.append(
+                    chosen.commands.at(i - chosen.parameters.size()).section(QLatin1Char(','), 0, 0));
+            }
         }
+        if (jobRecord.result == JobRecord::Result::Failed && reached > 0)
+            jobRecord.details.append(
+                QStringLiteral("partial: %1 of %2 rows reached the unit").arg(reached).arg(session->linesChosen()));
     }
-    jobRecord.details.append(QStringLiteral("partial: %1 of %2 rows reached the unit").arg(reached).arg(session->linesChosen()));
-    if (snapshots && !snapshots->lastPath().isEmpty()) {
+    if (snapshots && !snapshots->lastPath().isEmpty())
         jobRecord.snapshot = snapshots->lastPath();
+    if (changedUnit || options.command == CliOptions::Command::Save)
+        jobRecord.saved = !device->hasUnsavedChanges();
+    jobRecord.partial = jobRecord.result == JobRecord::Result::Failed && !jobRecord.written.isEmpty();
+    if (jobRecord.partial && !jobRecord.snapshot.isEmpty())
         jobRecord.details.append(QStringLiteral("to put the unit back: ulvaris-cli --port %1 restore %2")
-                                     .arg(jobRecord.port, jobRecord.snapshot));
-    }
+                                     .arg(shellWord(jobRecord.port), shellWord(jobRecord.snapshot)));
 }
 
 void UnitJob::finish(JobRecord::Result result)
@@ -688,6 +816,7 @@ void UnitJob::finish(JobRecord::Result result)
         return;
     step = Step::Done;
     jobRecord.result = result;
+    noteWrites();
     jobRecord.durationMs = clock.isValid() ? clock.elapsed() : 0;
     // Nothing queued goes out once the job is over. Closed after the
     // device's own signal, which may have ended the job, has returned.

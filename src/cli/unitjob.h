@@ -18,6 +18,8 @@
 
 class CmdAny;
 class CmdPar;
+class CmdPinfo;
+class ParameterInfo;
 class CmdVersion;
 class Comparison;
 class ImportSession;
@@ -59,6 +61,7 @@ private:
         Importing,
         Getting,
         GettingVersion,
+        Describing,
         Setting,
         SendingLine,
         Measuring,
@@ -82,6 +85,11 @@ private:
     void startGet();
     void nextGet();
     void getDone();
+    void describeNext();
+    void sltPinfoRead(ParameterInfo& info);
+    // Why `set` must not write: a value the unit's description does not
+    // allow; empty when every value fits.
+    QString unfitValues(const UnitConfiguration& unit) const;
     void nextSet();
     void sendLine(const QString& line, const QString& stage);
     bool keepSnapshot(const UnitConfiguration& unit, SnapshotStore::Reason reason);
@@ -92,7 +100,8 @@ private:
     void recordRows(const Comparison& comparison, bool counted);
     void differ(const QStringList& details);
     void fail(const QString& error);
-    void notePartialWrite();
+    void noteWrites();
+    void noteWritten(const QString& row);
     void finish(JobRecord::Result result);
 
     CliOptions options;
@@ -105,6 +114,7 @@ private:
     CmdPar* parCommand = nullptr;
     CmdAny* lineCommand = nullptr;
     CmdVersion* versionCommand = nullptr;
+    CmdPinfo* pinfoCommand = nullptr;
     Step step = Step::Idle;
     std::optional<UnitConfiguration> reading;
     int parameterIndex = 0;
@@ -114,6 +124,8 @@ private:
     // Whether the version was read since the last parameter.
     bool versionBetween = false;
     bool sessionWrote = false;
+    // The unit answered a change during the job.
+    bool changedUnit = false;
     // Rows of the review that were not written and count as differences.
     QStringList skipped;
     // Lines the unit sent during the job, to tell a unit that answers in

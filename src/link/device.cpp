@@ -102,6 +102,11 @@ bool Device::isWritingConfiguration() const
     return d->transfer->isWriting();
 }
 
+bool Device::hasUnsavedChanges() const
+{
+    return d->unsaved;
+}
+
 void Device::setTimeoutEnabled(bool enabled)
 {
     d->setTimeoutEnabled(enabled);

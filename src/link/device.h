@@ -130,6 +130,11 @@ public:
     bool isTransferRunning() const;
     // An import or a write is putting a configuration into the unit.
     bool isWritingConfiguration() const;
+    // The unit answered a change (a setting, a curve, a factory reset) since
+    // the link opened or the unit last answered "SAVE 1": it holds values
+    // that it forgets when switched off. Kept when the link closes, since
+    // the unit may still hold them; cleared by the next opening.
+    bool hasUnsavedChanges() const;
 
     void setTimeoutEnabled(bool enabled);
     // Answer time-out and retransmission period, 1000 ms unless set.
@@ -151,6 +156,8 @@ signals:
     // may be out of date. Follows the import's message.
     void sigSettingsChanged();
     void sigConnectionChanged(bool connected);
+    // hasUnsavedChanges() changed.
+    void sigUnsavedChanged(bool unsaved);
     void sigTimeout(int queueSize);
     // The unit answered every transmission of this request line with NAK;
     // the command failed and the link stays open.

@@ -8,6 +8,7 @@
 #include "link/settingskeys.h"
 #include "runs/transfer.h"
 #include "unit/parameternumbers.h"
+#include "unit/requesteffect.h"
 
 #include <QSettings>
 #include <QTextCodec>
@@ -99,6 +100,7 @@ bool DevicePrivate::openNetwork(const QString& address)
 
 void DevicePrivate::start()
 {
+    setUnsaved(false);
     discardInput();
     outputModeCommand->read(Par::OutputConfig);
     emit q->sigConnectionChanged(true);
@@ -448,6 +450,18 @@ void DevicePrivate::processData(const QString& line)
     disarmTimer();
     ++statistics.answers;
     statistics.lastRoundTripMs = int(sinceTransmission.elapsed());
+    // Known before the command's own signals go out, so that whoever they
+    // reach sees the unit as it is now.
+    switch (RequestEffect::of(head->request())) {
+    case RequestEffect::Change:
+        setUnsaved(true);
+        break;
+    case RequestEffect::Save:
+        setUnsaved(false);
+        break;
+    case RequestEffect::None:
+        break;
+    }
     const quint64 before = generation;
     head->take(line, answer);
     // The command's signals may have closed or reopened the link; the queue
@@ -492,6 +506,14 @@ void DevicePrivate::sltTimerTimeout()
         return;
     qCDebug(lcLink) << "TIMEOUT";
     transmit(queue.first(), true);
+}
+
+void DevicePrivate::setUnsaved(bool changed)
+{
+    if (changed == unsaved)
+        return;
+    unsaved = changed;
+    emit q->sigUnsavedChanged(changed);
 }
 
 void DevicePrivate::sltOutputModeRead(int, int value)

@@ -68,6 +68,8 @@ public:
     Transfer* transfer = nullptr;
     QString portName;
     Device::LinkStatistics statistics;
+    bool unsaved = false;
+    void setUnsaved(bool changed);
     QElapsedTimer sinceTransmission;
 
 private slots:

@@ -215,10 +215,17 @@ QString ImportSession::leftOutText() const
 
 void ImportSession::finish(Device::TransferResult result, Device::MessageLevel level, const QString& text)
 {
+    const bool wrote = currentStage == Stage::Writing || currentStage == Stage::Verifying;
     currentStage = Stage::Idle;
     finishText = text;
+    // The unit keeps what was written in working memory only.
+    QString message = text;
+    if (wrote && linesWritten() > 0 && device->hasUnsavedChanges())
+        message += QStringLiteral("\n\n")
+            + tr("The values are not saved in the unit yet: Save stores them. Switched off before that, the unit "
+                 "forgets them.");
     emit sigFinished(result);
-    emit sigMessage(level, title(), text);
+    emit sigMessage(level, title(), message);
 }
 
 QString ImportSession::title() const

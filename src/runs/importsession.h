@@ -3,6 +3,7 @@
 
 #include "link/device.h"
 #include "runs/snapshotstore.h"
+#include "runs/writerun.h"
 #include "unit/comparison.h"
 #include "unit/configuration.h"
 
@@ -11,7 +12,6 @@
 class Curve;
 class ReadRun;
 class Snapshots;
-class WriteRun;
 
 // Puts a configuration file (or a snapshot) into the unit so that nothing
 // happens unseen: reads the unit, offers what differs for review, keeps a
@@ -55,10 +55,8 @@ public:
     const Comparison& comparison() const { return review; }
     // After a verify that failed: what the unit holds instead.
     const Comparison& mismatches() const { return verification; }
-    // After nothing was written: the rows that differ, all left out.
-    const Comparison& leftOut() const { return review; }
     // Lines of the chosen rows that reached the unit, counted from the first.
-    int linesWritten() const { return writtenLines; }
+    int linesWritten() const { return writeRun ? writeRun->linesWritten() : writtenLines; }
     int linesChosen() const { return written.parameters.size() + written.commands.size(); }
     // The chosen rows as they go into the unit, parameters first.
     const Configuration& chosen() const { return written; }

@@ -110,6 +110,9 @@ QString CompareDialog::summaryText(const Comparison& comparison, Source source)
     const int own = comparison.count(Comparison::Fit::UnitSpecific);
     if (own > 0)
         parts.append(tr("%1 of the unit's own hardware").arg(own));
+    // A line breaks between the counts, never inside one.
+    for (QString& part : parts)
+        part.replace(QLatin1Char(' '), QChar(QChar::Nbsp));
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -1,8 +1,12 @@
 #include "tabs/tab.h"
 
 #include "controls/notice.h"
+#include "link/device.h"
 #include "runs/snapshotrun.h"
 #include "runs/snapshots.h"
+
+#include <QPushButton>
+#include <QStyle>
 
 Tab::Tab(Device* device, QWidget* parent)
     : QWidget(parent)
@@ -39,6 +43,21 @@ void Tab::reportSave(bool failed)
 {
     emit sigStatusMessage(failed ? tr("The unit did not confirm the save; its settings may not be stored.")
                                  : tr("The settings are stored in the unit."));
+    emit sigSaveFinished(!failed);
+}
+
+void Tab::followUnsaved(QPushButton* save)
+{
+    const auto show = [this, save] {
+        const bool unsaved = device->hasUnsavedChanges();
+        save->setIcon(unsaved ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+        save->setToolTip(unsaved ? tr("Not saved in the unit: it forgets the values written since the last save "
+                                      "when it is switched off.")
+                                 : tr("Stores the unit's settings, so that it keeps them when switched off."));
+        save->setAccessibleDescription(unsaved ? tr("Not saved in the unit") : QString());
+    };
+    connect(device, &Device::sigUnsavedChanged, save, show);
+    show();
 }
 
 Snapshots* Tab::snapshotKeeper()
@@ -60,12 +79,15 @@ void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> acti
         return;
     emit sigStatusMessage(tr("Keeping a snapshot of the unit's settings..."));
     snapshotRun = snapshotKeeper()->take(reason, this);
-    connect(snapshotRun, &Run::sigFinished, this, [this, action](Device::TransferResult result) {
+    connect(snapshotRun, &Run::sigFinished, this, [this, action, reason](Device::TransferResult result) {
         snapshotRun->deleteLater();
         snapshotRun = nullptr;
         // The keeper has told the user why it failed.
-        if (result != Device::TransferResult::Succeeded)
+        if (result != Device::TransferResult::Succeeded) {
+            if (reason == SnapshotStore::Reason::Save)
+                emit sigSaveFinished(false);
             return;
+        }
         emit sigStatusMessage(tr("A snapshot of the unit's settings is kept; the configuration history can "
                                  "restore it."));
         if (action)

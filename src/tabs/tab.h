@@ -12,6 +12,7 @@
 #include <functional>
 
 class Device;
+class QPushButton;
 class SnapshotRun;
 class Snapshots;
 
@@ -33,6 +34,9 @@ public:
 signals:
     // A short note for the window's status bar, such as a finished save.
     void sigStatusMessage(const QString& text);
+    // A save asked for on this page ended: the unit stored its settings, or
+    // it did not (no snapshot, no answer, link lost).
+    void sigSaveFinished(bool stored);
 
 protected:
     // Asks before something that cannot be undone on the unit; the question
@@ -42,6 +46,8 @@ protected:
     // The questions and notes of the pages' Reset and Save buttons.
     void confirmFactoryReset(std::function<void()> reset);
     void reportSave(bool failed);
+    // Marks a Save button while the unit holds changes it has not stored.
+    void followUnsaved(QPushButton* save);
     // Keeps the unit's settings as a snapshot, then runs `action`; when the
     // snapshot cannot be taken the user is told and `action` never runs.
     void afterSnapshot(SnapshotStore::Reason reason, std::function<void()> action);

@@ -91,9 +91,8 @@ TabCalibration::TabCalibration(Device* device)
     connect(saveCommand, &CmdAny::sigResponse, this, [this] { reportSave(saveCommand->failed()); });
     saveButton = new QPushButton(tr("Save"));
     saveButton->setObjectName(QStringLiteral("saveButton"));
-    connect(saveButton, &QPushButton::clicked, this, [this] {
-        afterSnapshot(SnapshotStore::Reason::Save, [this] { saveCommand->send(QStringLiteral("SAVE 1\n")); });
-    });
+    connect(saveButton, &QPushButton::clicked, this, &TabCalibration::saveSettings);
+    followUnsaved(saveButton);
     resetCommand = new CmdAny(device);
     connect(resetCommand, &CmdAny::sigResponse, this, &TabCalibration::refresh);
     resetButton = new QPushButton(tr("Reset"));
@@ -363,6 +362,11 @@ void TabCalibration::setConnected(bool connected)
     setActive(connected);
     for (QWidget* container : qAsConst(linkedContainers))
         container->setEnabled(connected);
+}
+
+void TabCalibration::saveSettings()
+{
+    afterSnapshot(SnapshotStore::Reason::Save, [this] { saveCommand->send(QStringLiteral("SAVE 1\n")); });
 }
 
 void TabCalibration::savePlot(bool points)

@@ -48,6 +48,9 @@ public:
     void setPollingPaused(bool paused);
     // The curve that the live distance is shown with.
     Curve* distanceCurve() const { return curve; }
+    // Keeps a snapshot, then has the unit store its settings, as the Save
+    // button does; sigSaveFinished tells how it went.
+    void saveSettings();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

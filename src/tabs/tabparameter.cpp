@@ -50,6 +50,7 @@ TabParameter::TabParameter(Device* device)
     auto* saveButton = new QPushButton(tr("Save"));
     saveButton->setObjectName(QStringLiteral("saveButton"));
     connect(saveButton, &QPushButton::clicked, this, &TabParameter::sltSave);
+    followUnsaved(saveButton);
 
     auto* searchField = new QLineEdit;
     searchField->setObjectName(QStringLiteral("searchField"));
