@@ -95,7 +95,7 @@ QString deviceOf(const QString& port)
                                                         : host.addresses().first().toString();
         return QStringLiteral("%1 port %2").arg(name).arg(address.port());
     }
-    const QString path = address.path();
+    const QString path = address.devicePath();
     return QFileInfo(path).exists() ? QFileInfo(path).canonicalFilePath() : path;
 }
 

@@ -25,6 +25,6 @@ void PortComboBox::showPopup()
     int wanted = view()->sizeHintForColumn(0) + frame;
     if (const QScreen* screen = this->screen())
         wanted = qMin(wanted, screen->availableGeometry().width());
-    view()->setMinimumWidth(qMax(0, wanted));
+    view()->setMinimumWidth(wanted);
     QComboBox::showPopup();
 }

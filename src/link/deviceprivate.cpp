@@ -80,11 +80,11 @@ bool DevicePrivate::openSerial(const QString& name)
 {
     io = port;
     openError.clear();
-    const QString path = PortAddress::parse(name).path();
+    const QString path = PortAddress::parse(name).devicePath();
     port->setPortName(path);
     if (!port->open(QIODevice::ReadWrite)) {
-        // The port reports a port that another program holds (by its lock
-        // file, or by the exclusive use that the holder asked for) as a
+        // QSerialPort calls a port that another program holds (by its lock
+        // file, or by the exclusive use that the holder asked for) a
         // permission error, which sends users to the device's groups and
         // modes; a device that we may read and write is simply taken.
         const bool held = port->error() == QSerialPort::PermissionError

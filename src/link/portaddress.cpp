@@ -86,7 +86,7 @@ QString PortAddress::endpoint() const
     return QStringLiteral("%1:%2").arg(host.toLower()).arg(portNumber);
 }
 
-QString PortAddress::path() const
+QString PortAddress::devicePath() const
 {
     if (isNetwork() || given.isEmpty())
         return QString();

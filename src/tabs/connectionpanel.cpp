@@ -229,7 +229,7 @@ void ConnectionPanel::sltConnectionChanged(bool connected)
     forgetLostPort();
     // A port given by a bare name or a relative path is watched by its path.
     const PortAddress opened = PortAddress::parse(device->portName());
-    openedLocation = opened.isNetwork() ? opened.text() : opened.path();
+    openedLocation = opened.isNetwork() ? opened.text() : opened.devicePath();
     openedPlugging = SerialPortModel::plugging(openedLocation);
 }
 
@@ -334,7 +334,7 @@ void ConnectionPanel::relist()
         row = rowOf(shownPort);
     if (row >= 0)
         portBox->setCurrentIndex(row);
-    else
+    else if (!shownPort.isEmpty())
         portBox->setEditText(shownPort);
 }
 
