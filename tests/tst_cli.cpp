@@ -16,7 +16,9 @@
 #include <QtTest>
 
 #include <memory>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <vector>
 
 // The production program against simulators and scripted units started by
@@ -440,6 +442,43 @@ private slots:
         const QJsonObject record = QJsonDocument::fromJson(loud.out.toUtf8()).object();
         QCOMPARE(record.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
         QCOMPARE(record.value(QStringLiteral("firmware")).toString(), QStringLiteral("2.4"));
+    }
+
+    // A port is opened by the name a technician gives it in the shell: a
+    // file in the working directory is that file, any other bare name is
+    // looked for under /dev, and one that does not open is named as it was
+    // looked for.
+    void portIsTheOneNamed_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a link in the working directory") << QStringLiteral("u1") << QString();
+        QTest::newRow("a relative path") << QStringLiteral("./u1") << QString();
+        QTest::newRow("a name under /dev")
+            << QStringLiteral("ttyUlvarisNone")
+            << QStringLiteral("cannot open the port: /dev/ttyUlvarisNone: ")
+                + QString::fromLocal8Bit(std::strerror(ENOENT)) + QLatin1Char('\n');
+    }
+
+    void portIsTheOneNamed()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, error);
+        SimProcess unit;
+        QVERIFY(unit.start());
+        QTemporaryDir dir;
+        QVERIFY(QFile::link(unit.portName(), QDir(dir.path()).filePath(QStringLiteral("u1"))));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const Run run = cli({QStringLiteral("--port"), port, QStringLiteral("get"), QStringLiteral("8")});
+        QVERIFY(QDir::setCurrent(before));
+        if (error.isEmpty()) {
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(run.out.contains(QStringLiteral("  8=20\n")), qPrintable(run.out));
+        } else {
+            QVERIFY(run.exitCode != 0);
+            QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        }
     }
 
     // `get` asks for what it gives, each value twice (never twice in a row,

@@ -178,28 +178,34 @@ private slots:
     // the user has said so, however short it was out: after the list showed
     // it gone, within a moment of the loss, or replaced by another adapter
     // before the loss was noticed. The question replaces the news of the
-    // loss.
+    // loss. While it is gone the lost port stays chosen, marked, before
+    // another unit's port, and Connect tries it in vain.
     void portsComeAndGo_data()
     {
         QTest::addColumn<bool>("automatic");
         QTest::addColumn<int>("replug");
-        QTest::newRow("asks") << false << int(SeenGone);
-        QTest::newRow("reconnects by itself") << true << int(SeenGone);
-        QTest::newRow("asks after a quick re-plug") << false << int(Quick);
-        QTest::newRow("reconnects by itself after a quick re-plug") << true << int(Quick);
-        QTest::newRow("asks after a re-plug before the loss was noticed") << false << int(Unnoticed);
+        QTest::addColumn<bool>("connectWhileGone");
+        QTest::newRow("asks") << false << int(SeenGone) << false;
+        QTest::newRow("reconnects by itself") << true << int(SeenGone) << false;
+        QTest::newRow("asks after a failed Connect while gone") << false << int(SeenGone) << true;
+        QTest::newRow("reconnects by itself after a failed Connect while gone") << true << int(SeenGone) << true;
+        QTest::newRow("asks after a quick re-plug") << false << int(Quick) << false;
+        QTest::newRow("reconnects by itself after a quick re-plug") << true << int(Quick) << false;
+        QTest::newRow("asks after a re-plug before the loss was noticed") << false << int(Unnoticed) << false;
     }
 
     void portsComeAndGo()
     {
         QFETCH(bool, automatic);
         QFETCH(int, replug);
+        QFETCH(bool, connectWhileGone);
         QSettings().setValue(SettingsKeys::autoReconnect, automatic);
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("unit"));
         auto first = std::make_unique<FakeUnit>();
         QVERIFY(QFile::link(first->portName(), link));
-        Panel panel(link);
+        FakeUnit other;
+        Panel panel(other.portName() + QLatin1Char(':') + link);
         panel.portBox->setCurrentIndex(panel.portBox->findText(link));
         const auto openList = [&panel] {
             panel.portBox->showPopup();
@@ -231,6 +237,15 @@ private slots:
                 box->close();
             openList();
             QCOMPARE(panel.portBox->findText(link), -1);
+            QCOMPARE(panel.portBox->currentText(), QStringLiteral("%1 (gone)").arg(link));
+            QCOMPARE(panel.portBox->currentIndex(), panel.portBox->findText(other.portName()) + 1);
+        }
+        if (connectWhileGone) {
+            QTest::mouseClick(panel.connectButton, Qt::LeftButton);
+            QVERIFY(!panel.device->isOpen());
+            QCOMPARE(QSettings().value(SettingsKeys::port).toString(), link);
+            QCOMPARE(panel.portBox->currentText(), QStringLiteral("%1 (gone)").arg(link));
+            QVERIFY(shownBoxes().isEmpty());
         }
 
         // ... and plugged in again.
@@ -256,6 +271,7 @@ private slots:
         QCOMPARE(panel.portBox->currentText(), link);
         QVERIFY(second->waitForRequests(1));
         QCOMPARE(second->requests().first(), QStringLiteral("PAR 3"));
+        QVERIFY(other.requests().isEmpty());
         QSettings().remove(SettingsKeys::autoReconnect);
     }
 

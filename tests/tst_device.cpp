@@ -4,7 +4,11 @@
 #include "link/device.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 // The device link against a scripted unit on a pseudo-terminal.
 class TestDevice : public QObject
@@ -67,6 +71,56 @@ private slots:
         QVERIFY(!device.open(QStringLiteral("/nonexistent/tty")));
         QCOMPARE(connection.count(), 0);
         QVERIFY(!device.isOpen());
+    }
+
+    // A port is opened by the name it is given and, when it does not open,
+    // named as it was looked for. In the names, {dir} stands for the working
+    // directory, which holds the link u1 to the unit's port, and {unit} for
+    // that port.
+    void openingNamesThePort_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("error");
+        const QString missing = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("a file in the working directory") << QStringLiteral("u1") << false << QString();
+        QTest::newRow("a relative path") << QStringLiteral("./u1") << false << QString();
+        QTest::newRow("held by another link")
+            << QStringLiteral("{unit}") << true << QStringLiteral("{unit} is in use by another program.");
+        QTest::newRow("a missing name under /dev")
+            << QStringLiteral("ttyUlvarisNone") << false << QStringLiteral("/dev/ttyUlvarisNone") + missing;
+        QTest::newRow("a missing relative path")
+            << QStringLiteral("none/u1") << false << QStringLiteral("{dir}/none/u1") + missing;
+    }
+
+    void openingNamesThePort()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, held);
+        QFETCH(QString, error);
+        FakeUnit unit;
+        QTemporaryDir dir;
+        const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+        QVERIFY(QFile::link(unit.portName(), QDir(folder).filePath(QStringLiteral("u1"))));
+        const auto spelled = [&](QString text) {
+            return text.replace(QLatin1String("{dir}"), folder).replace(QLatin1String("{unit}"), unit.portName());
+        };
+        Device holder;
+        if (held)
+            QVERIFY(holder.open(unit.portName()));
+        Device device;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder));
+        const bool opened = device.open(spelled(name));
+        const QString errorString = device.errorString();
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(opened, error.isEmpty());
+        if (opened) {
+            QVERIFY(unit.waitForRequests(1));
+            QCOMPARE(unit.requests().first(), QStringLiteral("PAR 3"));
+        } else {
+            QCOMPARE(errorString, spelled(error));
+        }
     }
 
     void answerFraming_data()

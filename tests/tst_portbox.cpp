@@ -3,6 +3,7 @@
 #include "link/settingskeys.h"
 #include "tabs/connectionpanel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -121,6 +123,48 @@ private slots:
                  qPrintable(text));
         QCOMPARE(panel.box->findText(unreachable), -1);
         QVERIFY(QSettings().value(QStringLiteral("ulvaris/recentAddresses")).toStringList().isEmpty());
+    }
+
+    // Names far longer than the box can be told apart: the list has room
+    // for the whole of each, the box for a server's address, and the box's
+    // tooltip holds the whole of what it shows.
+    void longNamesAreShownWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"));
+        QFile node(path);
+        QVERIFY(node.open(QIODevice::WriteOnly));
+        node.close();
+        qputenv("ULVARIS_EXTRA_PORTS", path.toLocal8Bit());
+        const auto noExtraPorts = qScopeGuard([] { qputenv("ULVARIS_EXTRA_PORTS", ""); });
+        const QString address = QStringLiteral("rfc2217://192.168.100.200:4001");
+        QSettings().setValue(QStringLiteral("ulvaris/recentAddresses"), QStringList{address});
+        Panel panel;
+        panel.panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.panel));
+
+        panel.box->showPopup();
+        QTRY_VERIFY(panel.box->view()->isVisible());
+        const QFontMetrics listMetrics(panel.box->view()->font());
+        QVERIFY(panel.box->findText(path) >= 0);
+        for (int row = 0; row < panel.box->count(); ++row) {
+            const QRect item = panel.box->view()->visualRect(panel.box->model()->index(row, 0));
+            QVERIFY2(panel.box->view()->viewport()->rect().contains(item.topLeft())
+                         && panel.box->view()->viewport()->width()
+                             >= item.left() + listMetrics.horizontalAdvance(panel.box->itemText(row)),
+                     qPrintable(panel.box->itemText(row)));
+        }
+        panel.box->hidePopup();
+
+        panel.box->setCurrentIndex(panel.box->findText(address));
+        QCOMPARE(panel.box->currentText(), address);
+        QCOMPARE(panel.box->toolTip(), address);
+        QLineEdit* edit = panel.box->lineEdit();
+        QVERIFY2(edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right()
+                     >= edit->fontMetrics().horizontalAdvance(address) + 4,
+                 qPrintable(QString::number(edit->contentsRect().width())));
+        panel.box->setCurrentIndex(panel.box->findText(path));
+        QCOMPARE(panel.box->toolTip(), path);
     }
 
     // A server that closes the connection is a lost port, named as one.

@@ -95,7 +95,8 @@ QString deviceOf(const QString& port)
                                                         : host.addresses().first().toString();
         return QStringLiteral("%1 port %2").arg(name).arg(address.port());
     }
-    return QFileInfo(port).exists() ? QFileInfo(port).canonicalFilePath() : port;
+    const QString path = address.devicePath();
+    return QFileInfo(path).exists() ? QFileInfo(path).canonicalFilePath() : path;
 }
 
 bool resolvePorts(const QStringList& ports, QString* message)

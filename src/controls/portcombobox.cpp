@@ -1,6 +1,9 @@
 #include "controls/portcombobox.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
 
 PortComboBox::PortComboBox(QWidget* parent)
     : QComboBox(parent)
@@ -16,5 +19,12 @@ PortComboBox::PortComboBox(QWidget* parent)
 void PortComboBox::showPopup()
 {
     emit sigAboutToShowPopup();
+    // A device path by id or a server's address is far longer than the box;
+    // cut short in the list, two of them could not be told apart.
+    const int frame = 2 * view()->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view());
+    int wanted = view()->sizeHintForColumn(0) + frame;
+    if (const QScreen* screen = this->screen())
+        wanted = qMin(wanted, screen->availableGeometry().width());
+    view()->setMinimumWidth(wanted);
     QComboBox::showPopup();
 }

@@ -55,6 +55,8 @@ QString Device::portName() const
 
 QString Device::errorString() const
 {
+    if (d->io == d->port && !d->openError.isEmpty())
+        return d->openError;
     return d->io->errorString();
 }
 

@@ -98,8 +98,10 @@ public:
     bool isOpen() const;
     // The port as it was given to open(), empty before the first.
     QString portName() const;
-    // Why the last open() failed, in the system's words (for a device
-    // server, the program's).
+    // Why the last open() failed, naming the serial port's device path and
+    // giving the system's words, or saying that another program holds the
+    // port (for a device server, the program's words). Reads well after
+    // "cannot open the port: ".
     QString errorString() const;
     const LinkStatistics& statistics() const;
 

@@ -10,9 +10,12 @@
 #include "unit/parameternumbers.h"
 #include "unit/requesteffect.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTextCodec>
 #include <QTextDecoder>
+
+#include <unistd.h>
 
 namespace {
 const QChar ack(0x06);
@@ -77,9 +80,19 @@ bool DevicePrivate::open(const QString& name)
 bool DevicePrivate::openSerial(const QString& name)
 {
     io = port;
-    port->setPortName(name);
+    openError.clear();
+    const QString path = PortAddress::parse(name).devicePath();
+    port->setPortName(path);
     if (!port->open(QIODevice::ReadWrite)) {
-        qCWarning(lcLink) << "cannot open" << name << port->errorString();
+        // QSerialPort calls a port that another program holds (by its lock
+        // file, or by the exclusive use that the holder asked for) a
+        // permission error, which sends users to the device's groups and
+        // modes; a device that we may read and write is simply taken.
+        const bool held = port->error() == QSerialPort::PermissionError
+            && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+        openError = held ? Device::tr("%1 is in use by another program.").arg(path)
+                         : QStringLiteral("%1: %2").arg(path, port->errorString());
+        qCWarning(lcLink) << "cannot open" << path << port->errorString();
         return false;
     }
     port->setBaudRate(QSerialPort::Baud9600);

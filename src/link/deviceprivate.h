@@ -67,6 +67,8 @@ public:
     int refusals = 0;
     Transfer* transfer = nullptr;
     QString portName;
+    // Why the last opening of a serial port failed, naming the path tried.
+    QString openError;
     Device::LinkStatistics statistics;
     bool unsaved = false;
     void setUnsaved(bool changed);

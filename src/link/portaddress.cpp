@@ -1,5 +1,8 @@
 #include "link/portaddress.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -81,4 +84,17 @@ QString PortAddress::endpoint() const
         return QString();
     const QString host = hostName.contains(QLatin1Char(':')) ? QLatin1Char('[') + hostName + QLatin1Char(']') : hostName;
     return QStringLiteral("%1:%2").arg(host.toLower()).arg(portNumber);
+}
+
+QString PortAddress::devicePath() const
+{
+    if (isNetwork() || given.isEmpty())
+        return QString();
+    if (QDir::isAbsolutePath(given))
+        return given;
+    // A link in the working directory whose port has gone is still meant.
+    const QFileInfo here(given);
+    if (given.contains(QLatin1Char('/')) || here.exists() || here.isSymLink())
+        return QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    return QStringLiteral("/dev/") + given;
 }

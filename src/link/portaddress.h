@@ -32,8 +32,15 @@ public:
     bool isNetwork() const { return addressKind != Kind::Local; }
     // As it was given.
     QString text() const { return given; }
-    // The device path of a local port.
+    // The device path or port name of a local port, as it was given.
     QString path() const { return isNetwork() ? QString() : given; }
+    // The device that a local port leads to, as the link opens it. The
+    // serial port looks for any bare name under /dev, where the host's
+    // ports are; a file of that name in the working directory is meant
+    // first. A relative path is made absolute, so that it names the file
+    // wherever it is read. Depends on the working directory at the time of
+    // the call.
+    QString devicePath() const;
     QString host() const { return hostName; }
     quint16 port() const { return portNumber; }
     // HOST:PORT of a network address, the host in lower case and an IPv6

@@ -39,8 +39,7 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
     portBox = new PortComboBox;
     portBox->setObjectName(QStringLiteral("portBox"));
     connect(portBox, &PortComboBox::sigAboutToShowPopup, this, &ConnectionPanel::sltRefreshPorts);
-    connect(portBox, qOverload<int>(&QComboBox::activated), this,
-            [this] { preferredPort = portBox->currentText(); });
+    connect(portBox, qOverload<int>(&QComboBox::activated), this, [this](int row) { preferredPort = nameOf(row); });
     // Adapters come and go while nothing is connected.
     portTimer = new QTimer(this);
     portTimer->setInterval(2000);
@@ -53,9 +52,10 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
     portBox->setAccessibleName(tr("Serial port"));
     portBox->setModel(listModel);
     portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    // Room for "/dev/ttyUSB10", so that neighbouring ports can be told apart;
-    // a longer path is in the tooltip.
-    portBox->setMinimumContentsLength(13);
+    // Room for a device server's address such as rfc2217://192.168.100.200:4001
+    // and for "/dev/ttyUSB10 (gone)"; a longer path shows its end, where
+    // paths by id differ, and is whole in the tooltip and the list.
+    portBox->setMinimumContentsLength(22);
     connect(portBox, &QComboBox::currentTextChanged, portBox, &QComboBox::setToolTip);
     const QString lastPort = QSettings().value(SettingsKeys::port, QString()).toString();
     preferredPort = lastPort;
@@ -95,8 +95,8 @@ void ConnectionPanel::sltConnect()
     const PortAddress address = PortAddress::parse(location);
 
     QSettings settings;
-    settings.setValue(SettingsKeys::port, portBox->currentText().trimmed());
-    preferredPort = portBox->currentText().trimmed();
+    settings.setValue(SettingsKeys::port, shownName());
+    preferredPort = shownName();
 
     // A serial port that does not open says nothing new, the one picked is
     // plainly wrong; why a device server did not take the connection
@@ -119,21 +119,8 @@ void ConnectionPanel::sltRefreshPorts()
 {
     if (device->isOpen())
         return;
-    const QString shown = portBox->currentText();
-    const int shownRow = portBox->currentIndex();
-    const bool typed = !shown.isEmpty() && (shownRow < 0 || portBox->itemText(shownRow) != shown);
-    if (portModel->refresh()) {
-        updateList();
-        // The port the user chose stays chosen, and comes back into the box
-        // with its adapter; what is being typed stays as it is.
-        int row = rowOf(preferredPort);
-        if (row < 0)
-            row = rowOf(shown);
-        if (row >= 0 && !typed)
-            portBox->setCurrentIndex(row);
-        if (typed)
-            portBox->setEditText(shown);
-    }
+    if (portModel->refresh())
+        relist();
     offerLostPort();
 }
 
@@ -204,9 +191,10 @@ void ConnectionPanel::sltTimeout()
 
 void ConnectionPanel::sltConnectionLost()
 {
-    lostPort = portBox->currentText();
+    lostPort = shownName();
     lostLocation = openedLocation;
     lostPortGone = false;
+    lostPortListed = portModel->rowOf(lostPort) >= 0;
     reconnectTries = 0;
     disconnectDevice();
     // A device server is not in the list of ports, so it is never offered
@@ -215,8 +203,8 @@ void ConnectionPanel::sltConnectionLost()
         this, QMessageBox::Critical, tr("Error"),
         PortAddress::parse(openedLocation).isNetwork()
             ? tr("The connection to %1 was lost. Check the device server and the network, and connect again.")
-                  .arg(portBox->currentText())
-            : tr("The connection to %1 was lost. Check the cable and connect again.").arg(portBox->currentText()));
+                  .arg(lostPort)
+            : tr("The connection to %1 was lost. Check the cable and connect again.").arg(lostPort));
     if (!openedPlugging.isEmpty()) {
         lostPortTimer->start();
         sltWatchLostPort();
@@ -227,7 +215,10 @@ void ConnectionPanel::forgetLostPort()
 {
     lostPort.clear();
     lostLocation.clear();
+    lostPortListed = false;
     lostPortTimer->stop();
+    if (!goneName.isEmpty())
+        relist();
 }
 
 // What the link opened, to tell it from the port plugged in after a loss.
@@ -236,7 +227,9 @@ void ConnectionPanel::sltConnectionChanged(bool connected)
     if (!connected)
         return;
     forgetLostPort();
-    openedLocation = device->portName();
+    // A port given by a bare name or a relative path is watched by its path.
+    const PortAddress opened = PortAddress::parse(device->portName());
+    openedLocation = opened.isNetwork() ? opened.text() : opened.devicePath();
     openedPlugging = SerialPortModel::plugging(openedLocation);
 }
 
@@ -251,10 +244,23 @@ void ConnectionPanel::disconnectDevice()
 QString ConnectionPanel::chosenPort() const
 {
     const int row = portBox->currentIndex();
+    // A listed port as it is listed, a gone one where it was; anything
+    // typed over it as typed.
+    if (row >= 0 && portBox->itemText(row) == portBox->currentText()) {
+        if (row < portModel->rowCount())
+            return portModel->portLocation(row);
+        if (row == portModel->rowCount() && !goneName.isEmpty())
+            return lostLocation;
+    }
+    return shownName();
+}
+
+QString ConnectionPanel::shownName() const
+{
+    const int row = portBox->currentIndex();
     const QString text = portBox->currentText();
-    // A listed port as it is listed; anything typed over it as typed.
-    if (row >= 0 && row < portModel->rowCount() && portBox->itemText(row) == text)
-        return portModel->portLocation(row);
+    if (row >= 0 && portBox->itemText(row) == text)
+        return nameOf(row);
     return text.trimmed();
 }
 
@@ -263,8 +269,22 @@ int ConnectionPanel::rowOf(const QString& port) const
     const int row = portModel->rowOf(port);
     if (row >= 0 || port.isEmpty())
         return row;
+    if (port == goneName)
+        return portModel->rowCount();
     const int address = addresses.indexOf(port);
-    return address < 0 ? -1 : portModel->rowCount() + address;
+    return address < 0 ? -1 : portModel->rowCount() + goneRows() + address;
+}
+
+QString ConnectionPanel::nameOf(int row) const
+{
+    const int ports = portModel->rowCount();
+    if (row < 0)
+        return QString();
+    if (row < ports)
+        return portModel->portName(row);
+    if (row < ports + goneRows())
+        return goneName;
+    return addresses.value(row - ports - goneRows());
 }
 
 void ConnectionPanel::rememberAddress(const QString& address)
@@ -278,11 +298,7 @@ void ConnectionPanel::rememberAddress(const QString& address)
         return;
     addresses = newest;
     // The box is disabled while connected; it goes on showing the address.
-    const QString shown = portBox->currentText();
-    updateList();
-    const int row = rowOf(shown);
-    if (row >= 0)
-        portBox->setCurrentIndex(row);
+    relist();
 }
 
 void ConnectionPanel::updateList()
@@ -290,7 +306,36 @@ void ConnectionPanel::updateList()
     QStringList names;
     for (int row = 0; row < portModel->rowCount(); ++row)
         names.append(portModel->data(portModel->index(row), Qt::DisplayRole).toString());
+    // Another port in its place would be connected by the next Connect, and
+    // time out: the lost port stays, marked, until it is back.
+    goneName = lostPortListed && portModel->rowOf(lostPort) < 0 ? lostPort : QString();
+    if (!goneName.isEmpty())
+        names.append(tr("%1 (gone)").arg(goneName));
     listModel->setStringList(names + addresses);
+}
+
+// The port the user chose last stays chosen, else the one shown: a port that
+// has gone from the list is shown by its name rather than replaced by
+// another. What is being typed stays as it is.
+void ConnectionPanel::relist()
+{
+    const QString shown = portBox->currentText();
+    const int shownRow = portBox->currentIndex();
+    const bool listed = shownRow >= 0 && portBox->itemText(shownRow) == shown;
+    const QString shownPort = listed ? nameOf(shownRow) : shown.trimmed();
+    const bool typed = !listed && !shownPort.isEmpty() && shownPort != preferredPort;
+    updateList();
+    if (typed) {
+        portBox->setEditText(shown);
+        return;
+    }
+    int row = rowOf(preferredPort);
+    if (row < 0)
+        row = rowOf(shownPort);
+    if (row >= 0)
+        portBox->setCurrentIndex(row);
+    else if (!shownPort.isEmpty())
+        portBox->setEditText(shownPort);
 }
 
 void ConnectionPanel::setConnected(bool connected)

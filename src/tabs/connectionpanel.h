@@ -45,11 +45,20 @@ private:
     // What the box holds: a listed port's location, or what was typed or
     // chosen from the remembered addresses.
     QString chosenPort() const;
+    // The port name or address that the box shows, without the mark of a
+    // gone port; what is typed as typed.
+    QString shownName() const;
     // The box's row of a port name or address, -1 when it lists none.
     int rowOf(const QString& port) const;
+    // The port name or address of a row of the box.
+    QString nameOf(int row) const;
+    int goneRows() const { return goneName.isEmpty() ? 0 : 1; }
     void rememberAddress(const QString& address);
-    // Lists the host's ports, then the remembered addresses.
+    // Lists the host's ports, the lost port while it is gone, then the
+    // remembered addresses.
     void updateList();
+    // Lists anew and keeps the choice.
+    void relist();
 
     Device* device;
     SerialPortModel* portModel = nullptr;
@@ -71,6 +80,12 @@ private:
     QString lostPort;
     QString lostLocation;
     bool lostPortGone = false;
+    // Whether the lost port was among the host's ports; only such a port
+    // can be seen gone from the list and come back to it.
+    bool lostPortListed = false;
+    // The lost port while the host does not list it: it keeps a row of its
+    // own, after the host's ports, so that it stays chosen.
+    QString goneName;
     // Automatic reconnections tried since the loss; about three seconds of
     // the watch's looks.
     int reconnectTries = 0;
