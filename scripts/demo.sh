@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds, and starts the program against the unit
-# simulator, with settings of its own under ./.demo (the user's stay
-# untouched). The simulator stops when the window closes.
+# simulator, with settings, snapshots and the simulated unit's saved state of
+# its own under ./.demo (the user's stay untouched). The simulator stops when
+# the window closes.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -11,7 +12,7 @@ link=$demo/unit
 "$root/scripts/ensure-deps.sh"
 "$root/scripts/build.sh" ulvaris-configurator ulvaris-sim
 
-mkdir -p "$demo/config/Kavendra GmbH"
+mkdir -p "$demo/config/Kavendra GmbH" "$demo/data"
 "$build/ulvaris-sim" --link "$link" --state "$demo/unit-state.json" \
     >"$demo/simulator.out" 2>"$demo/simulator.log" &
 sim=$!
@@ -32,7 +33,10 @@ done
 # The port list shows the simulator by its link, and the saved port
 # preselects it.
 printf '[ulvaris]\nport=%s\n' "$link" >"$demo/config/Kavendra GmbH/Ulvaris Configurator.conf"
+# Settings go to ./.demo/config, the application data folder (snapshots) to
+# ./.demo/data/Kavendra GmbH/Ulvaris Configurator.
 export XDG_CONFIG_HOME="$demo/config"
+export XDG_DATA_HOME="$demo/data"
 export ULVARIS_EXTRA_PORTS="$link"
 
 echo "Simulated unit on $link (log: $demo/simulator.log)"
