@@ -328,24 +328,24 @@
     <name>ConnectionPanel</name>
     <message>
         <location filename="../../src/tabs/connectionpanel.cpp" line="+23"/>
-        <location line="+172"/>
+        <location line="+159"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-142"/>
+        <location line="-130"/>
         <source>Serial port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <location line="+129"/>
-        <location line="+51"/>
+        <location line="+14"/>
+        <location line="+116"/>
+        <location line="+57"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-175"/>
+        <location line="-168"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
@@ -361,24 +361,29 @@
         <translation>Keine Verbindung zu %1.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+76"/>
         <source>%1 is back. Connect to it again?</source>
         <translation>%1 ist wieder da. Erneut verbinden?</translation>
     </message>
     <message>
-        <location line="-90"/>
-        <location line="+97"/>
-        <location line="+13"/>
+        <location line="+131"/>
+        <source>%1 (gone)</source>
+        <translation>%1 (fehlt)</translation>
+    </message>
+    <message>
+        <location line="-208"/>
+        <location line="+84"/>
+        <location line="+14"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-13"/>
+        <location line="-14"/>
         <source>Device communication timed out.</source>
         <translation>Zeitüberschreitung bei der Kommunikation mit dem Gerät.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>The connection to %1 was lost. Check the device server and the network, and connect again.</source>
         <translation>Die Verbindung zu %1 ist verloren gegangen. Bitte Geräteserver und Netzwerk prüfen und neu verbinden.</translation>
     </message>
@@ -414,6 +419,14 @@
         <location line="+5"/>
         <source>Offset</source>
         <translation>Offset</translation>
+    </message>
+</context>
+<context>
+    <name>Device</name>
+    <message>
+        <location filename="../../src/link/deviceprivate.cpp" line="+93"/>
+        <source>%1 is in use by another program.</source>
+        <translation>%1 wird von einem anderen Programm verwendet.</translation>
     </message>
 </context>
 <context>
@@ -1018,7 +1031,7 @@
 <context>
     <name>PortAddress</name>
     <message>
-        <location filename="../../src/link/portaddress.cpp" line="+38"/>
+        <location filename="../../src/link/portaddress.cpp" line="+41"/>
         <source>%1 lacks the &quot;]&quot; after its IPv6 address.</source>
         <translation>Bei %1 fehlt die &quot;]&quot; nach der IPv6-Adresse.</translation>
     </message>
@@ -1043,7 +1056,7 @@
 <context>
     <name>PortComboBox</name>
     <message>
-        <location filename="../../src/controls/portcombobox.cpp" line="+13"/>
+        <location filename="../../src/controls/portcombobox.cpp" line="+16"/>
         <source>Port or tcp://HOST:PORT</source>
         <translation>Schnittstelle oder tcp://HOST:PORT</translation>
     </message>
