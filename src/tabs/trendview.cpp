@@ -139,7 +139,8 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
 
     plot = new TrendPlot;
     plot->setObjectName(QStringLiteral("trendPlot"));
-    plot->setMinimumHeight(160);
+    // Room for the characteristic plot above it on a laptop's screen.
+    plot->setMinimumHeight(120);
     plot->setWindow(windowSeconds());
     table = new StatisticsTable;
     table->setObjectName(QStringLiteral("statisticsTable"));
