@@ -446,19 +446,22 @@ private slots:
     void firstWindowFitsASmallScreen_data()
     {
         QTest::addColumn<bool>("service");
-        QTest::newRow("at start") << false;
-        QTest::newRow("service login, trend open") << true;
+        QTest::addColumn<QRect>("available");
+        const QRect laptop(0, 27, 1366, 741);
+        QTest::newRow("at start") << false << laptop;
+        QTest::newRow("service login, trend open") << true << laptop;
+        QTest::newRow("service login, trend open, large screen") << true << QRect(0, 27, 1920, 1053);
     }
 
     void firstWindowFitsASmallScreen()
     {
         QFETCH(bool, service);
+        QFETCH(QRect, available);
         FakeUnit unit;
         qputenv("ULVARIS_EXTRA_PORTS", unit.portName().toLocal8Bit());
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QRect available(0, 27, 1366, 741);
         window.fitToScreen(available);
         QVERIFY2(available.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1x%2")
                  .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())));
@@ -477,8 +480,10 @@ private slots:
             window.findChild<QToolButton*>(QStringLiteral("trendButton"))->click();
             QTRY_VERIFY(dock->isVisible());
             // The dock's first height comes once the event loop runs again:
-            // a fair share of the window, the plot keeping a good part of it.
-            QTRY_VERIFY2(plot->height() >= 250, qPrintable(QString::number(plot->height())));
+            // the characteristic keeps at least the room of the trend's chart.
+            auto* trendPlot = dock->findChild<QWidget*>(QStringLiteral("trendPlot"));
+            QTRY_VERIFY2(plot->height() >= trendPlot->height(),
+                         qPrintable(QStringLiteral("%1 %2").arg(plot->height()).arg(trendPlot->height())));
             QVERIFY2(dock->height() <= window.height() / 2, qPrintable(QString::number(dock->height())));
             QVERIFY(window.geometry().contains(dock->geometry().translated(window.geometry().topLeft())));
         }

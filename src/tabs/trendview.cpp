@@ -139,8 +139,7 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
 
     plot = new TrendPlot;
     plot->setObjectName(QStringLiteral("trendPlot"));
-    // Room for the characteristic plot above it on a laptop's screen.
-    plot->setMinimumHeight(120);
+    plot->setMinimumHeight(160);
     plot->setWindow(windowSeconds());
     table = new StatisticsTable;
     table->setObjectName(QStringLiteral("statisticsTable"));
