@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QAccessible>
 #include <QtTest>
 
@@ -494,16 +495,60 @@ private slots:
         QCOMPARE(MainWindow::centredGeometry(frame, available), geometry);
     }
 
-    // The first window on a laptop's screen: whole, title bar included.
+    // The first window on a laptop's screen: whole, title bar included,
+    // with Save and Reset in sight also beside the service groups, and the
+    // trend leaving the plot room.
+    void firstWindowFitsASmallScreen_data()
+    {
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QRect>("available");
+        const QRect laptop(0, 27, 1366, 741);
+        QTest::newRow("at start") << false << laptop;
+        QTest::newRow("service login, trend open") << true << laptop;
+        QTest::newRow("service login, trend open, large screen") << true << QRect(0, 27, 1920, 1053);
+    }
+
     void firstWindowFitsASmallScreen()
     {
+        QFETCH(bool, service);
+        QFETCH(QRect, available);
+        FakeUnit unit;
+        qputenv("ULVARIS_EXTRA_PORTS", unit.portName().toLocal8Bit());
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QRect available(0, 27, 1366, 741);
         window.fitToScreen(available);
         QVERIFY2(available.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1x%2")
                  .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())));
+        auto* plot = window.findChild<QWidget*>(QStringLiteral("plot"));
+        QVERIFY(plot);
+        if (service) {
+            auto* box = window.findChild<QComboBox*>(QStringLiteral("portBox"));
+            box->setCurrentIndex(box->findText(unit.portName()));
+            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
+            QVERIFY(window.linkDevice()->isOpen());
+            login(window, testServicePassword);
+            // Every service group is shown once the unit's curve is read.
+            QTRY_VERIFY(window.findChild<QWidget*>(QStringLiteral("userCurveGroup"))->isVisible());
+            QTRY_VERIFY(window.findChild<QWidget*>(QStringLiteral("dacGroup"))->isVisible());
+            auto* dock = window.findChild<QWidget*>(QStringLiteral("trendDock"));
+            window.findChild<QToolButton*>(QStringLiteral("trendButton"))->click();
+            QTRY_VERIFY(dock->isVisible());
+            // The dock's first height comes once the event loop runs again:
+            // the characteristic keeps at least the room of the trend's chart.
+            auto* trendPlot = dock->findChild<QWidget*>(QStringLiteral("trendPlot"));
+            QTRY_VERIFY2(plot->height() >= trendPlot->height(),
+                         qPrintable(QStringLiteral("%1 %2").arg(plot->height()).arg(trendPlot->height())));
+            QVERIFY2(dock->height() <= window.height() / 2, qPrintable(QString::number(dock->height())));
+            QVERIFY(window.geometry().contains(dock->geometry().translated(window.geometry().topLeft())));
+        }
+        for (const char* name : {"saveButton", "resetButton"}) {
+            auto* button = window.calibrationPage()->findChild<QPushButton*>(QLatin1String(name));
+            QVERIFY2(button->isVisible(), name);
+            // Not cut off by the scrolling column or the window's edge.
+            QCOMPARE(button->visibleRegion().boundingRect(), button->rect());
+            QVERIFY2(window.rect().contains(QRect(button->mapTo(&window, QPoint()), button->size())), name);
+        }
         // The readings are shown whole there, the widest one too.
         const auto* live = window.findChild<LiveValuesPanel*>();
         QVERIFY(live);

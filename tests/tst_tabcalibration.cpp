@@ -59,15 +59,19 @@ private:
     struct Fixture
     {
         std::unique_ptr<FakeUnit> unit = std::make_unique<FakeUnit>();
+        // The same unit on another port, for a connection after a lost one.
+        std::unique_ptr<FakeUnit> spare = std::make_unique<FakeUnit>();
         std::unique_ptr<Device> device = std::make_unique<Device>();
         std::unique_ptr<TabCalibration> page;
 
         explicit Fixture(bool userCurveHasPoints = false)
         {
-            qputenv("ULVARIS_EXTRA_PORTS", unit->portName().toLocal8Bit());
-            unit->editState([=](UnitState& state) { playCalibrationUnit(state, userCurveHasPoints); });
-            unit->reply(QStringLiteral("VERSN"), FakeUnit::ok(QStringLiteral("VERSN \"3.2\"")));
-            unit->reply(QStringLiteral("DIPINS 32768"), FakeUnit::ok(QStringLiteral("DIPINS 0,5000,32768")));
+            qputenv("ULVARIS_EXTRA_PORTS", (unit->portName() + QLatin1Char(':') + spare->portName()).toLocal8Bit());
+            for (FakeUnit* played : {unit.get(), spare.get()}) {
+                played->editState([=](UnitState& state) { playCalibrationUnit(state, userCurveHasPoints); });
+                played->reply(QStringLiteral("VERSN"), FakeUnit::ok(QStringLiteral("VERSN \"3.2\"")));
+                played->reply(QStringLiteral("DIPINS 32768"), FakeUnit::ok(QStringLiteral("DIPINS 0,5000,32768")));
+            }
             StoredSnapshots::clear();
             page = std::make_unique<TabCalibration>(device.get());
         }
@@ -76,10 +80,11 @@ private:
             page.reset();
             device.reset();
         }
-        void connectUnit()
+        void connectUnit() { connectTo(*unit); }
+        void connectTo(FakeUnit& chosen)
         {
             auto* box = page->findChild<QComboBox*>(QStringLiteral("portBox"));
-            box->setCurrentIndex(box->findText(unit->portName()));
+            box->setCurrentIndex(box->findText(chosen.portName()));
             QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
             QVERIFY(device->isOpen());
         }
@@ -226,6 +231,79 @@ private slots:
         QVERIFY(!f.child<QPushButton>("copyButton")->isEnabled());
         f.child<QComboBox>("curveBox")->setCurrentIndex(1);
         QVERIFY(f.child<QPushButton>("copyButton")->isEnabled());
+    }
+
+    // The configured sensor bears the curve list's name for it, and the
+    // page is whole again, when the page is shown again (after another
+    // page, which reads the curve list anew) and after a new connection,
+    // also after a lost one; it never shows a name that is not the
+    // unit's, even for a moment.
+    void pageIsWholeAgain_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("shown again") << "shown again" << QStringList{"Curve 1"};
+        QTest::newRow("reconnected") << "reconnected" << QStringList{"", "Curve 1"};
+        QTest::newRow("link lost, connected again") << "lost" << QStringList{"", "Curve 1"};
+    }
+
+    void pageIsWholeAgain()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, texts);
+        Fixture f;
+        f.connectUnit();
+        f.settle();
+        auto* sensor = f.child<QLabel>("configuredSensorLabel");
+        QTRY_COMPARE(sensor->text(), QStringLiteral("Curve 1"));
+        FakeUnit* unit = f.unit.get();
+        if (how == QLatin1String("shown again")) {
+            f.page->setActive(false);
+            f.unit->clearRequests();
+            f.page->setActive(true);
+        } else {
+            if (how == QLatin1String("lost")) {
+                closeNextMessageBox();
+                f.unit->unplug();
+                QTRY_VERIFY(!f.device->isOpen());
+                unit = f.spare.get();
+            } else {
+                QTest::mouseClick(f.child<QPushButton>("connectButton"), Qt::LeftButton);
+                QVERIFY(!f.device->isOpen());
+            }
+            for (auto* label : f.page->findChildren<QLabel*>()) {
+                if (label != f.child<QLabel>("softwareLabel") && qobject_cast<ValueLabel*>(label))
+                    QVERIFY2(label->text().isEmpty(), qPrintable(label->text()));
+            }
+            QVERIFY(f.child<QLabel>("firmwareLabel")->text().isEmpty());
+            f.connectTo(*unit);
+        }
+        // Until the names are read anew and the switches after them.
+        QSet<QString> shown;
+        QVERIFY(QTest::qWaitFor([&] {
+            shown << sensor->text();
+            int names = -1;
+            const QStringList requests = unit->requests();
+            for (int i = 0; i < requests.size(); ++i) {
+                if (requests.at(i) == QLatin1String("CINFO 2"))
+                    names = i;
+                else if (names >= 0 && requests.at(i) == QLatin1String("PAR 2"))
+                    return f.device->queueLength() == 0;
+            }
+            return false;
+        }, 10000));
+        QCOMPARE(sensor->text(), QStringLiteral("Curve 1"));
+        QCOMPARE(QStringList(shown.values()).join(QLatin1Char('|')), texts.join(QLatin1Char('|')));
+        QCOMPARE(f.child<QLabel>("firmwareLabel")->text(), QStringLiteral("3.2"));
+        for (ValueLabel* label : f.page->findChildren<ValueLabel*>()) {
+            if (label != sensor)
+                QTRY_VERIFY2(!label->text().isEmpty() && label->text() != QLatin1String("---"),
+                             qPrintable(label->accessibleDescription()));
+        }
+        // Read anew: 1 mm + 0 counts of the 30 mm range.
+        QVERIFY(f.requested({"PINFO 14", "PINFO 15"}));
+        QCOMPARE(f.child<ParSpinBox>("parameter14Box")->value(), 1.0);
+        QCOMPARE(f.child<ParSpinBox>("parameter14Box")->text(), QStringLiteral("1.00 mm"));
     }
 
     void invalidSensorTemperatureHidesReadings_data()

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "commands/cmdpar.h"
+#include "controls/plot.h"
 #include "controls/statisticstable.h"
 #include "controls/valuelabel.h"
 #include "dialogs.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <qwt_plot_marker.h>
 
 namespace {
 
@@ -65,6 +67,46 @@ bool connectUnit(MainWindow& window, FakeUnit& unit)
 bool showsReading(const ValueLabel* label)
 {
     return !label->text().isEmpty() && label->text() != QStringLiteral("---");
+}
+
+// Whether only the sampler asked for these channels since the log was
+// cleared: it asks them in turn, and another reader's request would break
+// the turn.
+bool readInTurn(const QStringList& requests, const QVector<int>& channels)
+{
+    QStringList asked;
+    for (const QString& request : requests) {
+        for (int number : channels) {
+            if (request == QStringLiteral("PAR %1").arg(number))
+                asked << request;
+        }
+    }
+    if (asked.size() < 2 * channels.size())
+        return false;
+    for (int i = channels.size(); i < asked.size(); ++i) {
+        if (asked.at(i) != asked.at(i - channels.size()))
+            return false;
+    }
+    return true;
+}
+
+// Where the calibration page's plot puts the operating point, to the
+// hundredth as the labels show it, and whether it shows it.
+QPointF operatingPoint(MainWindow& window)
+{
+    const QwtPlotItemList items = window.calibrationPage()->findChild<Plot*>()->itemList();
+    for (QwtPlotItem* item : items) {
+        if (item->title().text() == QLatin1String("Current")) {
+            const QPointF point = static_cast<QwtPlotMarker*>(item)->value();
+            return QPointF(qRound(point.x() * 100) / 100.0, qRound(point.y() * 100) / 100.0);
+        }
+    }
+    return QPointF(-1.0, -1.0);
+}
+
+bool pointShown(MainWindow& window)
+{
+    return window.calibrationPage()->findChild<QWidget*>(QStringLiteral("operatingPoint"))->isVisible();
 }
 
 ValueLabel* liveLabel(MainWindow& window, const QString& title)
@@ -224,41 +266,49 @@ private slots:
         QTRY_VERIFY(f.cell(1) != frozen);
     }
 
-    // Open, the view keeps the calibration page's labels off the line,
-    // also when the link comes back meanwhile; closed, they poll again.
-    void calibrationPollingPausesWhileOpen_data()
+    // Open, the view is the one reader of its channels: the calibration
+    // page shows its readings, the plot's operating point follows them and
+    // the unit's word on their validity still counts, also when the link
+    // comes back meanwhile. The page reads the other channels itself, and
+    // all of them again once the view is closed.
+    void calibrationPageShowsTheTrendsReadings_data()
     {
         QTest::addColumn<bool>("reconnect");
         QTest::newRow("open and close") << false;
         QTest::newRow("link back while open") << true;
     }
 
-    void calibrationPollingPausesWhileOpen()
+    void calibrationPageShowsTheTrendsReadings()
     {
         QFETCH(bool, reconnect);
         FakeUnit unit;
+        // The user curve spans 2.0 to 3.0 mm over the raw range.
+        unit.setParameter(Par::Distance, 0, 65535, 32768);
+        unit.setUserCurve(20, 30);
+        unit.setValue(Par::SensorTemperature, 25);
         qputenv("ULVARIS_EXTRA_PORTS", unit.portName().toLocal8Bit());
+        QSettings().setValue(QStringLiteral("trend/channels"), QStringList{"24", "7"});
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Device& device = *window.linkDevice();
         QVERIFY(connectUnit(window, unit));
-        QVERIFY(!window.findChild<QToolButton*>(QStringLiteral("trendButton")));
         login(window, testSecondPassword);
         auto* trendButton = window.findChild<QToolButton*>(QStringLiteral("trendButton"));
         QVERIFY(trendButton);
         ValueLabel* board = liveLabel(window, QStringLiteral("Board Temperature"));
-        QVERIFY(board);
-        QTRY_VERIFY(unit.requests().contains(QStringLiteral("PAR 6")));
-        QTRY_VERIFY(showsReading(board));
-        // Connecting starts the labels twice, and a label started twice
-        // asks once more after its next answer, whatever happens meanwhile;
-        // with nothing queued, each has had its answer.
-        QTRY_COMPARE(device.queueLength(), 0);
+        ValueLabel* sensor = liveLabel(window, QStringLiteral("Sensor Temperature"));
+        ValueLabel* distance = liveLabel(window, QStringLiteral("Distance"));
+        ValueLabel* output = liveLabel(window, QStringLiteral("DAC Output"));
+        QVERIFY(board && sensor && distance && output);
+        QTRY_COMPARE(distance->text(), QStringLiteral("2.50 mm"));
+        QTRY_COMPARE(operatingPoint(window), QPointF(2.5, 0.0));
 
         trendButton->click();
-        QVERIFY(window.findChild<QDockWidget*>(QStringLiteral("trendDock"))->isVisible());
-        QTRY_COMPARE(board->text(), QStringLiteral("---"));
+        auto* dock = window.findChild<QDockWidget*>(QStringLiteral("trendDock"));
+        QVERIFY(dock->isVisible());
+        // Reading, its descriptions read.
+        QTRY_VERIFY(window.findChild<QPushButton*>(QStringLiteral("recordButton"))->isEnabled());
         if (reconnect) {
             // The request under way at the disconnection stays unanswered:
             // a unit this close by would otherwise answer it on the new
@@ -268,43 +318,66 @@ private slots:
             QTRY_VERIFY(unit.requests().size() > before);
             QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("connectButton")), Qt::LeftButton);
             QVERIFY(!device.isOpen());
+            QVERIFY(distance->text().isEmpty());
+            QVERIFY(!pointShown(window));
             unit.setSilent(false);
             unit.clearRequests();
             QVERIFY(connectUnit(window, unit));
             // The page's own reads on connecting, the curve's last.
             QTRY_VERIFY(unit.requests().contains(QStringLiteral("DIPC 0")));
+            QTRY_COMPARE(window.findChild<QLabel*>(QStringLiteral("firmwareLabel"))->text().isEmpty(), false);
+            QTRY_COMPARE(window.findChild<QLabel*>(QStringLiteral("configuredSensorLabel"))->text(),
+                         QStringLiteral("UL-05 Standard"));
         }
         QVERIFY(markerAnswered(device));
+
+        // A new distance reaches the page and the plot by the view alone.
         unit.clearRequests();
+        unit.setValue(Par::Distance, 65535);
+        QTRY_COMPARE(distance->text(), QStringLiteral("3.00 mm"));
+        QTRY_COMPARE(operatingPoint(window), QPointF(3.0, 0.0));
+        QVERIFY(pointShown(window));
+        QCOMPARE(sensor->text(), QStringLiteral("25 \u00B0C"));
         QVERIFY(sentinelAskedTwice(device, unit));
         const QStringList requests = unit.requests();
-        // The DAC's box reads parameter 5 for itself, and the distance is
-        // the trend's: those are left out.
-        for (int number : {Par::BoardTemperature, Par::SensorTemperature, Par::ConfiguredSensor, Par::Uosc}) {
-            for (const QString& request : {QStringLiteral("PAR %1"), QStringLiteral("PINFO %1")})
-                QVERIFY2(!requests.contains(request.arg(number)), qPrintable(request.arg(number)));
-        }
-        QVERIFY(requests.contains(QStringLiteral("PAR 24")));
-        QVERIFY(!showsReading(board));
+        QVERIFY2(readInTurn(requests, {Par::Distance, Par::SensorTemperature}),
+                 qPrintable(requests.join(QLatin1Char('|'))));
+        for (int number : {Par::Distance, Par::SensorTemperature})
+            QVERIFY(!requests.contains(QStringLiteral("PINFO %1").arg(number)));
+        // The channels it does not read, the page reads for itself.
+        QVERIFY(requests.contains(QStringLiteral("PAR 6")));
+        QVERIFY(showsReading(board));
+        QVERIFY(showsReading(output));
+
+        // An invalid sensor temperature read by the view invalidates the
+        // readings as one read by the page does, and takes the point away.
+        unit.setValue(Par::SensorTemperature, 1000);
+        QTRY_COMPARE(distance->text(), QStringLiteral("---"));
+        QCOMPARE(sensor->text(), QStringLiteral("---"));
+        QCOMPARE(output->text(), QStringLiteral("---"));
+        QVERIFY(!pointShown(window));
+        unit.setValue(Par::Distance, 32768);
+        unit.setValue(Par::SensorTemperature, 24);
+        QTRY_COMPARE(sensor->text(), QStringLiteral("24 \u00B0C"));
+        QTRY_COMPARE(distance->text(), QStringLiteral("2.50 mm"));
+        QTRY_COMPARE(operatingPoint(window), QPointF(2.5, 0.0));
+        QTRY_VERIFY(pointShown(window));
 
         // Floated beside the window, the view goes on reading without
-        // starting anew (which reads the description first), and the
-        // labels stay paused.
-        auto* dock = window.findChild<QDockWidget*>(QStringLiteral("trendDock"));
+        // starting anew (which reads the description first).
         unit.clearRequests();
         dock->setFloating(true);
-        QVERIFY(markerAnswered(device));
-        QVERIFY(markerAnswered(device));
+        QTRY_VERIFY(unit.requests().count(QStringLiteral("PAR 24")) >= 2);
         QVERIFY(dock->isVisible());
-        QVERIFY(unit.requests().contains(QStringLiteral("PAR 24")));
-        for (const char* request : {"PINFO 24", "PINFO 6", "PAR 6"})
-            QVERIFY2(!unit.requests().contains(QLatin1String(request)), request);
-        QVERIFY(!showsReading(board));
+        QVERIFY(!unit.requests().contains(QStringLiteral("PINFO 24")));
 
+        // Closed, the view reads nothing, and the page reads for itself.
         trendButton->click();
-        QVERIFY(!window.findChild<QDockWidget*>(QStringLiteral("trendDock"))->isVisible());
-        QTRY_VERIFY(unit.requests().contains(QStringLiteral("PAR 6")));
-        QTRY_VERIFY(showsReading(board));
+        QVERIFY(!dock->isVisible());
+        QTRY_VERIFY(unit.requests().contains(QStringLiteral("PINFO 24")));
+        unit.setValue(Par::Distance, 0);
+        QTRY_COMPARE(distance->text(), QStringLiteral("2.00 mm"));
+        QTRY_COMPARE(operatingPoint(window), QPointF(2.0, 0.0));
     }
 };
 

@@ -296,17 +296,28 @@ void MainWindow::createTrendView()
     toggle->setToolTip(tr("Live values over time, their statistics and a recording (Ctrl+T)"));
     toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     addAction(toggle);
-    // The calibration page's labels would share the line with the trend
-    // for readings it shows anyway. The dock's own visibility, not the
-    // action's check mark, which a screen reader can toggle alone; and once
-    // the event loop runs again, since floating the dock hides and shows it
-    // at once, which is no closing.
+    // One reader of a value on the line: the calibration page shows the
+    // trend's readings of the channels the trend reads, and its plot's
+    // operating point follows them.
+    connect(trendView, &TrendView::sigChannelsRead, tabCalibration, &TabCalibration::setFedChannels);
+    connect(trendView, &TrendView::sigReading, tabCalibration, &TabCalibration::showReading);
+    // The dock's own visibility, not the action's check mark, which a
+    // screen reader can toggle alone; and once the event loop runs again,
+    // since floating the dock hides and shows it at once, which is no
+    // closing.
     connect(
         trendDock, &QDockWidget::visibilityChanged, this,
         [this] {
             const bool open = !trendDock->isHidden();
-            tabCalibration->setPollingPaused(open);
             trendView->setOpen(open);
+            if (open && !trendDockSized && !trendDock->isFloating()) {
+                trendDockSized = true;
+                // The dock would take what its chart and table ask for and
+                // squeeze the characteristic plot flat; a third of the
+                // window leaves both room. The user's own size stays.
+                const int share = qMax(height() / 3, trendDock->minimumSizeHint().height());
+                resizeDocks({trendDock}, {share}, Qt::Vertical);
+            }
         },
         Qt::QueuedConnection);
 }

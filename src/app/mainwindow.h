@@ -78,6 +78,8 @@ private:
     TabTemperature* tabTemperature = nullptr;
     QDockWidget* trendDock = nullptr;
     TrendView* trendView = nullptr;
+    // The dock got its first height; later openings keep the user's.
+    bool trendDockSized = false;
     QPointer<QInputDialog> loginDialog;
     int failedLogins = 0;
     // A password is being checked; another login waits for the answer.

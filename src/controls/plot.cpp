@@ -82,6 +82,8 @@ Plot::Plot(Curve* curve, QWidget* parent)
     current->attach(this);
     // The point moves about once a second while the rest stays put.
     currentOverlay = new PointOverlay(this, current);
+    currentOverlay->setObjectName(QStringLiteral("operatingPoint"));
+    currentOverlay->setVisible(false);
 
     const QPen outputPen(Qt::green, 0, Qt::DashDotLine);
     const QPen rangePen(Qt::red, 0, Qt::DashDotLine);
@@ -168,8 +170,16 @@ void Plot::setMarkersVisible(bool on)
     for (QwtPlotItem* item : overlay)
         item->setVisible(on);
     markersShown = on;
-    currentOverlay->setVisible(on);
+    currentOverlay->setVisible(pointShown());
     replot();
+}
+
+void Plot::forgetOperatingPoint()
+{
+    pointPlaced = false;
+    distanceCount = 0;
+    outputCount = 0;
+    currentOverlay->setVisible(false);
 }
 
 void Plot::replot()
@@ -189,7 +199,7 @@ void Plot::redrawPoint()
 {
     // Updating the layer shows it again, so a hidden one is left alone. (The
     // plot lays itself out while it is being built, before the layer exists.)
-    if (currentOverlay && markersShown)
+    if (currentOverlay && pointShown())
         currentOverlay->updateOverlay();
 }
 
@@ -285,11 +295,12 @@ void Plot::updateOverlay()
 
     bool pointMoved = false;
     if (distanceCount >= 2 && outputCount >= 2) {
-        pointMoved = current->value() != QPointF(distance, output);
+        pointMoved = current->value() != QPointF(distance, output) || !pointPlaced;
         current->setYValue(output);
         current->setXValue(distance);
         distanceCount = 0;
         outputCount = 0;
+        pointPlaced = true;
     }
 
     // Live values arrive several times a second; most leave the operating

@@ -28,6 +28,10 @@ public:
     void showCharacteristic(bool on);
     // Shows or hides the six limit markers, the operating point and the line.
     void setMarkersVisible(bool on);
+    // The readings behind the operating point are gone (the link closed, or
+    // the unit calls them invalid): the point is hidden until new readings
+    // have settled, instead of standing where the last ones left it.
+    void forgetOperatingPoint();
 
     enum class PictureFormat {
         Png,
@@ -63,6 +67,7 @@ private slots:
 private:
     void updateOverlay();
     void redrawPoint();
+    bool pointShown() const { return markersShown && pointPlaced; }
 
     Curve* curve;
     QwtPlotMarker* current = nullptr;
@@ -71,9 +76,12 @@ private:
     double distanceTolerance = 0.2;
     double outputTolerance = 0.1;
     double distance = 0.0;
-    int distanceCount = 2;
+    int distanceCount = 0;
     double output = 0.0;
-    int outputCount = 2;
+    int outputCount = 0;
+    // Whether settled readings placed the point since the start or since it
+    // was forgotten; before, it stands for nothing and is not shown.
+    bool pointPlaced = false;
     QwtPlotMarker* intLower = nullptr;
     QwtPlotMarker* intUpper = nullptr;
     QwtPlotMarker* outLower = nullptr;

@@ -19,12 +19,14 @@ StatisticsTable::StatisticsTable(QWidget* parent)
     setSelectionMode(NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // On a small screen the table gives way to the charts above it and
+    // scrolls its rows.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The widths follow the room, not the figures: a new figure several
     // times a second must not lay the table out again.
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 }
 
 void StatisticsTable::setChannels(const QStringList& names, const QVector<QColor>& colours)
@@ -85,5 +87,7 @@ QSize StatisticsTable::sizeHint() const
 
 QSize StatisticsTable::minimumSizeHint() const
 {
-    return QSize(QTableWidget::minimumSizeHint().width(), sizeHint().height());
+    const int height = horizontalHeader()->sizeHint().height() + verticalHeader()->defaultSectionSize()
+                       + 2 * frameWidth();
+    return QSize(QTableWidget::minimumSizeHint().width(), height);
 }

@@ -55,8 +55,27 @@ void ValueLabel::setActive(bool on)
 {
     active = on;
     strays = 0;
-    if (active && !pending)
+    if (active && !pending && !fed)
         readDescription();
+}
+
+void ValueLabel::setFed(bool on)
+{
+    if (on == fed)
+        return;
+    fed = on;
+    strays = 0;
+    if (active && !pending && !fed)
+        readDescription();
+}
+
+void ValueLabel::feed(const ParameterInfo& description, int value)
+{
+    if (description.number != number)
+        return;
+    info = description;
+    info.curve = curve;
+    showValue(value);
 }
 
 void ValueLabel::setValid(bool on)
@@ -82,7 +101,7 @@ void ValueLabel::sltLoad()
 
 void ValueLabel::sltTimeout()
 {
-    if (active && !pending)
+    if (active && !pending && !fed)
         readValue();
 }
 
@@ -101,7 +120,7 @@ void ValueLabel::sltPinfoRead(ParameterInfo& description)
     info.curve = curve;
     showValue(info.value);
     pending = false;
-    if (active)
+    if (active && !fed)
         readValue();
 }
 

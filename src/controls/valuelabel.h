@@ -32,6 +32,15 @@ public:
     // While invalid the label shows "---"; values are still signalled.
     void setValid(bool on);
     void setFontPointSize(int size);
+    int parameterNumber() const { return number; }
+
+    // While fed, another reader of the unit hands in the readings and the
+    // label asks nothing for itself: one reader of a value on the line is
+    // enough. When the feed ends, an active label polls again.
+    void setFed(bool fed);
+    bool isFed() const { return fed; }
+    // One reading of the feed, with the description it was read with.
+    void feed(const ParameterInfo& description, int value);
 
 signals:
     void sigValueChanged(double value);
@@ -59,6 +68,7 @@ private:
     Curve* curve;
     bool active = false;
     bool pending = false;
+    bool fed = false;
     int number;
     // Descriptions of other parameters in a row; after a few the label
     // waits for the next load.

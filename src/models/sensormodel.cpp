@@ -43,10 +43,13 @@ QVariant SensorModel::data(const QModelIndex& index, int role) const
 }
 
 // The names stay: the calibration page keeps labelling curves while
-// disconnected.
-void SensorModel::sltConnectionChanged(bool)
+// disconnected. A fill ends with the link it ran on; one started on a new
+// link runs on, since the page may start it before the model hears of the
+// link, and the page waits for it to name the configured sensor.
+void SensorModel::sltConnectionChanged(bool connected)
 {
-    loading = false;
+    if (!connected)
+        loading = false;
 }
 
 void SensorModel::sltCinfoCountRead(int curves)

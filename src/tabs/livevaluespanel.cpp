@@ -32,10 +32,14 @@ LiveValuesPanel::LiveValuesPanel(Device* device, Curve* curve, QWidget* parent)
             this, &LiveValuesPanel::sltTemperatureChanged);
     dacOutputLabel = new ValueLabel(device, curve, Par::DacOutput, 500);
     distanceLabel = new ValueLabel(device, curve, Par::Distance, 500);
-    connect(distanceLabel, qOverload<double>(&ValueLabel::sigValueChanged),
-            this, &LiveValuesPanel::sigDistanceChanged);
-    connect(dacOutputLabel, qOverload<double>(&ValueLabel::sigValueChanged),
-            this, &LiveValuesPanel::sigOutputChanged);
+    connect(distanceLabel, qOverload<double>(&ValueLabel::sigValueChanged), this, [this](double distance) {
+        if (readingsValid)
+            emit sigDistanceChanged(distance);
+    });
+    connect(dacOutputLabel, qOverload<double>(&ValueLabel::sigValueChanged), this, [this](double output) {
+        if (readingsValid)
+            emit sigOutputChanged(output);
+    });
     rightSpacer = fixedWidthSpacer();
 
     auto* layout = new QHBoxLayout(this);
@@ -104,4 +108,8 @@ void LiveValuesPanel::sltTemperatureChanged(int temperature)
     dacOutputLabel->setValid(valid);
     sensorTemperatureLabel->setValid(valid);
     distanceLabel->setValid(valid);
+    const bool lost = readingsValid && !valid;
+    readingsValid = valid;
+    if (lost)
+        emit sigReadingsInvalid();
 }

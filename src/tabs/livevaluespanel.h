@@ -23,8 +23,12 @@ public:
     void setServiceMode(bool on);
 
 signals:
+    // Only readings that the unit calls valid.
     void sigDistanceChanged(double distance);
     void sigOutputChanged(double output);
+    // The sensor temperature says that the distance and output readings
+    // are invalid from now on.
+    void sigReadingsInvalid();
 
 private:
     void sltTemperatureChanged(int temperature);
@@ -38,6 +42,7 @@ private:
     ValueLabel* distanceLabel = nullptr;
     ValueLabel* dacOutputLabel = nullptr;
     QWidget* rightSpacer = nullptr;
+    bool readingsValid = true;
 };
 
 #endif

@@ -64,6 +64,7 @@ TabCalibration::TabCalibration(Device* device)
     plot->addAction(savePointsAction);
     connect(liveValuesPanel, &LiveValuesPanel::sigDistanceChanged, plot, &Plot::sltSetDistance);
     connect(liveValuesPanel, &LiveValuesPanel::sigOutputChanged, plot, &Plot::sltSetOutput);
+    connect(liveValuesPanel, &LiveValuesPanel::sigReadingsInvalid, plot, &Plot::forgetOperatingPoint);
 
     versionsPanel = new VersionsPanel(device);
 
@@ -75,6 +76,8 @@ TabCalibration::TabCalibration(Device* device)
     auto* configuredLayout = new QGridLayout(configuredSensorGroup);
     configuredLayout->addWidget(configuredSensorLabel, 0, 0);
     sensorModel = new SensorModel(device, this);
+    connect(sensorModel, &QAbstractItemModel::modelReset, this, &TabCalibration::showConfiguredSensor);
+    connect(sensorModel, &QAbstractItemModel::rowsInserted, this, &TabCalibration::showConfiguredSensor);
     curvesGroup = createCurvesGroup();
 
     transferPanel = new TransferPanel(device, snapshotKeeper(), curve);
@@ -113,21 +116,24 @@ TabCalibration::TabCalibration(Device* device)
     topRow->addWidget(connectionPanel);
     topRow->addWidget(liveValuesPanel);
 
-    auto* buttonRow = new QHBoxLayout;
+    // Below the scrolling groups, not among them: what the user came to
+    // the page for is never scrolled out of sight.
+    auto* buttons = new QWidget;
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->addWidget(resetButton);
     buttonRow->addWidget(saveButton);
 
     // In service mode the groups are taller than many screens: they scroll
     // instead of pushing the window off the screen.
     auto* controls = new QWidget;
-    auto* leftColumn = new QVBoxLayout(controls);
-    leftColumn->setContentsMargins(0, 0, 0, 0);
+    auto* groupColumn = new QVBoxLayout(controls);
+    groupColumn->setContentsMargins(0, 0, 0, 0);
     for (QWidget* group : std::initializer_list<QWidget*>{versionsPanel, configuredSensorGroup, transferPanel,
                                                           curvesGroup, limitsPanel, dacPanel, oscillatorPanel,
                                                           userCurvePanel})
-        leftColumn->addWidget(group);
-    leftColumn->addStretch();
-    leftColumn->addLayout(buttonRow);
+        groupColumn->addWidget(group);
+    groupColumn->addStretch();
 
     controlsArea = new QScrollArea;
     controlsArea->setWidget(controls);
@@ -137,25 +143,21 @@ TabCalibration::TabCalibration(Device* device)
     controlsArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     controls->installEventFilter(this);
 
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(controlsArea, 1);
+    leftColumn->addWidget(buttons);
+
     auto* bottomRow = new QHBoxLayout;
-    bottomRow->addWidget(controlsArea);
+    bottomRow->addLayout(leftColumn);
     bottomRow->addWidget(plot, 1);
 
     // Everything but the connection panel; a widget inside that is disabled
     // for a reason of its own stays so when the link comes.
-    linkedContainers = {liveValuesPanel, controlsArea, plot};
+    linkedContainers = {liveValuesPanel, controlsArea, buttons, plot};
 
     auto* pageLayout = new QVBoxLayout(this);
     pageLayout->addLayout(topRow);
     pageLayout->addLayout(bottomRow);
-
-    // An answer that was under way when the polling paused shows no value.
-    for (ValueLabel* label : liveLabels()) {
-        connect(label, qOverload<int>(&ValueLabel::sigValueChanged), this, [this, label] {
-            if (pollingPaused)
-                label->setValid(false);
-        });
-    }
 
     setServiceMode(false);
     setConnected(false);
@@ -200,18 +202,21 @@ void TabCalibration::setActive(bool active)
     else
         Tab::setActive(active);
     for (ValueLabel* label : pollingLabels())
-        label->setActive(active && !pollingPaused);
+        label->setActive(active);
 }
 
-void TabCalibration::setPollingPaused(bool paused)
+void TabCalibration::setFedChannels(const QVector<int>& numbers)
 {
-    if (paused == pollingPaused)
-        return;
-    pollingPaused = paused;
     for (ValueLabel* label : liveLabels())
-        label->setValid(!paused);
-    for (ValueLabel* label : pollingLabels())
-        label->setActive(isActive() && !paused);
+        label->setFed(numbers.contains(label->parameterNumber()));
+}
+
+void TabCalibration::showReading(const ParameterInfo& description, int value)
+{
+    for (ValueLabel* label : liveLabels()) {
+        if (label->isFed() && label->parameterNumber() == description.number)
+            label->feed(description, value);
+    }
 }
 
 QVector<ValueLabel*> TabCalibration::pollingLabels() const
@@ -320,10 +325,37 @@ void TabCalibration::sltCopyToUser()
 
 void TabCalibration::sltDipSwitchChanged(int config)
 {
-    configuredSensorLabel->setText(sensorModel->sensorName(config));
-    if (lastDipConfig != config) {
-        lastDipConfig = config;
+    const bool changed = lastDipConfig != config;
+    lastDipConfig = config;
+    showConfiguredSensor();
+    if (changed)
         updateGroups(true);
+}
+
+// The list is read anew whenever the page is shown again, and the first
+// reading of the switches may come before the names: a number in place of
+// the name, or the name of the curve that the list held at that row before,
+// would tell another story than the curve box.
+void TabCalibration::showConfiguredSensor()
+{
+    if (!lastDipConfig) {
+        configuredSensorLabel->clear();
+        namedSensor.reset();
+        return;
+    }
+    const int config = *lastDipConfig;
+    if (config >= 0 && config < sensorModel->rowCount()) {
+        configuredSensorLabel->setText(sensorModel->sensorName(config));
+        namedSensor = config;
+    } else if (sensorModel->isLoading()) {
+        // Its name is still on the way; one shown for it already stays.
+        if (namedSensor != config) {
+            configuredSensorLabel->clear();
+            namedSensor.reset();
+        }
+    } else {
+        configuredSensorLabel->setText(sensorModel->sensorName(config));
+        namedSensor.reset();
     }
 }
 
@@ -353,6 +385,10 @@ void TabCalibration::sltConnectionChanged(bool connected)
         for (ValueLabel* label : pollingLabels())
             label->clear();
         versionsPanel->clear();
+        // The next unit may have other switches.
+        lastDipConfig.reset();
+        namedSensor.reset();
+        plot->forgetOperatingPoint();
     }
     setConnected(connected);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class CmdAny;
+class ParameterInfo;
 class ConfigLabel;
 class ConnectionPanel;
 class Curve;
@@ -43,9 +44,11 @@ public:
     void setServiceMode(bool on);
     void setActive(bool active) override;
     void refresh() override;
-    // While another view reads the live values, the page's own labels stop
-    // asking the unit and show that they have no reading.
-    void setPollingPaused(bool paused);
+    // Another view reads these live values from the unit: the page shows
+    // that view's readings (showReading) instead of asking for them as
+    // well, and polls the others itself.
+    void setFedChannels(const QVector<int>& numbers);
+    void showReading(const ParameterInfo& description, int value);
     // The curve that the live distance is shown with.
     Curve* distanceCurve() const { return curve; }
     // Keeps a snapshot, then has the unit store its settings, as the Save
@@ -68,15 +71,15 @@ private:
     QGroupBox* createCurvesGroup();
     // The labels that poll the unit while the page is active.
     QVector<ValueLabel*> pollingLabels() const;
-    // Those of them that show measurements: while the polling pauses, a
-    // reading that stands still would pass for a live one. The configured
-    // sensor is a setting and keeps its name.
+    // Those of them that show measurements, which another view may read.
     QVector<ValueLabel*> liveLabels() const;
+    // Names the configured sensor as the curve list does, once the list
+    // holds it.
+    void showConfiguredSensor();
     void updateGroups(bool show);
     void setConnected(bool connected);
 
     bool serviceMode = false;
-    bool pollingPaused = false;
     ConnectionPanel* connectionPanel = nullptr;
     TransferPanel* transferPanel = nullptr;
     LimitsPanel* limitsPanel = nullptr;
@@ -92,6 +95,8 @@ private:
     QPushButton* copyButton = nullptr;
     ConfigLabel* configuredSensorLabel = nullptr;
     std::optional<int> lastDipConfig;
+    // The configuration whose name the configured-sensor label shows.
+    std::optional<int> namedSensor;
     SensorModel* sensorModel = nullptr;
     // Enabled only while a unit is connected.
     QVector<QWidget*> linkedContainers;

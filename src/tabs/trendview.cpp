@@ -221,7 +221,17 @@ void TrendView::updateReading()
         ready = false;
         redrawTimer->stop();
     }
+    announceChannels();
     updateControls();
+}
+
+void TrendView::announceChannels()
+{
+    const QVector<int> now = sampler->isRunning() ? reading : QVector<int>();
+    if (now == announced)
+        return;
+    announced = now;
+    emit sigChannelsRead(announced);
 }
 
 void TrendView::startReading()
@@ -254,6 +264,7 @@ void TrendView::startReading()
 
 void TrendView::sltSample(const Sample& sample)
 {
+    emit sigReading(sampler->description(sample.number), sample.raw);
     recorder->add(sample);
     const auto buffer = buffers.value(sample.number);
     const auto checked = checks.value(sample.number);
@@ -293,6 +304,7 @@ void TrendView::sltSamplingFailed(const QString& reason)
     ready = false;
     stopReason = reason;
     redrawTimer->stop();
+    announceChannels();
     redraw(true);
     if (isRecording()) {
         const QString file = recorder->fileName();

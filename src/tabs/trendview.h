@@ -51,6 +51,11 @@ public:
 
 signals:
     void sigStatusMessage(const QString& text);
+    // The channels being read now, empty when reading stops; sent on every
+    // change. Their readings follow as sigReading, every one as it came, so
+    // that other views can show them instead of asking the unit as well.
+    void sigChannelsRead(const QVector<int>& numbers);
+    void sigReading(const ParameterInfo& description, int value);
 
 private:
     void sltSample(const Sample& sample);
@@ -73,6 +78,7 @@ private:
     void redraw(bool always = false);
     void updateControls();
     void updateIndicator();
+    void announceChannels();
 
     Device* device;
     Sampler* sampler;
@@ -91,6 +97,8 @@ private:
     // The channels of the running reading, in the order chosen, with their
     // readings.
     QVector<int> reading;
+    // What sigChannelsRead last said.
+    QVector<int> announced;
     QMap<int, std::shared_ptr<TrendBuffer>> buffers;
     // Per channel, the readings that wait for a neighbour to confirm them.
     struct ChannelCheck;
