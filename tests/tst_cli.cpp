@@ -474,7 +474,7 @@ private slots:
         QVERIFY(QDir::setCurrent(before));
         if (error.isEmpty()) {
             QCOMPARE(run.exitCode, 0);
-            QVERIFY2(run.out.contains(QStringLiteral("  8=20\n")), qPrintable(run.out));
+            QVERIFY2(run.out.contains(QStringLiteral("  8=20 (Filter Time)\n")), qPrintable(run.out));
         } else {
             QVERIFY(run.exitCode != 0);
             QVERIFY2(run.err.contains(error), qPrintable(run.err));
