@@ -510,6 +510,29 @@ private slots:
         QVERIFY2(missing.err.contains(QStringLiteral("the unit has no parameter 99")), qPrintable(missing.err));
     }
 
+    // `save` says whether the unit stored its settings: only an answered
+    // save counts.
+    void saveRecordsWhetherTheUnitStored_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("answered") << false;
+        QTest::newRow("refused") << true;
+    }
+
+    void saveRecordsWhetherTheUnitStored()
+    {
+        QFETCH(bool, refused);
+        FakeUnit unit;
+        QVERIFY(unit.isValid());
+        if (refused)
+            unit.refuse(QStringLiteral("SAVE 1"));
+        const Run save = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("--json"), QStringLiteral("save")});
+        QCOMPARE(save.exitCode, refused ? 1 : 0);
+        const QJsonObject record = QJsonDocument::fromJson(save.out.toUtf8()).object();
+        QCOMPARE(record.value(QStringLiteral("saved")).toBool(refused), !refused);
+        QVERIFY(unit.requests().contains(QStringLiteral("SAVE 1")));
+    }
+
     // Two units at known distances measured at once: each mean against the
     // expected value, in millimetres through the curve each unit measures
     // with, and a unit outside the tolerance differs.

@@ -90,7 +90,9 @@ private slots:
         QTest::newRow("a missing name under /dev")
             << QStringLiteral("ttyUlvarisNone") << false << QStringLiteral("/dev/ttyUlvarisNone") + missing;
         QTest::newRow("a missing relative path")
-            << QStringLiteral("none/u1") << false << QStringLiteral("{dir}/none/u1") + missing;
+            << QStringLiteral("./none/u1") << false << QStringLiteral("{dir}/none/u1") + missing;
+        // pts/3 or serial/by-id/...: a folder under /dev, as always.
+        QTest::newRow("a name of a folder under /dev") << QStringLiteral("{under /dev}") << false << QString();
     }
 
     void openingNamesThePort()
@@ -99,11 +101,14 @@ private slots:
         QFETCH(bool, held);
         QFETCH(QString, error);
         FakeUnit unit;
+        QVERIFY(unit.portName().startsWith(QLatin1String("/dev/")));
         QTemporaryDir dir;
         const QString folder = QFileInfo(dir.path()).canonicalFilePath();
         QVERIFY(QFile::link(unit.portName(), QDir(folder).filePath(QStringLiteral("u1"))));
         const auto spelled = [&](QString text) {
-            return text.replace(QLatin1String("{dir}"), folder).replace(QLatin1String("{unit}"), unit.portName());
+            return text.replace(QLatin1String("{dir}"), folder)
+                .replace(QLatin1String("{unit}"), unit.portName())
+                .replace(QLatin1String("{under /dev}"), unit.portName().mid(5));
         };
         Device holder;
         if (held)
@@ -538,6 +543,7 @@ private slots:
     void unsavedChangesFollowTheAnswers_data()
     {
         QTest::addColumn<QStringList>("lines");
+        // A line the unit refuses, or one it answers otherwise ("line -> answer").
         QTest::addColumn<QString>("refused");
         QTest::addColumn<bool>("unsaved");
         QTest::newRow("reads") << QStringList{QStringLiteral("PAR 14"), QStringLiteral("PINFO 14"),
@@ -557,6 +563,11 @@ private slots:
                                         << false;
         QTest::newRow("refused save") << QStringList{QStringLiteral("PAR 14, 1000"), QStringLiteral("SAVE 1")}
                                       << QStringLiteral("SAVE 1") << true;
+        // A typed line takes any answer; only the unit's own to a save
+        // says that it stored its settings.
+        QTest::newRow("save answered otherwise")
+            << QStringList{QStringLiteral("PAR 14, 1000"), QStringLiteral("save 1")} << QStringLiteral("save 1 -> E 7")
+            << true;
     }
 
     void unsavedChangesFollowTheAnswers()
@@ -567,7 +578,10 @@ private slots:
         FakeUnit unit;
         Device device;
         QVERIFY(unit.open(device));
-        if (!refused.isEmpty())
+        if (refused.contains(QLatin1String(" -> ")))
+            unit.reply(refused.section(QLatin1String(" -> "), 0, 0),
+                       FakeUnit::ok(refused.section(QLatin1String(" -> "), 1)));
+        else if (!refused.isEmpty())
             unit.refuse(refused);
         QSignalSpy changes(&device, &Device::sigUnsavedChanged);
         CmdAny typed(&device);

@@ -304,6 +304,8 @@ private slots:
         QTest::newRow("typed, cancelled") << QStringLiteral("PAR 8, 250") << int(QMessageBox::Cancel) << false;
         QTest::newRow("typed, discarded") << QStringLiteral("PAR 8, 250") << int(QMessageBox::Discard) << true;
         QTest::newRow("reset, saved") << QStringLiteral("DEFLT") << int(QMessageBox::Save) << true;
+        // The unit refuses the save: the window stays, and asks again.
+        QTest::newRow("typed, save refused") << QStringLiteral("PAR 8, 250") << int(QMessageBox::Save) << false;
     }
 
     void unsavedChangesAreShownAndAskedFor()
@@ -317,6 +319,9 @@ private slots:
         Device* device = window.linkDevice();
         QVERIFY(unit.open(*device));
         window.calibrationPage()->setActive(false);
+        const bool refused = choice == QMessageBox::Save && !closes;
+        if (refused)
+            unit.refuse(QStringLiteral("SAVE 1"));
         auto* label = window.findChild<QLabel*>(QStringLiteral("unsavedLabel"));
         auto* save = window.calibrationPage()->findChild<QPushButton*>(QStringLiteral("saveButton"));
         QVERIFY(label && save);
@@ -336,6 +341,17 @@ private slots:
         auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(question->button(QMessageBox::Save) && question->button(QMessageBox::Discard));
         question->button(QMessageBox::StandardButton(choice))->click();
+        if (refused) {
+            QTRY_VERIFY_WITH_TIMEOUT(unit.requests().contains(QStringLiteral("SAVE 1")), 20000);
+            QTRY_VERIFY(!device->isOpen() || device->queueLength() == 0);
+            QVERIFY(window.isVisible());
+            QVERIFY(device->hasUnsavedChanges());
+            QVERIFY(!window.close());
+            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->button(QMessageBox::Discard)->click();
+            QTRY_VERIFY(!window.isVisible());
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(window.isVisible(), !closes, 20000);
         // Only Save stores them, after a snapshot of what the unit held.
         QCOMPARE(unit.requests().contains(QStringLiteral("SAVE 1")), choice == QMessageBox::Save);

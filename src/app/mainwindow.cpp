@@ -51,6 +51,13 @@ MainWindow::MainWindow(QWidget* parent)
     connect(device, &Device::sigUnsavedChanged, this, &MainWindow::showUnsaved);
     connect(device, &Device::sigConnectionChanged, this, &MainWindow::showUnsaved);
     showUnsaved();
+    // A save that can no longer come (the link closed, the unit gave up
+    // answering) leaves the window to be closed again by the user.
+    connect(device, &Device::sigConnectionChanged, this, [this](bool connected) {
+        if (!connected)
+            closeAfterSave = false;
+    });
+    connect(device, &Device::sigTimeout, this, [this] { closeAfterSave = false; });
     connect(tabCalibration, &Tab::sigSaveFinished, this, [this](bool stored) {
         if (!closeAfterSave)
             return;
@@ -137,7 +144,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         risk = tr("The temperature table has changes that are not saved in the unit. Close anyway?");
     }
     if (closeConfirmed || risk.isEmpty()) {
-        if (!unsavedAnswered && device->isOpen() && device->hasUnsavedChanges()) {
+        // A configuration half written is not one to store.
+        if (!unsavedAnswered && !device->isWritingConfiguration() && device->isOpen()
+            && device->hasUnsavedChanges()) {
             event->ignore();
             askToSaveBeforeClosing();
             return;
@@ -169,8 +178,12 @@ void MainWindow::askToSaveBeforeClosing()
             close();
         } else if (choice == QMessageBox::Save) {
             closeAfterSave = true;
+            closeConfirmed = false;
             statusBar()->showMessage(tr("Saving in the unit; the window closes when it has stored its settings."));
             tabCalibration->saveSettings();
+        } else {
+            // Cancelled: a later close asks everything again.
+            closeConfirmed = false;
         }
     });
     Notice::closeWhenLinkDrops(question, device);

@@ -6,6 +6,7 @@
 #include "commands/cmdpar.h"
 #include "commands/cmdpinfo.h"
 #include "commands/cmdversion.h"
+#include "link/portaddress.h"
 #include "runs/importsession.h"
 #include "runs/measurerun.h"
 #include "runs/readrun.h"
@@ -13,6 +14,7 @@
 #include "unit/comparison.h"
 #include "unit/configurationfile.h"
 #include "unit/parameternumbers.h"
+#include "unit/requesteffect.h"
 #include "version.h"
 
 #include <QDir>
@@ -78,6 +80,14 @@ QString shellWord(const QString& word)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// A port named relative to the working directory, as a path that works
+// from any other.
+QString absolutePort(const QString& port)
+{
+    const PortAddress address = PortAddress::parse(port);
+    return address.isNetwork() ? port : address.devicePath();
+}
+
 QString outputText(int config)
 {
     switch (config) {
@@ -137,12 +147,20 @@ UnitJob::UnitJob(const CliOptions& options, const QString& port, const std::opti
     });
     connect(device, &Device::sigRefused, this, [this](const QString& line) {
         // A unit refuses to read or describe a number it does not have.
-        static const QRegularExpression read(QStringLiteral("\\A(?:PAR|PINFO) (\\d+)\\z"));
+        static const QRegularExpression read(QStringLiteral("\\APAR (\\d+)\\z"));
         const QRegularExpressionMatch number = read.match(line.trimmed());
-        if (number.hasMatch() && (step == Step::Getting || step == Step::Describing))
+        if (step == Step::Describing) {
+            // The value was read twice alike; only its name is missing.
+            jobRecord.details.append(QStringLiteral("%1=%2 (no description)")
+                                         .arg(this->options.numbers.at(parameterIndex))
+                                         .arg(readings.at(parameterIndex).last()));
+            ++parameterIndex;
+            describeNext();
+        } else if (number.hasMatch() && step == Step::Getting) {
             fail(QStringLiteral("the unit has no parameter %1 (it refused \"%2\")").arg(number.captured(1), line.trimmed()));
-        else
+        } else {
             fail(QStringLiteral("the unit refused \"%1\"").arg(line.trimmed()));
+        }
     });
     connect(device, &Device::sigConnectionLost, this,
             [this](const QString& reason) { fail(QStringLiteral("the link was lost: %1").arg(reason)); });
@@ -605,8 +623,19 @@ void UnitJob::sltParRead(int number, int value)
     } else if (step == Step::Setting) {
         // The unit answers a write with the value now in force.
         const QPair<int, int> wanted = options.values.at(parameterIndex);
-        noteWritten(QStringLiteral("%1=%2").arg(wanted.first).arg(wanted.second));
-        if (value != wanted.second || number != wanted.first)
+        if (number != wanted.first) {
+            // A late or garbled answer about another parameter says nothing
+            // of this write: written again, which does no harm.
+            if (++strays > maxStrays) {
+                fail(QStringLiteral("the unit gave no fitting answer to \"PAR %1, %2\"").arg(wanted.first).arg(wanted.second));
+                return;
+            }
+            parCommand->write(wanted.first, wanted.second);
+            return;
+        }
+        // The row as the unit holds it now.
+        noteWritten(QStringLiteral("%1=%2").arg(number).arg(value));
+        if (value != wanted.second)
             jobRecord.details.append(QStringLiteral("parameter %1: wrote %2, the unit holds %3")
                                          .arg(wanted.first).arg(wanted.second).arg(value));
         ++parameterIndex;
@@ -621,7 +650,7 @@ void UnitJob::sendLine(const QString& line, const QString& stage)
     lineCommand->send(line);
 }
 
-void UnitJob::sltLineAnswered()
+void UnitJob::sltLineAnswered(const QString& answer)
 {
     if (step != Step::SendingLine)
         return;
@@ -631,6 +660,8 @@ void UnitJob::sltLineAnswered()
     }
     if (options.command == CliOptions::Command::Defaults)
         noteWritten(QStringLiteral("factory values"));
+    if (RequestEffect::of(lineCommand->request(), answer) == RequestEffect::Save)
+        saveAnswered = true;
     complete();
 }
 
@@ -802,12 +833,16 @@ void UnitJob::noteWrites()
     }
     if (snapshots && !snapshots->lastPath().isEmpty())
         jobRecord.snapshot = snapshots->lastPath();
-    if (changedUnit || options.command == CliOptions::Command::Save)
+    // The save command changes nothing itself: it says whether the unit
+    // answered the save; the link's mark would say false before it was sent.
+    if (changedUnit)
         jobRecord.saved = !device->hasUnsavedChanges();
+    else if (options.command == CliOptions::Command::Save && !lineCommand->request().isEmpty())
+        jobRecord.saved = saveAnswered;
     jobRecord.partial = jobRecord.result == JobRecord::Result::Failed && !jobRecord.written.isEmpty();
     if (jobRecord.partial && !jobRecord.snapshot.isEmpty())
         jobRecord.details.append(QStringLiteral("to put the unit back: ulvaris-cli --port %1 restore %2")
-                                     .arg(shellWord(jobRecord.port), shellWord(jobRecord.snapshot)));
+                                     .arg(shellWord(absolutePort(jobRecord.port)), shellWord(jobRecord.snapshot)));
 }
 
 void UnitJob::finish(JobRecord::Result result)

@@ -74,7 +74,7 @@ private:
     void sltSessionFinished(Device::TransferResult result);
     void sltParRead(int number, int value);
     void sltVersionRead(const QString& version);
-    void sltLineAnswered();
+    void sltLineAnswered(const QString& answer);
     void afterReading();
     void nothingWritten();
     void startSession(const Configuration& configuration);
@@ -126,6 +126,8 @@ private:
     bool sessionWrote = false;
     // The unit answered a change during the job.
     bool changedUnit = false;
+    // The unit answered "SAVE 1".
+    bool saveAnswered = false;
     // Rows of the review that were not written and count as differences.
     QStringList skipped;
     // Lines the unit sent during the job, to tell a unit that answers in

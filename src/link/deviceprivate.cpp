@@ -465,7 +465,7 @@ void DevicePrivate::processData(const QString& line)
     statistics.lastRoundTripMs = int(sinceTransmission.elapsed());
     // Known before the command's own signals go out, so that whoever they
     // reach sees the unit as it is now.
-    switch (RequestEffect::of(head->request())) {
+    switch (RequestEffect::of(head->request(), line)) {
     case RequestEffect::Change:
         setUnsaved(true);
         break;

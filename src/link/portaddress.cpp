@@ -93,8 +93,11 @@ QString PortAddress::devicePath() const
     if (QDir::isAbsolutePath(given))
         return given;
     // A link in the working directory whose port has gone is still meant.
+    // Names such as serial/by-id/... or pts/3 are under /dev, as they
+    // have always been.
     const QFileInfo here(given);
-    if (given.contains(QLatin1Char('/')) || here.exists() || here.isSymLink())
+    if (given.startsWith(QLatin1String("./")) || given.startsWith(QLatin1String("../")) || here.exists()
+        || here.isSymLink())
         return QDir::cleanPath(QDir::current().absoluteFilePath(given));
     return QStringLiteral("/dev/") + given;
 }

@@ -17,7 +17,9 @@ SensorModel::SensorModel(Device* device, QObject* parent)
 
 void SensorModel::reload()
 {
-    if (loading)
+    // On a closed link the request would never go out, and the fill would
+    // wait for ever.
+    if (loading || !device->isOpen())
         return;
     loading = true;
     countCommand->read();

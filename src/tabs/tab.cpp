@@ -49,7 +49,7 @@ void Tab::reportSave(bool failed)
 void Tab::followUnsaved(QPushButton* save)
 {
     const auto show = [this, save] {
-        const bool unsaved = device->hasUnsavedChanges();
+        const bool unsaved = device->isOpen() && device->hasUnsavedChanges();
         save->setIcon(unsaved ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
         save->setToolTip(unsaved ? tr("Not saved in the unit: it forgets the values written since the last save "
                                       "when it is switched off.")
@@ -57,6 +57,7 @@ void Tab::followUnsaved(QPushButton* save)
         save->setAccessibleDescription(unsaved ? tr("Not saved in the unit") : QString());
     };
     connect(device, &Device::sigUnsavedChanged, save, show);
+    connect(device, &Device::sigConnectionChanged, save, show);
     show();
 }
 
@@ -74,9 +75,13 @@ Snapshots* Tab::snapshotKeeper()
 
 void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> action)
 {
-    // A second press while the unit is being read does nothing more.
-    if (snapshotRun)
+    // A second press while the unit is being read does nothing more; a save
+    // asked for meanwhile is not one that will happen.
+    if (snapshotRun) {
+        if (reason == SnapshotStore::Reason::Save)
+            emit sigSaveFinished(false);
         return;
+    }
     emit sigStatusMessage(tr("Keeping a snapshot of the unit's settings..."));
     snapshotRun = snapshotKeeper()->take(reason, this);
     connect(snapshotRun, &Run::sigFinished, this, [this, action, reason](Device::TransferResult result) {

@@ -26,3 +26,13 @@ RequestEffect::Kind RequestEffect::of(const QString& request)
         return Save;
     return None;
 }
+
+RequestEffect::Kind RequestEffect::of(const QString& request, const QString& answer)
+{
+    const Kind kind = of(request);
+    if (kind != Save)
+        return kind;
+    static const QRegularExpression saved(QStringLiteral("\\A\\s*SAVE\\s+1\\s*\\z"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return saved.match(answer).hasMatch() ? Save : None;
+}

@@ -21,6 +21,10 @@ public:
     };
 
     static Kind of(const QString& request);
+    // The same for a request and the line that answered it: a save counts
+    // only when the unit answered it as a save, since a line typed in the
+    // terminal takes any answer.
+    static Kind of(const QString& request, const QString& answer);
 };
 
 #endif
