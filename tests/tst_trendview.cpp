@@ -349,6 +349,31 @@ private slots:
         QVERIFY(showsReading(board));
         QVERIFY(showsReading(output));
 
+        // A distance garbled on the line, which the chart sets aside, is
+        // shown nowhere: the readings after it come, and it is not among them.
+        auto* view = window.findChild<TrendView*>();
+        QList<int> distances;
+        const QMetaObject::Connection shown = connect(
+            view, &TrendView::sigReading, this, [&distances](const ParameterInfo& description, int value) {
+                if (description.number == Par::Distance)
+                    distances.append(value);
+            });
+        bool garble = true;
+        const QMetaObject::Connection garbling
+            = connect(&unit, &FakeUnit::requestReceived, this, [&unit, &garble](const QString& request) {
+                  if (garble && request == QLatin1String("PAR 24")) {
+                      garble = false;
+                      unit.replyNext(FakeUnit::ok(QStringLiteral("PAR 24, 40000")));
+                  }
+              });
+        QTRY_VERIFY(!garble);
+        const int before = distances.size();
+        QTRY_VERIFY(distances.size() >= before + 3);
+        disconnect(garbling);
+        disconnect(shown);
+        QVERIFY(!distances.contains(40000));
+        QCOMPARE(distance->text(), QStringLiteral("3.00 mm"));
+
         // An invalid sensor temperature read by the view invalidates the
         // readings as one read by the page does, and takes the point away.
         unit.setValue(Par::SensorTemperature, 1000);

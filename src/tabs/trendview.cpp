@@ -264,20 +264,25 @@ void TrendView::startReading()
 
 void TrendView::sltSample(const Sample& sample)
 {
-    emit sigReading(sampler->description(sample.number), sample.raw);
     recorder->add(sample);
     const auto buffer = buffers.value(sample.number);
     const auto checked = checks.value(sample.number);
-    if (!buffer || !checked)
+    if (!buffer || !checked) {
+        emit sigReading(sampler->description(sample.number), sample.raw);
         return;
+    }
     checked->waiting.enqueue(sample);
     // Verdicts come in the order the readings went in.
     for (const ReadingCheck::Verdict& verdict : checked->check.add(sample.raw)) {
         const Sample decided = checked->waiting.dequeue();
-        if (verdict.counts)
+        if (verdict.counts) {
             buffer->append(decided.seconds, decided.value);
-        else
+            // The other views show what the chart counts, never a reading
+            // it sets aside as garbled.
+            emit sigReading(sampler->description(decided.number), decided.raw);
+        } else {
             ++checked->setAside;
+        }
         fresh = true;
     }
 }

@@ -52,8 +52,9 @@ public:
 signals:
     void sigStatusMessage(const QString& text);
     // The channels being read now, empty when reading stops; sent on every
-    // change. Their readings follow as sigReading, every one as it came, so
-    // that other views can show them instead of asking the unit as well.
+    // change. Their readings follow as sigReading, each once a neighbouring
+    // reading confirms it (those set aside as garbled never), so that other
+    // views show what the chart shows instead of asking the unit as well.
     void sigChannelsRead(const QVector<int>& numbers);
     void sigReading(const ParameterInfo& description, int value);
 
