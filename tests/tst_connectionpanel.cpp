@@ -105,12 +105,16 @@ private slots:
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
         Panel panel(missing);
+        QSignalSpy noted(panel.panel.get(), &ConnectionPanel::sigStatusMessage);
         panel.portBox->setCurrentIndex(panel.portBox->findText(missing));
         QTest::mouseClick(panel.connectButton, Qt::LeftButton);
         QVERIFY(!panel.device->isOpen());
         QCOMPARE(panel.connectButton->text(), QStringLiteral("Connect"));
         QCOMPARE(QSettings().value(SettingsKeys::port).toString(), missing);
         QVERIFY(!QApplication::activeModalWidget());
+        // No box, but the status bar's note names the port tried.
+        QCOMPARE(noted.count(), 1);
+        QVERIFY2(noted.at(0).at(0).toString().startsWith(missing), qPrintable(noted.at(0).at(0).toString()));
     }
 
     void connectWithoutPortsFailsQuietly()

@@ -104,6 +104,10 @@ void ConnectionPanel::sltConnect()
     if (!opened && address.isNetwork()) {
         Notice::show(this, QMessageBox::Critical, tr("Error"),
                      tr("Cannot connect to %1.").arg(location) + QLatin1Char('\n') + device->errorString());
+    } else if (!opened && !location.isEmpty()) {
+        // No box for it, but the reason where it can be read: a port held by
+        // another program is not one that lacks a permission.
+        emit sigStatusMessage(device->errorString());
     }
     if (opened) {
         if (address.isNetwork())

@@ -30,6 +30,8 @@ signals:
     // The link was closed from here: by the user, or after a time-out or
     // the loss of the port.
     void sigDisconnected();
+    // A note for the window's status bar: why a serial port did not open.
+    void sigStatusMessage(const QString& text);
 
 private:
     void sltConnect();

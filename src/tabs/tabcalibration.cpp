@@ -44,6 +44,7 @@ TabCalibration::TabCalibration(Device* device)
 
     connectionPanel = new ConnectionPanel(device);
     connect(connectionPanel, &ConnectionPanel::sigConnected, this, [this] { setConnected(true); });
+    connect(connectionPanel, &ConnectionPanel::sigStatusMessage, this, &Tab::sigStatusMessage);
     connect(connectionPanel, &ConnectionPanel::sigDisconnected, this, [this] {
         setConnected(false);
         updateGroups(false);
