@@ -560,24 +560,27 @@ void UnitJob::sltPinfoRead(ParameterInfo& info)
     describeNext();
 }
 
+// The import's rule for a row that does not fit, for the values by number.
+// Values for the unit itself: its own offsets may be set. The reading
+// describes the numbers an export holds; the unit itself refuses a number
+// it does not have.
 QString UnitJob::unfitValues(const UnitConfiguration& unit) const
 {
+    Configuration wanted;
+    for (const QPair<int, int>& value : options.values)
+        wanted.parameters.append({value.first, QString(), value.second});
+    const Comparison comparison = Comparison::between(unit, wanted, Comparison::Origin::SameUnit);
     QStringList unfit;
-    for (const QPair<int, int>& value : options.values) {
-        // The reading describes the numbers an export holds; the unit itself
-        // refuses a number it does not have.
-        const ParameterInfo* info = unit.description(value.first);
-        if (!info)
-            continue;
-        if (!info->writable)
-            unfit.append(QStringLiteral("parameter %1 (%2) is read-only").arg(value.first).arg(info->name));
-        else if (value.second < info->minimum || value.second > info->maximum)
+    for (const Comparison::Row& row : comparison.rows()) {
+        if (row.fit == Comparison::Fit::ReadOnly)
+            unfit.append(QStringLiteral("parameter %1 (%2) is read-only").arg(row.number).arg(row.description.name));
+        else if (row.fit == Comparison::Fit::OutOfRange)
             unfit.append(QStringLiteral("parameter %1 (%2): %3 is outside its range %4 to %5")
-                             .arg(value.first)
-                             .arg(info->name)
-                             .arg(value.second)
-                             .arg(info->minimum)
-                             .arg(info->maximum));
+                             .arg(row.number)
+                             .arg(row.description.name)
+                             .arg(row.wantedValue)
+                             .arg(row.description.minimum)
+                             .arg(row.description.maximum));
     }
     return unfit.join(QStringLiteral("; "));
 }
@@ -634,7 +637,7 @@ void UnitJob::sltParRead(int number, int value)
             return;
         }
         // The row as the unit holds it now.
-        noteWritten(QStringLiteral("%1=%2").arg(number).arg(value));
+        jobRecord.written.append(QStringLiteral("%1=%2").arg(number).arg(value));
         if (value != wanted.second)
             jobRecord.details.append(QStringLiteral("parameter %1: wrote %2, the unit holds %3")
                                          .arg(wanted.first).arg(wanted.second).arg(value));
@@ -659,7 +662,7 @@ void UnitJob::sltLineAnswered(const QString& answer)
         return;
     }
     if (options.command == CliOptions::Command::Defaults)
-        noteWritten(QStringLiteral("factory values"));
+        jobRecord.written.append(QStringLiteral("factory values"));
     if (RequestEffect::of(lineCommand->request(), answer) == RequestEffect::Save)
         saveAnswered = true;
     complete();
@@ -802,19 +805,14 @@ void UnitJob::fail(const QString& error)
     finish(JobRecord::Result::Failed);
 }
 
-void UnitJob::noteWritten(const QString& row)
-{
-    jobRecord.written.append(row);
-}
-
 // What reached the unit, whatever ended the job: the rows the unit
 // answered, the snapshot taken before the first of them, and whether the
 // unit stored them. A job that ends before it is done leaves the unit half
 // old, half new, and says how to put it back.
 void UnitJob::noteWrites()
 {
-    if (session && (session->stage() == ImportSession::Stage::Writing
-                    || session->stage() == ImportSession::Stage::Verifying || sessionWrote)) {
+    // Set at the review, the only way into writing.
+    if (sessionWrote) {
         const Configuration& chosen = session->chosen();
         const int reached = session->linesWritten();
         jobRecord.written.clear();

@@ -101,7 +101,6 @@ private:
     void differ(const QStringList& details);
     void fail(const QString& error);
     void noteWrites();
-    void noteWritten(const QString& row);
     void finish(JobRecord::Result result);
 
     CliOptions options;

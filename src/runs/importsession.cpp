@@ -215,12 +215,12 @@ QString ImportSession::leftOutText() const
 
 void ImportSession::finish(Device::TransferResult result, Device::MessageLevel level, const QString& text)
 {
-    const bool wrote = currentStage == Stage::Writing || currentStage == Stage::Verifying;
     currentStage = Stage::Idle;
     finishText = text;
-    // The unit keeps what was written in working memory only.
+    // The unit keeps what was written in working memory only. A new start
+    // drops the last write run, so only this session's lines count.
     QString message = text;
-    if (wrote && linesWritten() > 0 && device->hasUnsavedChanges())
+    if (linesWritten() > 0 && device->hasUnsavedChanges())
         message += QStringLiteral("\n\n")
             + tr("The values are not saved in the unit yet: Save stores them. Switched off before that, the unit "
                  "forgets them.");
