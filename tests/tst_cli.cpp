@@ -510,27 +510,38 @@ private slots:
         QVERIFY2(missing.err.contains(QStringLiteral("the unit has no parameter 99")), qPrintable(missing.err));
     }
 
-    // `save` says whether the unit stored its settings: only an answered
-    // save counts.
+    // `save` says whether the unit stored its settings: only a save
+    // answered as a save counts; one garbled on the line is asked again.
     void saveRecordsWhetherTheUnitStored_data()
     {
         QTest::addColumn<bool>("refused");
-        QTest::newRow("answered") << false;
-        QTest::newRow("refused") << true;
+        QTest::addColumn<int>("garbled");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("answered") << false << 0 << 1;
+        QTest::newRow("answer garbled once") << false << 1 << 2;
+        QTest::newRow("refused") << true << 0 << 1;
+        QTest::newRow("never answered as a save") << false << 100 << 6;
     }
 
     void saveRecordsWhetherTheUnitStored()
     {
         QFETCH(bool, refused);
+        QFETCH(int, garbled);
+        QFETCH(int, saves);
         FakeUnit unit;
         QVERIFY(unit.isValid());
         if (refused)
             unit.refuse(QStringLiteral("SAVE 1"));
+        connect(&unit, &FakeUnit::requestReceived, this, [&unit, &garbled](const QString& request) {
+            if (request == QLatin1String("SAVE 1") && garbled-- > 0)
+                unit.replyNext(FakeUnit::ok(QStringLiteral("SAXE 1")));
+        });
         const Run save = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("--json"), QStringLiteral("save")});
-        QCOMPARE(save.exitCode, refused ? 1 : 0);
+        const bool stored = !refused && saves < 6;
+        QCOMPARE(save.exitCode, stored ? 0 : 1);
         const QJsonObject record = QJsonDocument::fromJson(save.out.toUtf8()).object();
-        QCOMPARE(record.value(QStringLiteral("saved")).toBool(refused), !refused);
-        QVERIFY(unit.requests().contains(QStringLiteral("SAVE 1")));
+        QCOMPARE(record.value(QStringLiteral("saved")).toBool(!stored), stored);
+        QCOMPARE(unit.requests().count(QStringLiteral("SAVE 1")), refused ? 5 : saves);
     }
 
     // Two units at known distances measured at once: each mean against the

@@ -649,6 +649,7 @@ void UnitJob::sltParRead(int number, int value)
 void UnitJob::sendLine(const QString& line, const QString& stage)
 {
     step = Step::SendingLine;
+    strays = 0;
     setStage(stage);
     lineCommand->send(line);
 }
@@ -661,10 +662,22 @@ void UnitJob::sltLineAnswered(const QString& answer)
         fail(QStringLiteral("the unit did not confirm \"%1\"").arg(lineCommand->request().trimmed()));
         return;
     }
+    // A save answered otherwise (garbled on the line, or a late answer) says
+    // nothing of the save: asked again, since saving twice does no harm.
+    const QString request = lineCommand->request();
+    if (RequestEffect::of(request) == RequestEffect::Save) {
+        if (RequestEffect::of(request, answer) != RequestEffect::Save) {
+            if (++strays > maxStrays) {
+                fail(QStringLiteral("the unit gave no fitting answer to \"%1\"").arg(request.trimmed()));
+                return;
+            }
+            lineCommand->send(request);
+            return;
+        }
+        saveAnswered = true;
+    }
     if (options.command == CliOptions::Command::Defaults)
         jobRecord.written.append(QStringLiteral("factory values"));
-    if (RequestEffect::of(lineCommand->request(), answer) == RequestEffect::Save)
-        saveAnswered = true;
     complete();
 }
 
