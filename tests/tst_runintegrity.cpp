@@ -3,6 +3,7 @@
 #include "openlink.h"
 #include "runs/importsession.h"
 #include "runs/readrun.h"
+#include "runs/straypolicy.h"
 #include "runs/unitreader.h"
 #include "runs/writerun.h"
 #include "unit/comparison.h"
@@ -444,7 +445,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(run->result(), Device::TransferResult::BadAnswers);
         QVERIFY2(run->errorString().contains(QStringLiteral("PINFO 12")), qPrintable(run->errorString()));
-        QCOMPARE(unit.requests().count(QStringLiteral("PINFO 12")), 1 + UnitReader::maxRejects);
+        QCOMPARE(unit.requests().count(QStringLiteral("PINFO 12")), 1 + StrayPolicy::maxStrays);
         QVERIFY(!unit.requests().contains(QStringLiteral("PINFO 13")));
         for (const QList<QVariant>& step : qAsConst(progress))
             QVERIFY(step.at(0).toInt() <= step.at(1).toInt());

@@ -1,9 +1,6 @@
 #ifndef ACCESSLEVEL_H
 #define ACCESSLEVEL_H
 
-// src/access: what a login opens, and the salted digests it is checked
-// against. It uses the settings keys of src/link.
-
 // What the login opens. The link keeps it as the plain integer the pages
 // compare with, so the values are fixed.
 namespace Access {

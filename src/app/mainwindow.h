@@ -1,9 +1,6 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-// src/app: the entry point, the main window with its login, and the
-// translations. The top floor: it uses src/tabs and everything below.
-
 #include "access/accesslevel.h"
 
 #include <QElapsedTimer>

@@ -1,10 +1,6 @@
 #ifndef UNITJOB_H
 #define UNITJOB_H
 
-// src/cli: the production program's options, one job per unit, progress
-// lines and the report. It uses src/runs, src/access and everything below
-// them, never a widget.
-
 #include "cli/clioptions.h"
 #include "cli/jobrecord.h"
 #include "link/device.h"

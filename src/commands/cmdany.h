@@ -1,10 +1,6 @@
 #ifndef CMDANY_H
 #define CMDANY_H
 
-// src/commands: one class per request of the unit, each formatting its
-// request and turning its answer into typed signals, plus the shapes of the
-// answers a generic command takes. They use src/link and src/unit.
-
 #include "link/command.h"
 
 // Sends any line and reports the first line that comes back, whatever it is.

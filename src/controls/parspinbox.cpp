@@ -2,7 +2,7 @@
 
 #include "commands/cmdpar.h"
 #include "commands/cmdpinfo.h"
-#include "controls/controlslogging.h"
+#include "controls/logging.h"
 #include "models/curve.h"
 
 #include <QTimer>

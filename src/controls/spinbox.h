@@ -1,10 +1,6 @@
 #ifndef SPINBOX_H
 #define SPINBOX_H
 
-// src/controls: widgets bound to the unit's parameters, the characteristic
-// plot and the small helpers of the pages. They use src/models, src/commands,
-// src/link and src/unit.
-
 #include "controls/decimalspinbox.h"
 
 class QKeyEvent;

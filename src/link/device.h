@@ -1,11 +1,6 @@
 #ifndef DEVICE_H
 #define DEVICE_H
 
-// src/link: the one serial link to the unit, its queue, framing, time-outs
-// and retransmissions, and the command base that it sends. It uses
-// src/unit; the device's own commands and the export and import it runs
-// (src/commands, src/runs) are the only arrows upwards.
-
 #include "unit/configuration.h"
 
 #include <QObject>

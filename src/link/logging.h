@@ -1,5 +1,5 @@
-#ifndef LOGGING_H
-#define LOGGING_H
+#ifndef LINK_LOGGING_H
+#define LINK_LOGGING_H
 
 #include <QLoggingCategory>
 

@@ -1,9 +1,6 @@
 #ifndef CURVE_H
 #define CURVE_H
 
-// src/models: item models and data holders that keep what commands have
-// read, for the views. They use src/commands, src/link and src/unit.
-
 #include "unit/curveinfo.h"
 
 #include <QObject>

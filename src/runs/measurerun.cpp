@@ -2,14 +2,8 @@
 
 #include "commands/cmdcurve.h"
 #include "runs/sampler.h"
+#include "runs/straypolicy.h"
 #include "unit/parameternumbers.h"
-
-namespace {
-
-// Readings of the curve header before the run gives up on two alike.
-constexpr int maxHeaderReadings = 4;
-
-}
 
 MeasureRun::MeasureRun(Device* device, int channel, int curveIndex, QObject* parent)
     : Run(parent)
@@ -69,7 +63,7 @@ void MeasureRun::sltCurveRead(const CurveInfo& header)
         }
         headers.append(header);
     }
-    if (++headerReadings >= maxHeaderReadings) {
+    if (++headerReadings >= StrayPolicy::maxReadings) {
         finish(Result::BadAnswers, tr("The range of curve %1 read differently each time.").arg(curveIndex));
         return;
     }

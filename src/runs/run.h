@@ -1,11 +1,6 @@
 #ifndef RUN_H
 #define RUN_H
 
-// src/runs: work that takes many requests over the link: reading and
-// writing a whole configuration, snapshots and their store, the reviewed
-// import. Each run is an object its caller owns. They use src/commands,
-// src/link and src/unit, never a widget.
-
 #include "link/device.h"
 
 #include <QObject>

@@ -3,16 +3,9 @@
 #include "commands/cmdpar.h"
 #include "commands/cmdpinfo.h"
 #include "link/device.h"
+#include "runs/straypolicy.h"
 
 #include <QDateTime>
-
-namespace {
-
-// Answers about another number in a row before sampling gives up: a line
-// that garbles this often carries no trustworthy readings.
-constexpr int maxStrays = 5;
-
-}
 
 Sampler::Sampler(Device* device, QObject* parent)
     : QObject(parent)
@@ -132,7 +125,7 @@ void Sampler::ask()
 {
     // Counts the requests since the last fitting answer: all but the first
     // are repeats.
-    if (strays++ > maxStrays) {
+    if (strays++ > StrayPolicy::maxStrays) {
         giveUp(tr("The unit kept answering about another parameter than %1.").arg(numbers.at(index)));
         return;
     }

@@ -1,6 +1,6 @@
 #include "runs/snapshotstore.h"
 
-#include "runs/runslogging.h"
+#include "runs/logging.h"
 #include "unit/configurationfile.h"
 #include "unit/configurationreader.h"
 

@@ -4,7 +4,8 @@
 #include "commands/cmdany.h"
 #include "commands/cmdpar.h"
 #include "runs/readrun.h"
-#include "runs/runslogging.h"
+#include "runs/logging.h"
+#include "runs/straypolicy.h"
 #include "runs/unitreader.h"
 #include "runs/writerun.h"
 #include "unit/configurationfile.h"
@@ -311,7 +312,7 @@ void Transfer::rejectAnswer()
         ? QStringLiteral("PAR %1, %2").arg(pending.parameters.at(writeIndex).number).arg(pending.parameters.at(writeIndex).value)
         : pending.commands.at(writeIndex - pending.parameters.size());
     qCWarning(lcRuns) << "not the answer to" << line;
-    if (++rejects > maxRejects) {
+    if (++rejects > StrayPolicy::maxStrays) {
         finish(haltReport(kind, Device::TransferResult::BadAnswers,
                           tr("The unit gave no fitting answer to \"%1\".").arg(line)));
         return;
@@ -319,7 +320,7 @@ void Transfer::rejectAnswer()
     // Sent again once the stray answers that may follow have arrived.
     const int index = writeIndex;
     const quint64 run = runs;
-    QTimer::singleShot(UnitReader::quietTime(device), this, [this, index, run] {
+    QTimer::singleShot(StrayPolicy::quietTime(device), this, [this, index, run] {
         if (isWriting() && run == runs && index == writeIndex)
             sendLine();
     });

@@ -33,9 +33,6 @@ public:
     Transfer(Device* device, QObject* parent);
     ~Transfer() override;
 
-    // Wrong answers taken for one line of a write before it gives up.
-    static constexpr int maxRejects = 5;
-
     // `confirmed` reads everything a second time once the export's own
     // requests are answered.
     void exportTo(const QString& fileName, bool confirmed);

@@ -6,7 +6,8 @@
 #include "commands/cmdpinfo.h"
 #include "commands/cmdversion.h"
 #include "link/device.h"
-#include "runs/runslogging.h"
+#include "runs/logging.h"
+#include "runs/straypolicy.h"
 #include "unit/comparison.h"
 #include "unit/parameternumbers.h"
 
@@ -144,25 +145,15 @@ void UnitReader::resend()
 void UnitReader::reject()
 {
     qCWarning(lcRuns) << "not the answer to" << lastRequest.trimmed();
-    if (++rejects > maxRejects) {
+    if (++rejects > StrayPolicy::maxStrays) {
         fail(tr("The unit gave no fitting answer to \"%1\".").arg(lastRequest.trimmed()));
         return;
     }
-    // A stray answer means that more may be on their way (an answer sent
-    // twice, answers to requests repeated after a time-out), the one to this
-    // request among them. Asked again at once, each would draw another
-    // answer, and the line would fall further behind; asked once the line
-    // is quiet, the strays arrive while nothing waits and are dropped.
     const quint64 asked = ++generation;
-    QTimer::singleShot(quietTime(device), this, [this, asked] {
+    QTimer::singleShot(StrayPolicy::quietTime(device), this, [this, asked] {
         if (running && asked == generation)
             resend();
     });
-}
-
-int UnitReader::quietTime(const Device* device)
-{
-    return qMax(1, device->timeoutInterval() / 4);
 }
 
 void UnitReader::counted()
@@ -286,7 +277,7 @@ void UnitReader::walkDescription(const ParameterInfo& info)
     // alone.
     if (!asAsked && !confirm && info.number != skipSeen) {
         skipSeen = info.number;
-        if (++rejects > maxRejects) {
+        if (++rejects > StrayPolicy::maxStrays) {
             fail(tr("The unit gave no fitting answer to \"%1\".").arg(lastRequest.trimmed()));
             return;
         }
@@ -455,7 +446,7 @@ UnitReader::Reading UnitReader::descriptionReading(const ParameterInfo& info)
 
 void UnitReader::readAgainLater(const QString& disagreement)
 {
-    if (items.first().readings.size() >= maxReadings) {
+    if (items.first().readings.size() >= StrayPolicy::maxReadings) {
         fail(disagreement);
         return;
     }

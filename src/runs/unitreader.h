@@ -39,11 +39,6 @@ class UnitReader : public QObject
 public:
     UnitReader(Device* device, QObject* parent);
 
-    // Wrong answers taken for one request before the reading gives up.
-    static constexpr int maxRejects = 5;
-    // Readings of one value that may disagree before the reading gives up.
-    static constexpr int maxReadings = 8;
-
     // `whole` asks for the firmware version, which identifies the unit, and
     // the unit's own offsets; `confirm` reads what the result holds a second
     // time.
@@ -53,9 +48,6 @@ public:
     bool isRunning() const { return running; }
     bool owns(const Command* command) const;
     const UnitConfiguration& result() const { return unit; }
-    // How long a request waits after a stray answer before it goes out
-    // again.
-    static int quietTime(const Device* device);
 
 signals:
     void sigProgress(int done, int total);

@@ -1,10 +1,6 @@
 #ifndef TAB_H
 #define TAB_H
 
-// src/tabs: the pages of the main window with their base class, the
-// calibration page's panels and the dialogs the pages open. They use
-// src/controls, src/runs, src/models and everything below.
-
 #include "runs/snapshotstore.h"
 
 #include <QWidget>

@@ -1,12 +1,6 @@
 #ifndef CONFIGURATION_H
 #define CONFIGURATION_H
 
-// src/unit: what the program knows of a unit, without any link: parameter
-// descriptions and the numbers the program relies on, a configuration with
-// its file, and the comparison of a unit with a configuration. The ground
-// floor: it uses Qt Core and Xml only (a description may point to the curve
-// that scales it, in src/models).
-
 #include "unit/parameterinfo.h"
 #include "unit/parameternumbers.h"
 

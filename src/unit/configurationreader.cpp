@@ -1,7 +1,7 @@
 #include "unit/configurationreader.h"
 
 #include "unit/answercheck.h"
-#include "unit/filelogging.h"
+#include "unit/logging.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,5 +1,5 @@
-#ifndef FILELOGGING_H
-#define FILELOGGING_H
+#ifndef UNIT_LOGGING_H
+#define UNIT_LOGGING_H
 
 #include <QLoggingCategory>
 

@@ -1,3 +1,3 @@
-#include "controls/controlslogging.h"
+#include "controls/logging.h"
 
 Q_LOGGING_CATEGORY(lcUi, "ulvaris.ui", QtWarningMsg)

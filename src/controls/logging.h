@@ -1,5 +1,5 @@
-#ifndef CONTROLSLOGGING_H
-#define CONTROLSLOGGING_H
+#ifndef CONTROLS_LOGGING_H
+#define CONTROLS_LOGGING_H
 
 #include <QLoggingCategory>
 

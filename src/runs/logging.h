@@ -1,5 +1,5 @@
-#ifndef RUNSLOGGING_H
-#define RUNSLOGGING_H
+#ifndef RUNS_LOGGING_H
+#define RUNS_LOGGING_H
 
 #include <QLoggingCategory>
 

@@ -1,3 +1,3 @@
-#include "unit/filelogging.h"
+#include "unit/logging.h"
 
 Q_LOGGING_CATEGORY(lcFile, "ulvaris.file", QtWarningMsg)
