@@ -178,7 +178,7 @@ QString outputTail(const QString& outputFile)
 // offsets). Returns how many settings change, 0 on failure.
 int writeChangedConfiguration(const QString& exported, const QString& path)
 {
-    std::optional<Configuration> configuration = Configuration::fromFile(exported);
+    std::optional<Configuration> configuration = ConfigurationFile::read(exported);
     if (!configuration)
         return 0;
     const UnitState unit = UnitState::factory();

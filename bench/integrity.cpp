@@ -405,7 +405,7 @@ QStringList Integrity::problems(Step step, const Unit& unit) const
     if (!held)
         return {QStringLiteral("the mirror cannot be read")};
     const QString name = step == Step::Export ? exportFile(unit) : checkedFile;
-    const std::optional<Configuration> configuration = Configuration::fromFile(name);
+    const std::optional<Configuration> configuration = ConfigurationFile::read(name);
     if (!configuration)
         return {QStringLiteral("%1 cannot be read").arg(name)};
     return mismatches(*configuration, *held, step == Step::Export);

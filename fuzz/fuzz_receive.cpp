@@ -30,7 +30,6 @@
 #include "models/parametermodel.h"
 #include "models/sensormodel.h"
 #include "models/temperaturecurvemodel.h"
-#include "runs/transfer.h"
 
 #include <QCoreApplication>
 #include <QDir>

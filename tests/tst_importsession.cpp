@@ -40,10 +40,8 @@ struct Bench
 {
     explicit Bench(const QString& storeRoot)
         : snapshots(&device, SnapshotStore(storeRoot))
-        , session(&device, &snapshots)
     {
-        QObject::connect(&session, &ImportSession::sigMessage,
-            [this](Device::MessageLevel, const QString&, const QString& text) { messages.append(text); });
+        renew();
         QObject::connect(&snapshots, &Snapshots::sigMessage,
             [this](Device::MessageLevel, const QString&, const QString& text) { messages.append(text); });
         QObject::connect(&device, &Device::sigRawDataWritten, [this](const QString& request) {
@@ -95,14 +93,25 @@ struct Bench
         return lines;
     }
 
-    // Runs a session up to its review (returned) or its end.
+    // A session ends once; each import or restore takes a new one.
+    void renew()
+    {
+        current = std::make_unique<ImportSession>(&device, &snapshots);
+        QObject::connect(current.get(), &ImportSession::sigMessage,
+            [this](Device::MessageLevel, const QString&, const QString& text) { messages.append(text); });
+    }
+
+    ImportSession& session() { return *current; }
+
+    // Runs a new session up to its review (returned) or its end.
     std::optional<Comparison> startSession(const QString& path, SnapshotStore::Reason reason)
     {
+        renew();
         finished.reset();
-        QSignalSpy review(&session, &ImportSession::sigReview);
-        QMetaObject::Connection c = QObject::connect(&session, &ImportSession::sigFinished,
+        QSignalSpy review(&session(), &ImportSession::sigReview);
+        QMetaObject::Connection c = QObject::connect(&session(), &ImportSession::sigFinished,
             [this](Device::TransferResult result) { finished = result; });
-        if (!session.start(path, reason))
+        if (!session().start(path, reason))
             return std::nullopt;
         const bool ended = QTest::qWaitFor([&] { return !review.isEmpty() || finished.has_value(); }, 20000);
         QObject::disconnect(c);
@@ -110,13 +119,13 @@ struct Bench
             qWarning("the session neither asked for a review nor ended");
         if (review.isEmpty())
             return std::nullopt;
-        return session.comparison();
+        return session().comparison();
     }
 
     Device::TransferResult apply(const QVector<bool>& chosen)
     {
-        QSignalSpy done(&session, &ImportSession::sigFinished);
-        session.apply(chosen);
+        QSignalSpy done(&session(), &ImportSession::sigFinished);
+        session().apply(chosen);
         if (done.isEmpty() && !done.wait(30000))
             return Device::TransferResult::CutOff;
         return done.first().at(0).value<Device::TransferResult>();
@@ -125,7 +134,7 @@ struct Bench
     SimProcess simulator;
     Device device;
     Snapshots snapshots;
-    ImportSession session;
+    std::unique_ptr<ImportSession> current;
     QStringList messages;
     QStringList writes;
     std::optional<Device::TransferResult> finished;
@@ -229,11 +238,11 @@ private slots:
         Bench bench(storeDir->path());
         const QString path = files.filePath(QStringLiteral("at-once.xml"));
         QVERIFY(bench.startWithFile(path, {{filterTime, 300}}));
-        connect(&bench.session, &ImportSession::sigReview, this,
-                [&bench](const Comparison& comparison) { bench.session.apply(comparison.defaultChoice()); });
-        QSignalSpy done(&bench.session, &ImportSession::sigFinished);
+        connect(&bench.session(), &ImportSession::sigReview, this,
+                [&bench](const Comparison& comparison) { bench.session().apply(comparison.defaultChoice()); });
+        QSignalSpy done(&bench.session(), &ImportSession::sigFinished);
 
-        QVERIFY(bench.session.start(path));
+        QVERIFY(bench.session().start(path));
 
         QVERIFY(done.wait(20000));
         QCOMPARE(done.first().at(0).value<Device::TransferResult>(), Device::TransferResult::Succeeded);
@@ -319,8 +328,8 @@ private slots:
         const std::optional<UnitConfiguration>& before = bench.before;
         QVERIFY(bench.startSession(path, SnapshotStore::Reason::Import));
 
-        QSignalSpy done(&bench.session, &ImportSession::sigFinished);
-        bench.session.cancel();
+        QSignalSpy done(&bench.session(), &ImportSession::sigFinished);
+        bench.session().cancel();
 
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().at(0).value<Device::TransferResult>(), Device::TransferResult::Cancelled);
@@ -336,8 +345,9 @@ private slots:
     {
         Bench bench(storeDir->path());
         QVERIFY(bench.start());
-        std::unique_ptr<SnapshotRun> snapshot(bench.snapshots.take(SnapshotStore::Reason::Save, nullptr));
+        auto snapshot = std::make_unique<SnapshotRun>(&bench.snapshots, SnapshotStore::Reason::Save);
         QSignalSpy taken(snapshot.get(), &Run::sigFinished);
+        snapshot->start();
         QVERIFY(taken.wait(20000));
         QCOMPARE(snapshot->result(), Device::TransferResult::Succeeded);
         const std::optional<UnitConfiguration> original = bench.read();
@@ -390,8 +400,9 @@ private slots:
         QVERIFY(written.wait(5000));
         write.write(Par::OscillatorOffset, 12);
         QVERIFY(written.wait(5000));
-        std::unique_ptr<SnapshotRun> snapshot(bench.snapshots.take(SnapshotStore::Reason::FactoryReset, nullptr));
+        auto snapshot = std::make_unique<SnapshotRun>(&bench.snapshots, SnapshotStore::Reason::FactoryReset);
         QSignalSpy taken(snapshot.get(), &Run::sigFinished);
+        snapshot->start();
         QVERIFY(taken.wait(20000));
         QCOMPARE(snapshot->result(), Device::TransferResult::Succeeded);
 
@@ -428,17 +439,17 @@ private slots:
         QVERIFY(bench.startWithFile(path, {{busAddress, 55}}));
         const std::optional<Comparison> review = bench.startSession(path, SnapshotStore::Reason::Import);
         QVERIFY(review);
-        QSignalSpy done(&bench.session, &ImportSession::sigFinished);
+        QSignalSpy done(&bench.session(), &ImportSession::sigFinished);
 
         bench.device.close();
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().at(0).value<Device::TransferResult>(), Device::TransferResult::NotConnected);
-        QCOMPARE(bench.session.stage(), ImportSession::Stage::Idle);
+        QCOMPARE(bench.session().stage(), ImportSession::Stage::Idle);
         QCOMPARE(bench.messages.size(), 1);
         QVERIFY2(bench.messages.first().contains(QLatin1String("Nothing was written")), qPrintable(bench.messages.first()));
 
         QVERIFY(openAnswered(bench.device, bench.simulator.portName()));
-        bench.session.apply(review->defaultChoice());
+        bench.session().apply(review->defaultChoice());
         QCOMPARE(bench.linesUntilIdleAfterRead(), QStringList{QStringLiteral("PAR 1")});
         QCOMPARE(done.size(), 1);
         QVERIFY(bench.writes.isEmpty());

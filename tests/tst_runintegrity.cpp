@@ -1,4 +1,5 @@
 #include "fakeunit.h"
+#include "link/command.h"
 #include "link/device.h"
 #include "openlink.h"
 #include "runs/importsession.h"
@@ -8,6 +9,7 @@
 #include "runs/writerun.h"
 #include "unit/comparison.h"
 #include "unit/configuration.h"
+#include "unit/configurationfile.h"
 #include "unit/parameternumbers.h"
 
 #include <QElapsedTimer>
@@ -259,7 +261,7 @@ QString mismatch(const UnitConfiguration& got, const UnitConfiguration& truth)
 
 QString exportMismatch(const QString& path, const Configuration& truth)
 {
-    const std::optional<Configuration> file = Configuration::fromFile(path);
+    const std::optional<Configuration> file = ConfigurationFile::read(path);
     if (!file)
         return QStringLiteral("the file cannot be read");
     if (file->commands != truth.commands)
@@ -515,6 +517,36 @@ private slots:
         QCOMPARE(secondEnd.count(), 1);
         QCOMPARE(sessionEnd.count(), 1);
         QCOMPARE(firstEnd.count(), 1);
+    }
+
+    // A run's commands go with it, also when its owner deletes it while one
+    // of them waits for the unit's answer: runs leave nothing behind in the
+    // device, and the link goes on with the next request.
+    void runsLeaveNoCommandsBehind()
+    {
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        const int commands = device.findChildren<Command*>().size();
+        {
+            std::unique_ptr<ReadRun> run(device.readConfiguration());
+            QSignalSpy finished(run.get(), &Run::sigFinished);
+            QVERIFY(finished.wait(10000));
+            QVERIFY(run->succeeded());
+        }
+        {
+            Configuration configuration;
+            configuration.parameters.append({8, QString(), 30});
+            std::unique_ptr<WriteRun> run(device.writeConfiguration(configuration));
+            QCOMPARE(device.queueLength(), 1);
+        }
+        std::unique_ptr<ReadRun> next(device.readConfiguration());
+        QSignalSpy finished(next.get(), &Run::sigFinished);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(next->succeeded());
+        QCOMPARE(unit.requests().filter(QStringLiteral("PAR 8, 30")).size(), 1);
+        next.reset();
+        QTRY_COMPARE(device.findChildren<Command*>().size(), commands);
     }
 
     void initTestCase()

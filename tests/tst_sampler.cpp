@@ -1,6 +1,7 @@
 #include "runs/sampler.h"
 
 #include "runs/measurerun.h"
+#include "runs/straypolicy.h"
 
 #include "commands/cmdversion.h"
 #include "fakeunit.h"
@@ -151,7 +152,10 @@ private slots:
         QTest::addColumn<bool>("succeeds");
         QTest::newRow("alike") << QVector<int>{200, 200} << true;
         QTest::newRow("one garbled") << QVector<int>{900, 200, 200} << true;
-        QTest::newRow("never alike") << QVector<int>{200, 300, 400, 500, 600} << false;
+        QVector<int> neverAlike;
+        for (int reading = 0; reading < StrayPolicy::maxReadings; ++reading)
+            neverAlike.append(300 + 100 * reading);
+        QTest::newRow("never alike") << neverAlike << false;
     }
 
     void measureConvertsWithAConfirmedRange()

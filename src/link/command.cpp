@@ -100,7 +100,7 @@ QRegularExpressionMatch Command::match(const QString& line) const
 void Command::take(const QString& line, const QRegularExpressionMatch& answer)
 {
     busy = false;
-    if (pending) {
+    if (pending && !released) {
         // A newer request replaced this one: its answer is stale.
         busy = true;
         pending = false;
@@ -129,8 +129,18 @@ void Command::setRequest(const QString& text)
     requestUtf8 = text.toUtf8();
 }
 
+void Command::release()
+{
+    released = true;
+    pending = false;
+    if (!busy)
+        deleteLater();
+}
+
 void Command::send()
 {
+    if (released)
+        return;
     if (busy) {
         pending = true;
         return;

@@ -76,6 +76,13 @@ public:
     bool isBusy() const { return busy; }
     bool isPending() const { return pending; }
 
+    // For a run that is done with its command: the device owns it, since it
+    // may still wait in the queue, so it is deleted now when it is not
+    // there, or once the link has taken it off (answered, given up or
+    // cleared). Nothing more is sent for it.
+    void release();
+    bool isReleased() const { return released; }
+
     // Base-10 conversion; text that is no 32-bit integer gives 0.
     static int toInt(const QString& text);
     static int toInt(const QStringRef& text);
@@ -101,6 +108,7 @@ private slots:
 private:
     QString requestText;
     QByteArray requestUtf8;
+    bool released = false;
 };
 
 #endif

@@ -1,8 +1,10 @@
 #include "link/device.h"
 
 #include "link/deviceprivate.h"
+#include "runs/exportrun.h"
+#include "runs/importrun.h"
 #include "runs/readrun.h"
-#include "runs/transfer.h"
+#include "runs/transferslot.h"
 #include "runs/writerun.h"
 
 #include <QSerialPort>
@@ -72,25 +74,25 @@ int Device::queueLength() const
 
 void Device::exportConfiguration(const QString& fileName, Reading reading)
 {
-    d->transfer->exportTo(fileName, reading == Reading::Confirmed);
+    d->transfer->start(new ExportRun(this, fileName, reading == Reading::Confirmed, d->transfer), true);
 }
 
 void Device::importConfiguration(const QString& fileName)
 {
-    d->transfer->importFrom(fileName);
+    d->transfer->start(new ImportRun(this, fileName, d->transfer), true);
 }
 
 ReadRun* Device::readConfiguration(QObject* owner)
 {
-    auto* run = new ReadRun(owner);
-    d->transfer->read(run);
+    auto* run = new ReadRun(this, owner);
+    d->transfer->start(run, false);
     return run;
 }
 
 WriteRun* Device::writeConfiguration(const Configuration& configuration, QObject* owner)
 {
-    auto* run = new WriteRun(configuration, owner);
-    d->transfer->write(run);
+    auto* run = new WriteRun(this, configuration, owner);
+    d->transfer->start(run, false);
     return run;
 }
 

@@ -6,7 +6,7 @@
 #include "link/networkport.h"
 #include "link/portaddress.h"
 #include "link/settingskeys.h"
-#include "runs/transfer.h"
+#include "runs/transferslot.h"
 #include "unit/parameternumbers.h"
 #include "unit/requesteffect.h"
 
@@ -51,12 +51,12 @@ DevicePrivate::DevicePrivate(Device* owner)
     outputModeCommand = new CmdPar(q);
     connect(outputModeCommand, &CmdPar::sigParRead, this, &DevicePrivate::sltOutputModeRead);
 
-    transfer = new Transfer(q, this);
-    connect(transfer, &Transfer::sigRunning, q, &Device::sigImportExportRunning);
-    connect(transfer, &Transfer::sigProgress, q, &Device::sigImportExportProgress);
-    connect(transfer, &Transfer::sigFinished, q, &Device::sigImportExportFinished);
-    connect(transfer, &Transfer::sigMessage, q, &Device::sigMessage);
-    connect(transfer, &Transfer::sigUnitWritten, q, &Device::sigSettingsChanged);
+    transfer = new TransferSlot(this);
+    connect(transfer, &TransferSlot::sigRunning, q, &Device::sigImportExportRunning);
+    connect(transfer, &TransferSlot::sigProgress, q, &Device::sigImportExportProgress);
+    connect(transfer, &TransferSlot::sigFinished, q, &Device::sigImportExportFinished);
+    connect(transfer, &TransferSlot::sigMessage, q, &Device::sigMessage);
+    connect(transfer, &TransferSlot::sigUnitWritten, q, &Device::sigSettingsChanged);
 }
 
 DevicePrivate::~DevicePrivate()
@@ -192,11 +192,18 @@ void DevicePrivate::closeLink(bool lost, const QString& reason)
     transfer->reportHalt();
 }
 
+Command* DevicePrivate::retire(Command* command)
+{
+    if (command->isReleased())
+        command->deleteLater();
+    return command;
+}
+
 void DevicePrivate::clearQueue()
 {
     ++generation;
     while (!queue.isEmpty())
-        queue.takeFirst()->fail();
+        retire(queue.takeFirst())->fail();
 }
 
 void DevicePrivate::sltPortError(QSerialPort::SerialPortError error)
@@ -314,7 +321,7 @@ void DevicePrivate::dropHead(bool refused)
 {
     if (queue.isEmpty())
         return;
-    Command* head = queue.takeFirst();
+    Command* head = retire(queue.takeFirst());
     const bool transferLine = transfer->isRunning() && transfer->owns(head);
 
     if (!refused) {
@@ -481,7 +488,7 @@ void DevicePrivate::processData(const QString& line)
     // it was taken from is gone then.
     if (generation != before || queue.isEmpty() || queue.first() != head)
         return;
-    queue.removeFirst();
+    retire(queue.takeFirst());
     if (!queue.isEmpty())
         transmit(queue.first(), false);
 }

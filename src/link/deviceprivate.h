@@ -15,7 +15,7 @@ class Command;
 class NetworkPort;
 class QTextCodec;
 class QTextDecoder;
-class Transfer;
+class TransferSlot;
 
 class DevicePrivate : public QObject
 {
@@ -65,7 +65,7 @@ public:
     // NAKs drawn by the transmissions of the current head: when they equal
     // its attempts, the unit refused the line rather than missed it.
     int refusals = 0;
-    Transfer* transfer = nullptr;
+    TransferSlot* transfer = nullptr;
     QString portName;
     // Why the last opening of a serial port failed, naming the path tried.
     QString openError;
@@ -104,6 +104,9 @@ private:
     // Characters of room that the line keeps once it has been handled.
     static constexpr int keptLineCapacity = 4096;
     void clearQueue();
+    // A command taken off the queue; one that its run released goes once
+    // the signals it is about to send have returned.
+    static Command* retire(Command* command);
     // Drops the head after its last transmission: refused by the unit (the
     // link stays and the queue goes on) or given up for lack of an answer.
     void dropHead(bool refused);

@@ -3,6 +3,7 @@
 #include "runs/readrun.h"
 #include "runs/snapshots.h"
 #include "runs/writerun.h"
+#include "unit/configurationfile.h"
 
 #include <QFileInfo>
 
@@ -15,7 +16,7 @@ constexpr int listedMismatches = 20;
 }
 
 ImportSession::ImportSession(Device* device, Snapshots* snapshots, QObject* parent)
-    : QObject(parent)
+    : Run(parent)
     , device(device)
     , snapshots(snapshots)
 {
@@ -25,16 +26,18 @@ ImportSession::ImportSession(Device* device, Snapshots* snapshots, QObject* pare
 
 bool ImportSession::start(const QString& fileName, SnapshotStore::Reason reason)
 {
-    if (currentStage != Stage::Idle)
+    if (started)
         return false;
     // The whole file is checked before the unit is even read.
     QString error;
-    const std::optional<Configuration> configuration = Configuration::fromFile(fileName, &error);
+    const std::optional<Configuration> configuration = ConfigurationFile::read(fileName, &error);
     if (!configuration) {
-        emit sigFinished(Device::TransferResult::InvalidFile);
-        emit sigMessage(Device::MessageLevel::Critical, tr("XML error"),
-            tr("Error while processing input data.") + QStringLiteral("\n\n")
-                + tr("%1: %2").arg(QFileInfo(fileName).fileName(), error));
+        started = true;
+        const QString text = tr("Error while processing input data.") + QStringLiteral("\n\n")
+            + tr("%1: %2").arg(QFileInfo(fileName).fileName(), error);
+        finishText = text;
+        finish(Device::TransferResult::InvalidFile, text);
+        emit sigMessage(Device::MessageLevel::Critical, tr("XML error"), text);
         return true;
     }
     return start(*configuration, reason);
@@ -42,16 +45,12 @@ bool ImportSession::start(const QString& fileName, SnapshotStore::Reason reason)
 
 bool ImportSession::start(const Configuration& configuration, SnapshotStore::Reason reason)
 {
-    if (currentStage != Stage::Idle)
+    if (started)
         return false;
-    dropRuns();
+    started = true;
     currentReason = reason;
-    review = Comparison();
-    verification = Comparison();
-    written = Configuration();
-    writtenLines = 0;
     if (!device->isOpen()) {
-        finish(Device::TransferResult::NotConnected, Device::MessageLevel::Critical,
+        end(Device::TransferResult::NotConnected, Device::MessageLevel::Critical,
             tr("No unit is connected. Nothing was sent."));
         return true;
     }
@@ -77,14 +76,14 @@ void ImportSession::sltCompared(Device::TransferResult result)
     if (currentStage != Stage::Comparing)
         return;
     if (result != Device::TransferResult::Succeeded) {
-        finish(result, Device::MessageLevel::Critical,
+        end(result, Device::MessageLevel::Critical,
             tr("The unit could not be read. Nothing was written.") + QLatin1Char('\n') + readRun->errorString());
         return;
     }
     before = readRun->unit();
     review = Comparison::between(before, wanted, scale);
     if (review.isEmpty()) {
-        finish(Device::TransferResult::Succeeded, Device::MessageLevel::Information,
+        end(Device::TransferResult::Succeeded, Device::MessageLevel::Information,
             tr("The unit already holds this configuration. Nothing was written."));
         return;
     }
@@ -98,13 +97,12 @@ void ImportSession::apply(const QVector<bool>& chosen)
         return;
     written = review.selection(wanted, chosen);
     if (written.isEmpty()) {
-        finish(Device::TransferResult::NothingWritten, Device::MessageLevel::Information, leftOutText());
+        end(Device::TransferResult::NothingWritten, Device::MessageLevel::Information, leftOutText());
         return;
     }
     if (snapshots && !snapshots->keep(before, currentReason)) {
         // The store has told the user why.
-        currentStage = Stage::Idle;
-        emit sigFinished(Device::TransferResult::FileError);
+        endQuietly(Device::TransferResult::FileError);
         return;
     }
     currentStage = Stage::Writing;
@@ -117,8 +115,7 @@ void ImportSession::cancel()
 {
     if (currentStage != Stage::Reviewing)
         return;
-    currentStage = Stage::Idle;
-    emit sigFinished(Device::TransferResult::Cancelled);
+    endQuietly(Device::TransferResult::Cancelled);
 }
 
 // The review was made against the unit that was connected then; after the
@@ -127,7 +124,7 @@ void ImportSession::sltConnectionChanged(bool connected)
 {
     if (connected || currentStage != Stage::Reviewing)
         return;
-    finish(Device::TransferResult::NotConnected, Device::MessageLevel::Critical,
+    end(Device::TransferResult::NotConnected, Device::MessageLevel::Critical,
         tr("The link to the unit was lost during the review. Nothing was written."));
 }
 
@@ -137,7 +134,7 @@ void ImportSession::sltWritten(Device::TransferResult result)
         return;
     writtenLines = writeRun->linesWritten();
     if (result != Device::TransferResult::Succeeded) {
-        finish(result, Device::MessageLevel::Critical,
+        end(result, Device::MessageLevel::Critical,
             tr("%1\n%2 of the %3 chosen lines reached the unit.")
                 .arg(writeRun->errorString())
                 .arg(writtenLines)
@@ -145,7 +142,7 @@ void ImportSession::sltWritten(Device::TransferResult result)
         return;
     }
     if (!verifying) {
-        finish(result, Device::MessageLevel::Information, currentReason == SnapshotStore::Reason::Restore
+        end(result, Device::MessageLevel::Information, currentReason == SnapshotStore::Reason::Restore
                 ? tr("Snapshot restored.")
                 : tr("Configuration successfully imported."));
         return;
@@ -160,7 +157,7 @@ void ImportSession::sltVerified(Device::TransferResult result)
     if (currentStage != Stage::Verifying)
         return;
     if (result != Device::TransferResult::Succeeded) {
-        finish(result, Device::MessageLevel::Critical,
+        end(result, Device::MessageLevel::Critical,
             tr("Everything was written, but the unit could not be read back to check it.") + QLatin1Char('\n')
                 + readRun->errorString());
         return;
@@ -172,10 +169,10 @@ void ImportSession::verified(const UnitConfiguration& unit)
 {
     verification = Comparison::between(unit, written, review.origin(), scale);
     if (verification.differenceCount() > 0) {
-        finish(Device::TransferResult::Differs, Device::MessageLevel::Critical, mismatchText());
+        end(Device::TransferResult::Differs, Device::MessageLevel::Critical, mismatchText());
         return;
     }
-    finish(Device::TransferResult::Succeeded, Device::MessageLevel::Information,
+    end(Device::TransferResult::Succeeded, Device::MessageLevel::Information,
         currentReason == SnapshotStore::Reason::Restore
             ? tr("Snapshot restored. Reading back shows that the unit holds every value written.")
             : tr("Configuration successfully imported. Reading back shows that the unit holds every value "
@@ -213,19 +210,24 @@ QString ImportSession::leftOutText() const
     return lines.join(QLatin1Char('\n'));
 }
 
-void ImportSession::finish(Device::TransferResult result, Device::MessageLevel level, const QString& text)
+void ImportSession::end(Device::TransferResult result, Device::MessageLevel level, const QString& text)
 {
     currentStage = Stage::Idle;
     finishText = text;
-    // The unit keeps what was written in working memory only. A new start
-    // drops the last write run, so only this session's lines count.
+    // The unit keeps what was written in working memory only.
     QString message = text;
     if (linesWritten() > 0 && device->hasUnsavedChanges())
         message += QStringLiteral("\n\n")
             + tr("The values are not saved in the unit yet: Save stores them. Switched off before that, the unit "
                  "forgets them.");
-    emit sigFinished(result);
+    finish(result, result == Device::TransferResult::Succeeded ? QString() : text);
     emit sigMessage(level, title(), message);
+}
+
+void ImportSession::endQuietly(Device::TransferResult result)
+{
+    currentStage = Stage::Idle;
+    finish(result);
 }
 
 QString ImportSession::title() const

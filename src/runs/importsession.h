@@ -1,13 +1,11 @@
 #ifndef IMPORTSESSION_H
 #define IMPORTSESSION_H
 
-#include "link/device.h"
+#include "runs/run.h"
 #include "runs/snapshotstore.h"
 #include "runs/writerun.h"
 #include "unit/comparison.h"
 #include "unit/configuration.h"
-
-#include <QObject>
 
 class Curve;
 class ReadRun;
@@ -16,9 +14,9 @@ class Snapshots;
 // Puts a configuration file (or a snapshot) into the unit so that nothing
 // happens unseen: reads the unit, offers what differs for review, keeps a
 // snapshot, writes only the chosen rows, and reads back to check that the
-// unit holds them. It listens only to the runs it starts itself, and ends
-// every start() with one sigFinished.
-class ImportSession : public QObject
+// unit holds them. It listens only to the runs it starts itself. Like every
+// run it ends once, with sigFinished: one session, one start().
+class ImportSession : public Run
 {
     Q_OBJECT
 
@@ -41,8 +39,8 @@ public:
     // be null (raw values).
     void setScale(Curve* curve) { scale = curve; }
     // Starts with the file's check and a reading of the unit; false when
-    // the session is under way already. When another transfer is running the
-    // session ends at once as not started.
+    // the session was started already. When another transfer is running the
+    // session ends as not started.
     bool start(const QString& fileName, SnapshotStore::Reason reason = SnapshotStore::Reason::Import);
     // The same for a configuration that was read and checked already.
     bool start(const Configuration& configuration, SnapshotStore::Reason reason = SnapshotStore::Reason::Import);
@@ -60,7 +58,7 @@ public:
     int linesChosen() const { return written.parameters.size() + written.commands.size(); }
     // The chosen rows as they go into the unit, parameters first.
     const Configuration& chosen() const { return written; }
-    // What the last run's end told the user (also sent as sigMessage, after
+    // What the session's end told the user (also sent as sigMessage, after
     // sigFinished).
     QString finishMessage() const { return finishText; }
     // The unit as read before anything was written.
@@ -69,7 +67,6 @@ public:
 signals:
     // What would change; empty comparisons never come here.
     void sigReview(const Comparison& comparison);
-    void sigFinished(Device::TransferResult result);
     void sigMessage(Device::MessageLevel level, const QString& title, const QString& text);
 
 private:
@@ -79,7 +76,9 @@ private:
     void sltConnectionChanged(bool connected);
     void compared(const UnitConfiguration& unit);
     void verified(const UnitConfiguration& unit);
-    void finish(Device::TransferResult result, Device::MessageLevel level, const QString& text);
+    void end(Device::TransferResult result, Device::MessageLevel level, const QString& text);
+    // Ends the session without a message of its own.
+    void endQuietly(Device::TransferResult result);
     QString title() const;
     QString mismatchText() const;
     QString leftOutText() const;
@@ -91,6 +90,7 @@ private:
     bool verifying = true;
     Curve* scale = nullptr;
     Stage currentStage = Stage::Idle;
+    bool started = false;
     SnapshotStore::Reason currentReason = SnapshotStore::Reason::Import;
     Configuration wanted;
     Configuration written;

@@ -37,7 +37,6 @@ protected:
     void finishLater(Result result, const QString& errorText);
 
 private:
-    friend class Transfer;
     bool finished = false;
     bool finishing = false;
     Result outcome = Result::CutOff;

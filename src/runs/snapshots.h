@@ -6,8 +6,6 @@
 
 #include <QObject>
 
-class SnapshotRun;
-
 // Keeps the unit's whole configuration in the snapshot store before an
 // action that changes it. Reading the unit takes one confirmed reading
 // (about four seconds at 9600 baud); the action waits for the run's end.
@@ -21,10 +19,6 @@ public:
     const SnapshotStore& store() const { return snapshotStore; }
     Device* device() const { return link; }
 
-    // Reads the unit and stores it. The run belongs to `owner`; when it
-    // fails, its error says why nothing will change, and sigMessage says
-    // the same for whoever shows the keeper's messages.
-    SnapshotRun* take(SnapshotStore::Reason reason, QObject* owner);
     // Stores a reading that was made for another purpose. On failure the
     // message goes out and false is returned.
     bool keep(const UnitConfiguration& unit, SnapshotStore::Reason reason);
@@ -34,13 +28,13 @@ public:
     QString lastPath() const { return lastSaved; }
     // Why an action did not happen, for a snapshot that could not be kept.
     QString failureText(const QString& reason) const;
+    // Tells whoever shows the keeper's messages that a snapshot was not kept.
+    void report(const QString& text);
 
 signals:
     void sigMessage(Device::MessageLevel level, const QString& title, const QString& text);
 
 private:
-    void report(const QString& text);
-
     Device* link;
     SnapshotStore snapshotStore;
     QString lastSaved;

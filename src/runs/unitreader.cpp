@@ -38,10 +38,10 @@ int walkedDescriptions()
 UnitReader::UnitReader(Device* device, QObject* parent)
     : QObject(parent)
     , device(device)
-    , versionCommand(new CmdVersion(device))
-    , lineCommand(new CmdAny(device))
-    , pinfoCommand(new CmdPinfo(device))
-    , valueCommand(new CmdPar(device))
+    , versionCommand(commands.add(new CmdVersion(device)))
+    , lineCommand(commands.add(new CmdAny(device)))
+    , pinfoCommand(commands.add(new CmdPinfo(device)))
+    , valueCommand(commands.add(new CmdPar(device)))
 {
     connect(versionCommand, &CmdVersion::sigVersnRead, this, &UnitReader::sltVersionRead);
     connect(lineCommand, &CmdAny::sigResponse, this, &UnitReader::sltLineRead);

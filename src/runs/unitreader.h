@@ -1,6 +1,7 @@
 #ifndef UNITREADER_H
 #define UNITREADER_H
 
+#include "link/commandgroup.h"
 #include "unit/configuration.h"
 #include "unit/parameterinfo.h"
 
@@ -114,6 +115,7 @@ private:
     static bool needsValueCheck(const ParameterInfo& info);
 
     Device* device;
+    CommandGroup commands;
     CmdVersion* versionCommand;
     CmdAny* lineCommand;
     CmdPinfo* pinfoCommand;

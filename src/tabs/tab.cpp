@@ -83,7 +83,7 @@ void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> acti
         return;
     }
     emit sigStatusMessage(tr("Keeping a snapshot of the unit's settings..."));
-    snapshotRun = snapshotKeeper()->take(reason, this);
+    snapshotRun = new SnapshotRun(snapshotKeeper(), reason, this);
     connect(snapshotRun, &Run::sigFinished, this, [this, action, reason](Device::TransferResult result) {
         snapshotRun->deleteLater();
         snapshotRun = nullptr;
@@ -98,4 +98,5 @@ void Tab::afterSnapshot(SnapshotStore::Reason reason, std::function<void()> acti
         if (action)
             action();
     });
+    snapshotRun->start();
 }

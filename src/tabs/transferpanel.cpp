@@ -15,6 +15,7 @@
 TransferPanel::TransferPanel(Device* device, Snapshots* snapshots, Curve* curve, QWidget* parent)
     : QGroupBox(tr("Import / Export"), parent)
     , device(device)
+    , snapshots(snapshots)
     , curve(curve)
 {
     connect(device, &Device::sigMessage, this, &TransferPanel::sltMessage);
@@ -31,10 +32,6 @@ TransferPanel::TransferPanel(Device* device, Snapshots* snapshots, Curve* curve,
     historyButton->setObjectName(QStringLiteral("historyButton"));
     historyButton->setToolTip(tr("Snapshots kept before each import, restore, save, reset and copy to the user curve"));
     connect(historyButton, &QPushButton::clicked, this, &TransferPanel::sltHistory);
-    importSession = new ImportSession(device, snapshots, this);
-    importSession->setScale(curve);
-    connect(importSession, &ImportSession::sigReview, this, &TransferPanel::sltReview);
-    connect(importSession, &ImportSession::sigMessage, this, &TransferPanel::sltMessage);
     transferProgress = new QProgressBar;
     transferProgress->setObjectName(QStringLiteral("transferProgress"));
     transferProgress->setTextVisible(true);
@@ -57,7 +54,8 @@ QString TransferPanel::fileFilter()
 void TransferPanel::setScale(Curve* scale)
 {
     curve = scale;
-    importSession->setScale(scale);
+    if (importSession)
+        importSession->setScale(scale);
 }
 
 void TransferPanel::sltExport()
@@ -73,8 +71,24 @@ void TransferPanel::sltImport()
     auto* dialog = new QFileDialog(this, tr("Load Configuration"), QString(), fileFilter());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& name) { importSession->start(name); });
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& name) {
+        if (ImportSession* session = newSession())
+            session->start(name);
+    });
     dialog->open();
+}
+
+ImportSession* TransferPanel::newSession()
+{
+    if (importSession && !importSession->isFinished())
+        return nullptr;
+    if (importSession)
+        importSession->deleteLater();
+    importSession = new ImportSession(device, snapshots, this);
+    importSession->setScale(curve);
+    connect(importSession, &ImportSession::sigReview, this, &TransferPanel::sltReview);
+    connect(importSession, &ImportSession::sigMessage, this, &TransferPanel::sltMessage);
+    return importSession;
 }
 
 void TransferPanel::sltReview(const Comparison& comparison)
@@ -97,7 +111,8 @@ void TransferPanel::sltHistory()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &HistoryDialog::sigRestore, this,
             [this](const Configuration& configuration) {
-                importSession->start(configuration, SnapshotStore::Reason::Restore);
+                if (ImportSession* session = newSession())
+                    session->start(configuration, SnapshotStore::Reason::Restore);
             });
     dialog->open();
     dialog->reload();

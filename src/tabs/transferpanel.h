@@ -33,12 +33,16 @@ private:
     void sltExport();
     void sltImport();
     void sltHistory();
+    // A session for the next import or restore; null while one is under
+    // way (its review is open).
+    ImportSession* newSession();
     void sltReview(const Comparison& comparison);
     void sltMessage(Device::MessageLevel level, const QString& title, const QString& text);
     void sltRunning(bool running);
     void sltProgress(int done, int total);
 
     Device* device;
+    Snapshots* snapshots;
     Curve* curve;
     ImportSession* importSession = nullptr;
     QPushButton* exportButton = nullptr;

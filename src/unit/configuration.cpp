@@ -1,7 +1,5 @@
 #include "unit/configuration.h"
 
-#include "unit/configurationreader.h"
-
 #include <QDomDocument>
 
 namespace {
@@ -13,15 +11,6 @@ void appendTextElement(QDomDocument& document, QDomElement& parent, const QStrin
     parent.appendChild(element);
 }
 
-}
-
-std::optional<Configuration> Configuration::fromFile(const QString& fileName, QString* error)
-{
-    ConfigurationReader reader;
-    const bool ok = reader.readFile(fileName);
-    if (error)
-        *error = reader.errorString();
-    return ok ? std::optional<Configuration>(reader.configuration()) : std::nullopt;
 }
 
 QDomDocument Configuration::toDocument() const

@@ -30,10 +30,6 @@ struct Configuration
     // file says (snapshots do; exports do not).
     QString firmware;
 
-    // Empty when the file cannot be read or is not a whole configuration
-    // (see ConfigurationReader); `error` then says why. "-" reads standard
-    // input.
-    static std::optional<Configuration> fromFile(const QString& fileName, QString* error = nullptr);
     // The export's document: "parameters" with number, name and value, then
     // "commands".
     QDomDocument toDocument() const;

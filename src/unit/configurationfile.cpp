@@ -1,10 +1,21 @@
 #include "unit/configurationfile.h"
 
+#include "unit/configurationreader.h"
+
 #include <QDomDocument>
 #include <QSaveFile>
 #include <QTextStream>
 
 namespace ConfigurationFile {
+
+std::optional<Configuration> read(const QString& fileName, QString* error)
+{
+    ConfigurationReader reader;
+    const bool ok = reader.readFile(fileName);
+    if (error)
+        *error = reader.errorString();
+    return ok ? std::optional<Configuration>(reader.configuration()) : std::nullopt;
+}
 
 bool write(QIODevice& device, const QDomDocument& document)
 {
