@@ -1,11 +1,7 @@
 #include "link/device.h"
 
 #include "link/deviceprivate.h"
-#include "runs/exportrun.h"
-#include "runs/importrun.h"
-#include "runs/readrun.h"
 #include "runs/transferslot.h"
-#include "runs/writerun.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -74,26 +70,22 @@ int Device::queueLength() const
 
 void Device::exportConfiguration(const QString& fileName, Reading reading)
 {
-    d->transfer->start(new ExportRun(this, fileName, reading == Reading::Confirmed, d->transfer), true);
+    d->transfer->exportTo(fileName, reading == Reading::Confirmed);
 }
 
 void Device::importConfiguration(const QString& fileName)
 {
-    d->transfer->start(new ImportRun(this, fileName, d->transfer), true);
+    d->transfer->importFrom(fileName);
 }
 
 ReadRun* Device::readConfiguration(QObject* owner)
 {
-    auto* run = new ReadRun(this, owner);
-    d->transfer->start(run, false);
-    return run;
+    return d->transfer->read(owner);
 }
 
 WriteRun* Device::writeConfiguration(const Configuration& configuration, QObject* owner)
 {
-    auto* run = new WriteRun(this, configuration, owner);
-    d->transfer->start(run, false);
-    return run;
+    return d->transfer->write(configuration, owner);
 }
 
 bool Device::isTransferRunning() const

@@ -51,7 +51,7 @@ DevicePrivate::DevicePrivate(Device* owner)
     outputModeCommand = new CmdPar(q);
     connect(outputModeCommand, &CmdPar::sigParRead, this, &DevicePrivate::sltOutputModeRead);
 
-    transfer = new TransferSlot(this);
+    transfer = new TransferSlot(q, this);
     connect(transfer, &TransferSlot::sigRunning, q, &Device::sigImportExportRunning);
     connect(transfer, &TransferSlot::sigProgress, q, &Device::sigImportExportProgress);
     connect(transfer, &TransferSlot::sigFinished, q, &Device::sigImportExportFinished);

@@ -1,11 +1,39 @@
 #include "runs/transferslot.h"
 
-#include "runs/configurationrun.h"
+#include "runs/exportrun.h"
+#include "runs/importrun.h"
 #include "runs/logging.h"
+#include "runs/readrun.h"
+#include "runs/writerun.h"
 
-TransferSlot::TransferSlot(QObject* parent)
+TransferSlot::TransferSlot(Device* device, QObject* parent)
     : QObject(parent)
+    , device(device)
 {
+}
+
+void TransferSlot::exportTo(const QString& fileName, bool confirmed)
+{
+    start(new ExportRun(device, fileName, confirmed, this), true);
+}
+
+void TransferSlot::importFrom(const QString& fileName)
+{
+    start(new ImportRun(device, fileName, this), true);
+}
+
+ReadRun* TransferSlot::read(QObject* owner)
+{
+    auto* run = new ReadRun(device, owner);
+    start(run, false);
+    return run;
+}
+
+WriteRun* TransferSlot::write(const Configuration& configuration, QObject* owner)
+{
+    auto* run = new WriteRun(device, configuration, owner);
+    start(run, false);
+    return run;
 }
 
 bool TransferSlot::start(ConfigurationRun* run, bool reportHere)

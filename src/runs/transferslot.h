@@ -8,6 +8,8 @@
 
 class Command;
 class ConfigurationRun;
+class ReadRun;
+class WriteRun;
 
 // The device's one configuration run at a time: it starts a run when none
 // is under way, tells the device's listeners that a run is going, how far
@@ -18,7 +20,14 @@ class TransferSlot : public QObject
     Q_OBJECT
 
 public:
-    explicit TransferSlot(QObject* parent);
+    TransferSlot(Device* device, QObject* parent);
+
+    // The device's operations: an export or import of its own, and the
+    // runs that report to their owner (see Device).
+    void exportTo(const QString& fileName, bool confirmed);
+    void importFrom(const QString& fileName);
+    ReadRun* read(QObject* owner);
+    WriteRun* write(const Configuration& configuration, QObject* owner);
 
     // `reportHere`: the run is the device's own (an export or import to a
     // file); its end goes out as this slot's sigFinished and sigMessage and
@@ -48,6 +57,7 @@ signals:
     void sigUnitWritten();
 
 private:
+    Device* device;
     QPointer<ConfigurationRun> current;
     QPointer<ConfigurationRun> halted;
 };
