@@ -1,6 +1,7 @@
 #include "runs/sampler.h"
 
 #include "runs/measurerun.h"
+#include "runs/straypolicy.h"
 
 #include "commands/cmdversion.h"
 #include "fakeunit.h"
@@ -151,7 +152,11 @@ private slots:
         QTest::addColumn<bool>("succeeds");
         QTest::newRow("alike") << QVector<int>{200, 200} << true;
         QTest::newRow("one garbled") << QVector<int>{900, 200, 200} << true;
-        QTest::newRow("never alike") << QVector<int>{200, 300, 400, 500, 600} << false;
+        // As many readings as the run takes before it gives up, all apart.
+        QVector<int> apart;
+        for (int i = 0; i < StrayPolicy::maxReadings; ++i)
+            apart.append(200 + 100 * i);
+        QTest::newRow("never alike") << apart << false;
     }
 
     void measureConvertsWithAConfirmedRange()
