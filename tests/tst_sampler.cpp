@@ -1,6 +1,7 @@
 #include "runs/sampler.h"
 
 #include "runs/measurerun.h"
+#include "runs/samplecheck.h"
 #include "runs/straypolicy.h"
 
 #include "commands/cmdversion.h"
@@ -116,6 +117,49 @@ private slots:
         QVERIFY2(failed.at(0).at(0).toString().contains(reason), qPrintable(failed.at(0).at(0).toString()));
         QCOMPARE(samples.count(), samplesBefore);
         QVERIFY(!sampler.isRunning());
+    }
+
+    // Channels read in turn are judged apart, each by its own neighbours:
+    // a garbled distance is set aside on its own channel, and every sample
+    // comes back once, in its channel's order, the last ones when the
+    // check finishes.
+    void interleavedChannelsAreCheckedApart()
+    {
+        SampleCheck check;
+        QVector<Sample> added;
+        QVector<SampleCheck::Decided> decided;
+        for (int i = 0; i < 40; ++i) {
+            for (const int number : {int(Par::Distance), int(Par::BoardTemperature)}) {
+                Sample sample;
+                sample.number = number;
+                sample.seconds = added.size() * 0.025;
+                if (number == Par::BoardTemperature)
+                    sample.raw = 34 + i % 2;
+                else
+                    sample.raw = i == 20 ? 60000 : 30000 + (i * 7) % 5;
+                added.append(sample);
+                decided += check.add(sample);
+            }
+        }
+        decided += check.finish();
+        QCOMPARE(decided.size(), added.size());
+        for (const int number : {int(Par::Distance), int(Par::BoardTemperature)}) {
+            QVector<double> in;
+            QVector<double> out;
+            for (const Sample& sample : qAsConst(added)) {
+                if (sample.number == number)
+                    in.append(sample.seconds);
+            }
+            for (const SampleCheck::Decided& verdict : qAsConst(decided)) {
+                if (verdict.sample.number == number)
+                    out.append(verdict.sample.seconds);
+            }
+            QCOMPARE(out, in);
+        }
+        for (const SampleCheck::Decided& verdict : qAsConst(decided))
+            QCOMPARE(verdict.counts, verdict.sample.raw != 60000);
+        QCOMPARE(check.setAside(Par::Distance), qint64(1));
+        QCOMPARE(check.setAside(Par::BoardTemperature), qint64(0));
     }
 
     // After stop() the line carries only somebody else's requests, and an

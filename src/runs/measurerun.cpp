@@ -83,7 +83,7 @@ void MeasureRun::sltSample(const Sample& sample)
         firstSeconds = sample.seconds;
     lastSeconds = sample.seconds;
     ++readings;
-    decide(check.add(sample.raw));
+    decide(check.add(sample));
     if (isFinished())
         return;
     if (wantedSamples > 0 && stats.count() >= wantedSamples) {
@@ -94,18 +94,19 @@ void MeasureRun::sltSample(const Sample& sample)
     }
 }
 
-void MeasureRun::decide(const QVector<ReadingCheck::Verdict>& verdicts)
+void MeasureRun::decide(const QVector<SampleCheck::Decided>& decided)
 {
-    for (const ReadingCheck::Verdict& verdict : verdicts) {
-        // The first readings are decided together, once there are enough.
+    for (const SampleCheck::Decided& verdict : decided) {
+        // The first readings are decided together, once there are enough;
+        // those beyond the wanted count are neither counted nor set aside.
         if (wantedSamples > 0 && stats.count() >= wantedSamples)
             break;
         if (!verdict.counts)
             ++garbled;
         else if (range && info.unit == ParameterInfo::Millimetre)
-            stats.add(range->distanceOffset() + range->distanceScale() * verdict.raw);
+            stats.add(range->distanceOffset() + range->distanceScale() * verdict.sample.raw);
         else
-            stats.add(info.toDisplay(verdict.raw));
+            stats.add(info.toDisplay(verdict.sample.raw));
     }
 }
 

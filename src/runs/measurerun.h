@@ -4,18 +4,17 @@
 #include "runs/run.h"
 #include "unit/curveinfo.h"
 #include "unit/parameterinfo.h"
-#include "unit/readingcheck.h"
+#include "runs/samplecheck.h"
 #include "unit/statistics.h"
 
 #include <optional>
 
 class CmdCurve;
 class Sampler;
-struct Sample;
 
 // Reads one live value over and over for a number of readings or a time,
 // as fast as the line allows, and keeps their statistics. A reading that no
-// neighbour confirms is set aside as garbled on the line (ReadingCheck);
+// neighbour confirms is set aside as garbled on the line (SampleCheck);
 // when that happens to more than a tenth of them, the line is too poor to
 // judge the unit by and the run fails. A distance is
 // converted to millimetres with the header of the curve the unit measures
@@ -46,7 +45,7 @@ private:
     void sltCurveRead(const CurveInfo& header);
     void sltSample(const Sample& sample);
     void startSampling();
-    void decide(const QVector<ReadingCheck::Verdict>& verdicts);
+    void decide(const QVector<SampleCheck::Decided>& decided);
     void end();
 
     Device* device;
@@ -61,7 +60,7 @@ private:
     std::optional<CurveInfo> range;
     ParameterInfo info;
     Statistics stats;
-    ReadingCheck check;
+    SampleCheck check;
     qint64 readings = 0;
     qint64 garbled = 0;
     double firstSeconds = -1.0;

@@ -1,6 +1,7 @@
 #ifndef SAMPLER_H
 #define SAMPLER_H
 
+#include "runs/sample.h"
 #include "unit/parameterinfo.h"
 
 #include <QElapsedTimer>
@@ -12,19 +13,6 @@ class CmdPar;
 class CmdPinfo;
 class Curve;
 class Device;
-
-// One reading of a live value: when it arrived, the unit's raw integer and
-// the value in the channel's unit.
-struct Sample
-{
-    int number = 0;
-    // Milliseconds since the epoch (UTC), and seconds since the sampler
-    // started, on a clock that the system time does not move.
-    qint64 utcMs = 0;
-    double seconds = 0.0;
-    int raw = 0;
-    double value = 0.0;
-};
 
 // Reads live values of the unit over and over, as fast as the line allows:
 // one request of its own at a time, the channels in turn, the next request
@@ -82,7 +70,5 @@ private:
     int index = 0;
     int strays = 0;
 };
-
-Q_DECLARE_METATYPE(Sample)
 
 #endif

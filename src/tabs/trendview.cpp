@@ -5,10 +5,10 @@
 #include "controls/statisticstable.h"
 #include "controls/trendplot.h"
 #include "link/device.h"
+#include "runs/samplecheck.h"
 #include "runs/sampler.h"
 #include "runs/trendrecorder.h"
 #include "unit/parameternumbers.h"
-#include "unit/readingcheck.h"
 #include "unit/trendbuffer.h"
 
 #include <QCheckBox>
@@ -17,19 +17,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QQueue>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
-
-struct TrendView::ChannelCheck
-{
-    ReadingCheck check;
-    QQueue<Sample> waiting;
-    qint64 setAside = 0;
-};
 
 namespace {
 
@@ -80,6 +72,7 @@ const QLatin1String windowKey("trend/window");
 TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
     : QWidget(parent)
     , device(device)
+    , check(std::make_unique<SampleCheck>())
 {
     sampler = new Sampler(device, this);
     sampler->setCurve(curve);
@@ -238,7 +231,7 @@ void TrendView::startReading()
 {
     reading = chosenChannels();
     buffers.clear();
-    checks.clear();
+    check = std::make_unique<SampleCheck>();
     plot->clearCurves();
     const int leftKind = channel(reading.value(0)).kind;
     QStringList names;
@@ -246,7 +239,6 @@ void TrendView::startReading()
     for (int number : qAsConst(reading)) {
         const Channel& entry = channel(number);
         buffers.insert(number, std::make_shared<TrendBuffer>(bufferCapacity));
-        checks.insert(number, std::make_shared<ChannelCheck>());
         plot->addCurve(number, tr(entry.title), QColor(QLatin1String(entry.colour)), entry.kind != leftKind);
         names << tr(entry.title);
         colours << QColor(QLatin1String(entry.colour));
@@ -266,22 +258,14 @@ void TrendView::sltSample(const Sample& sample)
 {
     recorder->add(sample);
     const auto buffer = buffers.value(sample.number);
-    const auto checked = checks.value(sample.number);
-    if (!buffer || !checked) {
-        emit sigReading(sampler->description(sample.number), sample.raw);
+    if (!buffer)
         return;
-    }
-    checked->waiting.enqueue(sample);
-    // Verdicts come in the order the readings went in.
-    for (const ReadingCheck::Verdict& verdict : checked->check.add(sample.raw)) {
-        const Sample decided = checked->waiting.dequeue();
-        if (verdict.counts) {
-            buffer->append(decided.seconds, decided.value);
+    for (const SampleCheck::Decided& decided : check->add(sample)) {
+        if (decided.counts) {
+            buffer->append(decided.sample.seconds, decided.sample.value);
             // The other views show what the chart counts, never a reading
             // it sets aside as garbled.
-            emit sigReading(sampler->description(decided.number), decided.raw);
-        } else {
-            ++checked->setAside;
+            emit sigReading(sampler->description(decided.sample.number), decided.sample.raw);
         }
         fresh = true;
     }
@@ -466,9 +450,8 @@ void TrendView::redraw(bool always)
                 rate = (statistics.count() - 1) / (last - first);
         }
         const ParameterInfo info = sampler->description(number);
-        const auto checked = checks.value(number);
         table->showStatistics(row, statistics, rate, info.decimals, ready ? info.unitText() : QString(),
-                              checked ? checked->setAside : 0);
+                              check->setAside(number));
     }
     for (int side = 0; side < 2; ++side) {
         if (lowest[side] <= highest[side])

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class SampleCheck;
 class Sampler;
 class StatisticsTable;
 class TrendBuffer;
@@ -31,7 +32,7 @@ struct Sample;
 // Pause freezes the picture and the statistics; reading and recording go
 // on. Channels of two units at most are chosen at a time, the first unit on
 // the left axis, the second on the right. The chart and the statistics show
-// only readings that a neighbouring reading confirms (ReadingCheck): one
+// only readings that a neighbouring reading confirms (SampleCheck): one
 // garbled on the line would pass for noise; the recording keeps every
 // reading as it came.
 class TrendView : public QWidget
@@ -101,9 +102,8 @@ private:
     // What sigChannelsRead last said.
     QVector<int> announced;
     QMap<int, std::shared_ptr<TrendBuffer>> buffers;
-    // Per channel, the readings that wait for a neighbour to confirm them.
-    struct ChannelCheck;
-    QMap<int, std::shared_ptr<ChannelCheck>> checks;
+    // The readings that wait for a neighbour to confirm them.
+    std::unique_ptr<SampleCheck> check;
     bool open = false;
     bool ready = false;
     bool paused = false;
