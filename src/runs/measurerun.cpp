@@ -15,8 +15,11 @@ MeasureRun::MeasureRun(Device* device, int channel, int curveIndex, QObject* par
     sampler->setChannels({channel});
     connect(sampler, &Sampler::sigSample, this, &MeasureRun::sltSample);
     connect(sampler, &Sampler::sigReady, this, [this] { info = sampler->description(number); });
-    connect(sampler, &Sampler::sigFailed, this,
-            [this](const QString& reason) { finish(Result::BadAnswers, reason); });
+    // The run stops the sampler itself once it has its readings.
+    connect(sampler, &Run::sigFinished, this, [this](Device::TransferResult result) {
+        if (result != Result::Succeeded)
+            finish(result, sampler->errorString());
+    });
 }
 
 double MeasureRun::rate() const

@@ -1,12 +1,13 @@
 #ifndef SAMPLER_H
 #define SAMPLER_H
 
+#include "runs/run.h"
 #include "runs/sample.h"
 #include "unit/parameterinfo.h"
 
 #include <QElapsedTimer>
 #include <QMap>
-#include <QObject>
+#include <QPointer>
 #include <QVector>
 
 class CmdPar;
@@ -19,15 +20,24 @@ class Device;
 // sent as the answer arrives. Each channel's description (its unit and
 // scale) is read first. An answer becomes a sample only when it names the
 // channel asked for; one about another number (late, or garbled on the
-// way) is asked again, a few times in a row at most.
-class Sampler : public QObject
+// way) is a stray, and the request goes out again once the line is quiet,
+// a few times in a row at most (StrayPolicy).
+//
+// A run with no end of its own: its owner stops it when it has read enough,
+// which ends it as succeeded, since reading until then is all it is for.
+// It ends by itself, failed, when the link goes or the unit stops answering
+// (CutOff), refuses a request (Refused) or keeps answering about other
+// numbers (BadAnswers).
+// A sampler runs once; reading again takes a new one.
+class Sampler : public Run
 {
     Q_OBJECT
 
 public:
     explicit Sampler(Device* device, QObject* parent = nullptr);
+    ~Sampler() override;
 
-    // Takes effect at the next start().
+    // Set before start().
     void setChannels(const QVector<int>& numbers);
     const QVector<int>& channels() const { return numbers; }
     // Converts millimetre channels with the curve the unit measures with;
@@ -37,17 +47,14 @@ public:
     void start();
     // An answer still under way is ignored when it comes.
     void stop();
-    bool isRunning() const { return running; }
-    // Valid once sigReady() went out.
+    bool isRunning() const { return started && !isFinished(); }
+    // Valid once sigReady() went out, and after the run ended.
     ParameterInfo description(int number) const { return descriptions.value(number); }
 
 signals:
     // Every channel's description is read; samples follow.
     void sigReady();
     void sigSample(const Sample& sample);
-    // Sampling stopped for good: the link went, the unit refused or never
-    // answered a request, or it kept answering about other numbers.
-    void sigFailed(const QString& reason);
 
 private:
     void sltPinfoRead(ParameterInfo& info);
@@ -55,20 +62,27 @@ private:
     void sltRefused(const QString& line);
     void askNext();
     void ask();
-    void giveUp(const QString& reason);
+    void send();
+    void stray();
+    void end(Result result, const QString& reason = QString());
 
     Device* device;
-    CmdPinfo* pinfoCommand;
-    CmdPar* parCommand;
+    // The device owns them, and may go first.
+    QPointer<CmdPinfo> pinfoCommand;
+    QPointer<CmdPar> parCommand;
     Curve* curve = nullptr;
     QVector<int> numbers;
     QMap<int, ParameterInfo> descriptions;
     QElapsedTimer clock;
-    bool running = false;
+    bool started = false;
     // Whether the request under way is a description's.
     bool describing = false;
     int index = 0;
+    // Strays taken for the request under way.
     int strays = 0;
+    // Counts the requests asked, so that one asked again once the line is
+    // quiet is not sent after the run ended or moved on.
+    quint64 generation = 0;
 };
 
 #endif

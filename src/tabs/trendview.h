@@ -1,6 +1,7 @@
 #ifndef TRENDVIEW_H
 #define TRENDVIEW_H
 
+#include "link/device.h"
 #include "unit/parameterinfo.h"
 
 #include <QMap>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class Curve;
-class Device;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -62,7 +62,7 @@ signals:
 private:
     void sltSample(const Sample& sample);
     void sltReady();
-    void sltSamplingFailed(const QString& reason);
+    void sltSamplingFinished(Device::TransferResult result);
     void sltRecordingFailed(const QString& reason);
     void sltConnectionChanged(bool connected);
     void sltChannelsChosen();
@@ -72,6 +72,10 @@ private:
     void startRecording(const QString& fileName);
     void stopRecording();
 
+    bool isReading() const;
+    // As the latest sampler read it; kept after it stopped, for the
+    // statistics of what it read.
+    ParameterInfo description(int number) const;
     QVector<int> chosenChannels() const;
     double windowSeconds() const;
     // Starts or stops reading as the view, the recording and the link call for.
@@ -83,7 +87,9 @@ private:
     void announceChannels();
 
     Device* device;
-    Sampler* sampler;
+    Curve* curve;
+    // The latest reading's; a new one for every start.
+    Sampler* sampler = nullptr;
     TrendRecorder* recorder;
     TrendPlot* plot;
     StatisticsTable* table;
