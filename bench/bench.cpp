@@ -422,8 +422,9 @@ void benchReadings(int seconds)
             if (sample.seconds - first >= seconds)
                 loop.quit();
         });
-        QObject::connect(&sampler, &Sampler::sigFailed, &loop, [&](const QString& reason) {
-            row(QString::fromLatin1(channel.name), QStringLiteral("stopped: %1").arg(reason));
+        QObject::connect(&sampler, &Run::sigFinished, &loop, [&](Device::TransferResult result) {
+            if (result != Device::TransferResult::Succeeded)
+                row(QString::fromLatin1(channel.name), QStringLiteral("stopped: %1").arg(sampler.errorString()));
             loop.quit();
         });
         sampler.start();

@@ -15,8 +15,11 @@ MeasureRun::MeasureRun(Device* device, int channel, int curveIndex, QObject* par
     sampler->setChannels({channel});
     connect(sampler, &Sampler::sigSample, this, &MeasureRun::sltSample);
     connect(sampler, &Sampler::sigReady, this, [this] { info = sampler->description(number); });
-    connect(sampler, &Sampler::sigFailed, this,
-            [this](const QString& reason) { finish(Result::BadAnswers, reason); });
+    // The run stops the sampler itself once it has its readings.
+    connect(sampler, &Run::sigFinished, this, [this](Device::TransferResult result) {
+        if (result != Result::Succeeded)
+            finish(result, sampler->errorString());
+    });
 }
 
 double MeasureRun::rate() const
@@ -41,7 +44,7 @@ void MeasureRun::start()
     }
     // The device owns its commands: one may still wait in its queue when
     // the run is gone.
-    curveCommand = new CmdCurve(device);
+    curveCommand = commands.add(new CmdCurve(device));
     connect(curveCommand, &CmdCurve::sigCurveRead, this,
             [this](const QVector<QPoint>&, const CurveInfo& header) { sltCurveRead(header); });
     curveCommand->sltReadCurve(curveIndex);
@@ -83,7 +86,7 @@ void MeasureRun::sltSample(const Sample& sample)
         firstSeconds = sample.seconds;
     lastSeconds = sample.seconds;
     ++readings;
-    decide(check.add(sample.raw));
+    decide(check.add(sample));
     if (isFinished())
         return;
     if (wantedSamples > 0 && stats.count() >= wantedSamples) {
@@ -94,18 +97,19 @@ void MeasureRun::sltSample(const Sample& sample)
     }
 }
 
-void MeasureRun::decide(const QVector<ReadingCheck::Verdict>& verdicts)
+void MeasureRun::decide(const QVector<SampleCheck::Decided>& decided)
 {
-    for (const ReadingCheck::Verdict& verdict : verdicts) {
-        // The first readings are decided together, once there are enough.
+    for (const SampleCheck::Decided& verdict : decided) {
+        // The first readings are decided together, once there are enough;
+        // those beyond the wanted count are neither counted nor set aside.
         if (wantedSamples > 0 && stats.count() >= wantedSamples)
             break;
         if (!verdict.counts)
             ++garbled;
         else if (range && info.unit == ParameterInfo::Millimetre)
-            stats.add(range->distanceOffset() + range->distanceScale() * verdict.raw);
+            stats.add(range->distanceOffset() + range->distanceScale() * verdict.sample.raw);
         else
-            stats.add(info.toDisplay(verdict.raw));
+            stats.add(info.toDisplay(verdict.sample.raw));
     }
 }
 

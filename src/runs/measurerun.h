@@ -1,21 +1,21 @@
 #ifndef MEASURERUN_H
 #define MEASURERUN_H
 
+#include "link/commandgroup.h"
 #include "runs/run.h"
 #include "unit/curveinfo.h"
 #include "unit/parameterinfo.h"
-#include "unit/readingcheck.h"
+#include "runs/samplecheck.h"
 #include "unit/statistics.h"
 
 #include <optional>
 
 class CmdCurve;
 class Sampler;
-struct Sample;
 
 // Reads one live value over and over for a number of readings or a time,
 // as fast as the line allows, and keeps their statistics. A reading that no
-// neighbour confirms is set aside as garbled on the line (ReadingCheck);
+// neighbour confirms is set aside as garbled on the line (SampleCheck);
 // when that happens to more than a tenth of them, the line is too poor to
 // judge the unit by and the run fails. A distance is
 // converted to millimetres with the header of the curve the unit measures
@@ -46,7 +46,7 @@ private:
     void sltCurveRead(const CurveInfo& header);
     void sltSample(const Sample& sample);
     void startSampling();
-    void decide(const QVector<ReadingCheck::Verdict>& verdicts);
+    void decide(const QVector<SampleCheck::Decided>& decided);
     void end();
 
     Device* device;
@@ -54,6 +54,7 @@ private:
     int curveIndex;
     qint64 wantedSamples = 0;
     double wantedSeconds = 0.0;
+    CommandGroup commands;
     CmdCurve* curveCommand = nullptr;
     Sampler* sampler = nullptr;
     QVector<CurveInfo> headers;
@@ -61,7 +62,7 @@ private:
     std::optional<CurveInfo> range;
     ParameterInfo info;
     Statistics stats;
-    ReadingCheck check;
+    SampleCheck check;
     qint64 readings = 0;
     qint64 garbled = 0;
     double firstSeconds = -1.0;

@@ -3,15 +3,17 @@
 #include "commands/cmdpar.h"
 #include "commands/cmdpinfo.h"
 #include "link/device.h"
+#include "runs/logging.h"
 #include "runs/straypolicy.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 Sampler::Sampler(Device* device, QObject* parent)
-    : QObject(parent)
+    : Run(parent)
     , device(device)
-    , pinfoCommand(new CmdPinfo(device))
-    , parCommand(new CmdPar(device))
+    , pinfoCommand(commands.add(new CmdPinfo(device)))
+    , parCommand(commands.add(new CmdPar(device)))
 {
     qRegisterMetaType<Sample>();
     connect(pinfoCommand, &CmdPinfo::sigPinfoRead, this, &Sampler::sltPinfoRead);
@@ -20,13 +22,13 @@ Sampler::Sampler(Device* device, QObject* parent)
     // program ends the unit's job; the request that was given up stays
     // unanswered either way.
     connect(device, &Device::sigTimeout, this, [this] {
-        if (running)
-            giveUp(tr("The unit stopped answering."));
+        if (isRunning())
+            end(Result::CutOff, tr("The unit stopped answering."));
     });
     connect(device, &Device::sigRefused, this, &Sampler::sltRefused);
     connect(device, &Device::sigConnectionChanged, this, [this](bool connected) {
-        if (!connected && running)
-            giveUp(tr("The connection was closed."));
+        if (!connected && isRunning())
+            end(Result::CutOff, tr("The connection was closed."));
     });
 }
 
@@ -44,33 +46,37 @@ void Sampler::setCurve(Curve* scale)
 
 void Sampler::start()
 {
-    if (numbers.isEmpty() || !device->isOpen()) {
-        giveUp(numbers.isEmpty() ? tr("No channel to read.") : tr("Not connected."));
+    if (started || isFinished())
+        return;
+    if (numbers.isEmpty()) {
+        finishLater(Result::Cancelled, tr("No channel to read."));
         return;
     }
-    running = true;
+    if (!device->isOpen()) {
+        finishLater(Result::NotConnected, tr("Not connected."));
+        return;
+    }
+    started = true;
     descriptions.clear();
     describing = true;
     index = 0;
-    strays = 0;
     clock.start();
     ask();
 }
 
 void Sampler::stop()
 {
-    running = false;
+    end(Result::Succeeded);
 }
 
 void Sampler::sltPinfoRead(ParameterInfo& info)
 {
-    if (!running || !describing)
+    if (!isRunning() || !describing)
         return;
     if (info.number != numbers.at(index)) {
-        ask();
+        stray();
         return;
     }
-    strays = 0;
     info.curve = curve;
     descriptions.insert(info.number, info);
     if (index + 1 < numbers.size()) {
@@ -81,19 +87,18 @@ void Sampler::sltPinfoRead(ParameterInfo& info)
     describing = false;
     index = 0;
     emit sigReady();
-    if (running)
+    if (isRunning())
         ask();
 }
 
 void Sampler::sltParRead(int number, int value)
 {
-    if (!running || describing)
+    if (!isRunning() || describing)
         return;
     if (number != numbers.at(index)) {
-        ask();
+        stray();
         return;
     }
-    strays = 0;
     Sample sample;
     sample.number = number;
     sample.utcMs = QDateTime::currentMSecsSinceEpoch();
@@ -111,8 +116,8 @@ void Sampler::sltParRead(int number, int value)
 void Sampler::sltRefused(const QString& line)
 {
     const Command* own = describing ? static_cast<Command*>(pinfoCommand) : parCommand;
-    if (running && own->request().trimmed() == line.trimmed())
-        giveUp(tr("The unit refused \"%1\".").arg(line.trimmed()));
+    if (isRunning() && own->request().trimmed() == line.trimmed())
+        end(Result::Refused, tr("The unit refused \"%1\".").arg(line.trimmed()));
 }
 
 void Sampler::askNext()
@@ -123,20 +128,35 @@ void Sampler::askNext()
 
 void Sampler::ask()
 {
-    // Counts the requests since the last fitting answer: all but the first
-    // are repeats.
-    if (strays++ > StrayPolicy::maxStrays) {
-        giveUp(tr("The unit kept answering about another parameter than %1.").arg(numbers.at(index)));
-        return;
-    }
+    ++generation;
+    strays = 0;
+    send();
+}
+
+void Sampler::send()
+{
     if (describing)
         pinfoCommand->read(numbers.at(index));
     else
         parCommand->read(numbers.at(index));
 }
 
-void Sampler::giveUp(const QString& reason)
+void Sampler::stray()
 {
-    running = false;
-    emit sigFailed(reason);
+    qCWarning(lcRuns) << "not the answer to the request for" << numbers.at(index);
+    if (++strays > StrayPolicy::maxStrays) {
+        end(Result::BadAnswers, tr("The unit kept answering about another parameter than %1.").arg(numbers.at(index)));
+        return;
+    }
+    const quint64 asked = ++generation;
+    QTimer::singleShot(StrayPolicy::quietTime(device), this, [this, asked] {
+        if (isRunning() && asked == generation)
+            send();
+    });
+}
+
+void Sampler::end(Result result, const QString& reason)
+{
+    ++generation;
+    finish(result, reason);
 }

@@ -1,11 +1,13 @@
 #ifndef SAMPLER_H
 #define SAMPLER_H
 
+#include "link/commandgroup.h"
+#include "runs/run.h"
+#include "runs/sample.h"
 #include "unit/parameterinfo.h"
 
 #include <QElapsedTimer>
 #include <QMap>
-#include <QObject>
 #include <QVector>
 
 class CmdPar;
@@ -13,33 +15,28 @@ class CmdPinfo;
 class Curve;
 class Device;
 
-// One reading of a live value: when it arrived, the unit's raw integer and
-// the value in the channel's unit.
-struct Sample
-{
-    int number = 0;
-    // Milliseconds since the epoch (UTC), and seconds since the sampler
-    // started, on a clock that the system time does not move.
-    qint64 utcMs = 0;
-    double seconds = 0.0;
-    int raw = 0;
-    double value = 0.0;
-};
-
 // Reads live values of the unit over and over, as fast as the line allows:
 // one request of its own at a time, the channels in turn, the next request
 // sent as the answer arrives. Each channel's description (its unit and
 // scale) is read first. An answer becomes a sample only when it names the
 // channel asked for; one about another number (late, or garbled on the
-// way) is asked again, a few times in a row at most.
-class Sampler : public QObject
+// way) is a stray, and the request goes out again once the line is quiet,
+// a few times in a row at most (StrayPolicy).
+//
+// A run with no end of its own: its owner stops it when it has read enough,
+// which ends it as succeeded, since reading until then is all it is for.
+// It ends by itself, failed, when the link goes or the unit stops answering
+// (CutOff), refuses a request (Refused) or keeps answering about other
+// numbers (BadAnswers).
+// A sampler runs once; reading again takes a new one.
+class Sampler : public Run
 {
     Q_OBJECT
 
 public:
     explicit Sampler(Device* device, QObject* parent = nullptr);
 
-    // Takes effect at the next start().
+    // Set before start().
     void setChannels(const QVector<int>& numbers);
     const QVector<int>& channels() const { return numbers; }
     // Converts millimetre channels with the curve the unit measures with;
@@ -49,17 +46,14 @@ public:
     void start();
     // An answer still under way is ignored when it comes.
     void stop();
-    bool isRunning() const { return running; }
-    // Valid once sigReady() went out.
+    bool isRunning() const { return started && !isFinished(); }
+    // Valid once sigReady() went out, and after the run ended.
     ParameterInfo description(int number) const { return descriptions.value(number); }
 
 signals:
     // Every channel's description is read; samples follow.
     void sigReady();
     void sigSample(const Sample& sample);
-    // Sampling stopped for good: the link went, the unit refused or never
-    // answered a request, or it kept answering about other numbers.
-    void sigFailed(const QString& reason);
 
 private:
     void sltPinfoRead(ParameterInfo& info);
@@ -67,22 +61,28 @@ private:
     void sltRefused(const QString& line);
     void askNext();
     void ask();
-    void giveUp(const QString& reason);
+    void send();
+    void stray();
+    void end(Result result, const QString& reason = QString());
 
     Device* device;
+    // The device owns them, and may go first.
+    CommandGroup commands;
     CmdPinfo* pinfoCommand;
     CmdPar* parCommand;
     Curve* curve = nullptr;
     QVector<int> numbers;
     QMap<int, ParameterInfo> descriptions;
     QElapsedTimer clock;
-    bool running = false;
+    bool started = false;
     // Whether the request under way is a description's.
     bool describing = false;
     int index = 0;
+    // Strays taken for the request under way.
     int strays = 0;
+    // Counts the requests asked, so that one asked again once the line is
+    // quiet is not sent after the run ended or moved on.
+    quint64 generation = 0;
 };
-
-Q_DECLARE_METATYPE(Sample)
 
 #endif

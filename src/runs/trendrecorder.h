@@ -1,7 +1,7 @@
 #ifndef TRENDRECORDER_H
 #define TRENDRECORDER_H
 
-#include "runs/sampler.h"
+#include "runs/sample.h"
 #include "unit/parameterinfo.h"
 
 #include <QObject>

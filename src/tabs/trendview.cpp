@@ -5,10 +5,10 @@
 #include "controls/statisticstable.h"
 #include "controls/trendplot.h"
 #include "link/device.h"
+#include "runs/samplecheck.h"
 #include "runs/sampler.h"
 #include "runs/trendrecorder.h"
 #include "unit/parameternumbers.h"
-#include "unit/readingcheck.h"
 #include "unit/trendbuffer.h"
 
 #include <QCheckBox>
@@ -17,19 +17,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QQueue>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
-
-struct TrendView::ChannelCheck
-{
-    ReadingCheck check;
-    QQueue<Sample> waiting;
-    qint64 setAside = 0;
-};
 
 namespace {
 
@@ -80,13 +72,9 @@ const QLatin1String windowKey("trend/window");
 TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
     : QWidget(parent)
     , device(device)
+    , curve(curve)
+    , check(std::make_unique<SampleCheck>())
 {
-    sampler = new Sampler(device, this);
-    sampler->setCurve(curve);
-    connect(sampler, &Sampler::sigSample, this, &TrendView::sltSample);
-    connect(sampler, &Sampler::sigReady, this, &TrendView::sltReady);
-    connect(sampler, &Sampler::sigFailed, this, &TrendView::sltSamplingFailed);
-    // After the sampler's own handler, which gives up first.
     connect(device, &Device::sigConnectionChanged, this, &TrendView::sltConnectionChanged);
 
     recorder = new TrendRecorder(this);
@@ -168,7 +156,10 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
 
 TrendView::~TrendView()
 {
-    sampler->stop();
+    if (sampler) {
+        disconnect(sampler, nullptr, this, nullptr);
+        sampler->stop();
+    }
     // The indicator lives in the window's status bar once it is placed
     // there; until then it is the view's.
     if (indicator && !indicator->parent())
@@ -183,6 +174,16 @@ QLabel* TrendView::recordingIndicator() const
 bool TrendView::isRecording() const
 {
     return recorder->isRecording();
+}
+
+bool TrendView::isReading() const
+{
+    return sampler && sampler->isRunning();
+}
+
+ParameterInfo TrendView::description(int number) const
+{
+    return sampler ? sampler->description(number) : ParameterInfo();
 }
 
 void TrendView::setOpen(bool on)
@@ -214,9 +215,9 @@ double TrendView::windowSeconds() const
 void TrendView::updateReading()
 {
     const bool wanted = (open || isRecording()) && device->isOpen() && !chosenChannels().isEmpty() && !failed;
-    if (wanted && !sampler->isRunning()) {
+    if (wanted && !isReading()) {
         startReading();
-    } else if (!wanted && sampler->isRunning()) {
+    } else if (!wanted && isReading()) {
         sampler->stop();
         ready = false;
         redrawTimer->stop();
@@ -227,7 +228,7 @@ void TrendView::updateReading()
 
 void TrendView::announceChannels()
 {
-    const QVector<int> now = sampler->isRunning() ? reading : QVector<int>();
+    const QVector<int> now = isReading() ? reading : QVector<int>();
     if (now == announced)
         return;
     announced = now;
@@ -238,7 +239,7 @@ void TrendView::startReading()
 {
     reading = chosenChannels();
     buffers.clear();
-    checks.clear();
+    check = std::make_unique<SampleCheck>();
     plot->clearCurves();
     const int leftKind = channel(reading.value(0)).kind;
     QStringList names;
@@ -246,7 +247,6 @@ void TrendView::startReading()
     for (int number : qAsConst(reading)) {
         const Channel& entry = channel(number);
         buffers.insert(number, std::make_shared<TrendBuffer>(bufferCapacity));
-        checks.insert(number, std::make_shared<ChannelCheck>());
         plot->addCurve(number, tr(entry.title), QColor(QLatin1String(entry.colour)), entry.kind != leftKind);
         names << tr(entry.title);
         colours << QColor(QLatin1String(entry.colour));
@@ -256,7 +256,20 @@ void TrendView::startReading()
     paused = false;
     fresh = false;
     stopReason.clear();
+    // A sampler ends once. The last one may be what sent the signal that
+    // led here, so it goes once that has returned; its readings no longer
+    // reach the view.
+    if (sampler) {
+        disconnect(sampler, nullptr, this, nullptr);
+        sampler->stop();
+        sampler->deleteLater();
+    }
+    sampler = new Sampler(device, this);
+    sampler->setCurve(curve);
     sampler->setChannels(reading);
+    connect(sampler, &Sampler::sigSample, this, &TrendView::sltSample);
+    connect(sampler, &Sampler::sigReady, this, &TrendView::sltReady);
+    connect(sampler, &Run::sigFinished, this, &TrendView::sltSamplingFinished);
     sampler->start();
     redrawTimer->start();
     redraw(true);
@@ -266,22 +279,14 @@ void TrendView::sltSample(const Sample& sample)
 {
     recorder->add(sample);
     const auto buffer = buffers.value(sample.number);
-    const auto checked = checks.value(sample.number);
-    if (!buffer || !checked) {
-        emit sigReading(sampler->description(sample.number), sample.raw);
+    if (!buffer)
         return;
-    }
-    checked->waiting.enqueue(sample);
-    // Verdicts come in the order the readings went in.
-    for (const ReadingCheck::Verdict& verdict : checked->check.add(sample.raw)) {
-        const Sample decided = checked->waiting.dequeue();
-        if (verdict.counts) {
-            buffer->append(decided.seconds, decided.value);
+    for (const SampleCheck::Decided& decided : check->add(sample)) {
+        if (decided.counts) {
+            buffer->append(decided.sample.seconds, decided.sample.value);
             // The other views show what the chart counts, never a reading
             // it sets aside as garbled.
-            emit sigReading(sampler->description(decided.number), decided.raw);
-        } else {
-            ++checked->setAside;
+            emit sigReading(description(decided.sample.number), decided.sample.raw);
         }
         fresh = true;
     }
@@ -295,7 +300,7 @@ void TrendView::sltReady()
     const int leftKind = channel(reading.value(0)).kind;
     for (int number : qAsConst(reading)) {
         const int kind = channel(number).kind;
-        const QString unit = sampler->description(number).unitText();
+        const QString unit = description(number).unitText();
         const QString title = tr(kindTitles[kind]);
         plot->setAxisTitle(kind == leftKind ? QwtPlot::yLeft : QwtPlot::yRight,
                            unit.isEmpty() ? title : QStringLiteral("%1 [%2]").arg(title, unit));
@@ -303,8 +308,12 @@ void TrendView::sltReady()
     updateControls();
 }
 
-void TrendView::sltSamplingFailed(const QString& reason)
+void TrendView::sltSamplingFinished(Device::TransferResult result)
 {
+    // A sampler succeeds only when the view stopped it, and knows it.
+    if (result == Device::TransferResult::Succeeded)
+        return;
+    const QString reason = sampler->errorString();
     failed = true;
     ready = false;
     stopReason = reason;
@@ -331,8 +340,12 @@ void TrendView::sltRecordingFailed(const QString& reason)
     updateReading();
 }
 
-void TrendView::sltConnectionChanged(bool)
+void TrendView::sltConnectionChanged(bool connected)
 {
+    // A sampler still reading ends itself next, with the reason the state
+    // line shows.
+    if (!connected && isReading())
+        return;
     // A link that comes back may be worth another try.
     failed = false;
     updateReading();
@@ -346,7 +359,7 @@ void TrendView::sltChannelsChosen()
         remembered << QString::number(number);
     QSettings().setValue(channelsKey, remembered);
     failed = false;
-    if (sampler->isRunning())
+    if (isReading())
         sampler->stop();
     updateReading();
 }
@@ -389,14 +402,14 @@ void TrendView::sltRecordClicked()
 void TrendView::startRecording(const QString& fileName)
 {
     // The link may have gone while the dialog was open.
-    if (!sampler->isRunning() || !ready) {
+    if (!isReading() || !ready) {
         Notice::show(this, QMessageBox::Warning, tr("Record Readings"),
                      tr("Nothing is being read: connect a unit and choose a channel first."));
         return;
     }
     QVector<TrendRecorder::Column> columns;
     for (int number : qAsConst(reading))
-        columns.append({QLatin1String(channel(number).column), sampler->description(number)});
+        columns.append({QLatin1String(channel(number).column), description(number)});
     if (!recorder->start(fileName, columns)) {
         Notice::show(this, QMessageBox::Critical, tr("Record Readings"),
                      tr("Could not write %1: %2").arg(fileName, recorder->errorString()));
@@ -465,10 +478,9 @@ void TrendView::redraw(bool always)
             if (last > first)
                 rate = (statistics.count() - 1) / (last - first);
         }
-        const ParameterInfo info = sampler->description(number);
-        const auto checked = checks.value(number);
+        const ParameterInfo info = description(number);
         table->showStatistics(row, statistics, rate, info.decimals, ready ? info.unitText() : QString(),
-                              checked ? checked->setAside : 0);
+                              check->setAside(number));
     }
     for (int side = 0; side < 2; ++side) {
         if (lowest[side] <= highest[side])
@@ -494,12 +506,12 @@ void TrendView::updateControls()
     }
     pauseButton->setText(paused ? tr("Resume") : tr("Pause"));
     recordButton->setText(recording ? tr("Stop Recording") : tr("Record..."));
-    recordButton->setEnabled(recording || (sampler->isRunning() && ready));
+    recordButton->setEnabled(recording || (isReading() && ready));
 
     QString state;
-    if (sampler->isRunning() && !ready)
+    if (isReading() && !ready)
         state = tr("Reading the channels' descriptions...");
-    else if (sampler->isRunning() && paused)
+    else if (isReading() && paused)
         state = tr("Paused: the picture and the statistics stand still; reading goes on.");
     else if (!stopReason.isEmpty())
         state = tr("Reading stopped: %1").arg(stopReason);

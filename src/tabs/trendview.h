@@ -1,6 +1,7 @@
 #ifndef TRENDVIEW_H
 #define TRENDVIEW_H
 
+#include "link/device.h"
 #include "unit/parameterinfo.h"
 
 #include <QMap>
@@ -11,12 +12,12 @@
 #include <memory>
 
 class Curve;
-class Device;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class SampleCheck;
 class Sampler;
 class StatisticsTable;
 class TrendBuffer;
@@ -31,7 +32,7 @@ struct Sample;
 // Pause freezes the picture and the statistics; reading and recording go
 // on. Channels of two units at most are chosen at a time, the first unit on
 // the left axis, the second on the right. The chart and the statistics show
-// only readings that a neighbouring reading confirms (ReadingCheck): one
+// only readings that a neighbouring reading confirms (SampleCheck): one
 // garbled on the line would pass for noise; the recording keeps every
 // reading as it came.
 class TrendView : public QWidget
@@ -61,7 +62,7 @@ signals:
 private:
     void sltSample(const Sample& sample);
     void sltReady();
-    void sltSamplingFailed(const QString& reason);
+    void sltSamplingFinished(Device::TransferResult result);
     void sltRecordingFailed(const QString& reason);
     void sltConnectionChanged(bool connected);
     void sltChannelsChosen();
@@ -71,6 +72,10 @@ private:
     void startRecording(const QString& fileName);
     void stopRecording();
 
+    bool isReading() const;
+    // As the latest sampler read it; kept after it stopped, for the
+    // statistics of what it read.
+    ParameterInfo description(int number) const;
     QVector<int> chosenChannels() const;
     double windowSeconds() const;
     // Starts or stops reading as the view, the recording and the link call for.
@@ -82,7 +87,9 @@ private:
     void announceChannels();
 
     Device* device;
-    Sampler* sampler;
+    Curve* curve;
+    // The latest reading's; a new one for every start.
+    Sampler* sampler = nullptr;
     TrendRecorder* recorder;
     TrendPlot* plot;
     StatisticsTable* table;
@@ -101,9 +108,8 @@ private:
     // What sigChannelsRead last said.
     QVector<int> announced;
     QMap<int, std::shared_ptr<TrendBuffer>> buffers;
-    // Per channel, the readings that wait for a neighbour to confirm them.
-    struct ChannelCheck;
-    QMap<int, std::shared_ptr<ChannelCheck>> checks;
+    // The readings that wait for a neighbour to confirm them.
+    std::unique_ptr<SampleCheck> check;
     bool open = false;
     bool ready = false;
     bool paused = false;
