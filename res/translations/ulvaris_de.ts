@@ -328,40 +328,40 @@
     <name>ConnectionPanel</name>
     <message>
         <location filename="../../src/tabs/connectionpanel.cpp" line="+23"/>
-        <location line="+159"/>
+        <location line="+163"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-134"/>
         <source>Serial port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
         <location line="+14"/>
-        <location line="+116"/>
+        <location line="+120"/>
         <location line="+57"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-168"/>
+        <location line="-172"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location line="+33"/>
+        <location line="+37"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-10"/>
         <source>Cannot connect to %1.</source>
         <translation>Keine Verbindung zu %1.</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+80"/>
         <source>%1 is back. Connect to it again?</source>
         <translation>%1 ist wieder da. Erneut verbinden?</translation>
     </message>
@@ -371,8 +371,8 @@
         <translation>%1 (fehlt)</translation>
     </message>
     <message>
-        <location line="-208"/>
-        <location line="+84"/>
+        <location line="-212"/>
+        <location line="+88"/>
         <location line="+14"/>
         <source>Error</source>
         <translation>Fehler</translation>
@@ -427,6 +427,55 @@
         <location filename="../../src/link/deviceprivate.cpp" line="+93"/>
         <source>%1 is in use by another program.</source>
         <translation>%1 wird von einem anderen Programm verwendet.</translation>
+    </message>
+</context>
+<context>
+    <name>ExportRun</name>
+    <message>
+        <location filename="../../src/runs/exportrun.cpp" line="+26"/>
+        <location line="+33"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="-33"/>
+        <source>Error while opening file %1</source>
+        <translation>Fehler beim Öffnen der Datei %1</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The unit refused &quot;%1&quot;. The export was stopped; no file was written.</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt. Der Export wurde beendet; es wurde keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No unit is connected. Nothing was read and no file was written.</source>
+        <translation>Kein Gerät verbunden. Es wurde nichts gelesen und keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 The export was stopped; no file was written.</source>
+        <translation>%1 Der Export wurde beendet; es wurde keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The export was cut off: the link was closed or the unit stopped answering. No file was written.</source>
+        <translation>Der Export wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Es wurde keine Datei geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Configuration successfully exported.</source>
+        <translation>Konfiguration erfolgreich exportiert.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error while writing file %1</source>
+        <translation>Fehler beim Schreiben der Datei %1</translation>
     </message>
 </context>
 <context>
@@ -535,19 +584,32 @@
     </message>
 </context>
 <context>
-    <name>ImportSession</name>
+    <name>ImportRun</name>
     <message>
-        <location filename="../../src/runs/importsession.cpp" line="+35"/>
+        <location filename="../../src/runs/importrun.cpp" line="+17"/>
         <source>XML error</source>
         <translation>XML-Fehler</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
+        <source>Error while processing input data.</source>
+        <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
+    </message>
+</context>
+<context>
+    <name>ImportSession</name>
+    <message>
+        <location filename="../../src/runs/importsession.cpp" line="+40"/>
+        <source>XML error</source>
+        <translation>XML-Fehler</translation>
+    </message>
+    <message>
+        <location line="-4"/>
         <source>Error while processing input data.</source>
         <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+18"/>
         <source>No unit is connected. Nothing was sent.</source>
         <translation>Kein Gerät verbunden. Es wurde nichts gesendet.</translation>
     </message>
@@ -557,22 +619,22 @@
         <translation>Das Gerät enthält diese Konfiguration bereits. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+41"/>
         <source>The link to the unit was lost during the review. Nothing was written.</source>
         <translation>Die Verbindung zum Gerät ging während der Prüfung verloren. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="-50"/>
+        <location line="-48"/>
         <source>The unit could not be read. Nothing was written.</source>
         <translation>Das Gerät konnte nicht gelesen werden. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-43"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+101"/>
         <source>%1
 %2 of the %3 chosen lines reached the unit.</source>
         <translation>%1
@@ -630,12 +692,12 @@
         <translation>%1 (%2)</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>The values are not saved in the unit yet: Save stores them. Switched off before that, the unit forgets them.</source>
         <translation>Die Werte sind noch nicht im Gerät gespeichert: Speichern legt sie ab. Wird das Gerät vorher ausgeschaltet, vergisst es sie.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+14"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
@@ -736,7 +798,7 @@
 <context>
     <name>LiveValuesPanel</name>
     <message>
-        <location filename="../../src/tabs/livevaluespanel.cpp" line="+44"/>
+        <location filename="../../src/tabs/livevaluespanel.cpp" line="+48"/>
         <source>Board Temperature</source>
         <translation>Platinentemperatur</translation>
     </message>
@@ -759,7 +821,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+95"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+102"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
@@ -779,18 +841,18 @@
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+43"/>
         <location line="+10"/>
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location line="-25"/>
+        <location line="-27"/>
         <source>A configuration is being written to the unit. Closing now stops it and leaves the unit with only part of it. Close anyway?</source>
         <translation>Gerade wird eine Konfiguration in das Gerät geschrieben. Schließen bricht das ab, und das Gerät behält nur einen Teil davon. Trotzdem schließen?</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-96"/>
         <source>Not saved in the unit</source>
         <translation>Nicht im Gerät gespeichert</translation>
     </message>
@@ -800,12 +862,12 @@
         <translation>Das Gerät hält Werte, die es beim Ausschalten vergisst. Speichern legt sie ab.</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+97"/>
         <source>The temperature table has changes that are not saved in the unit. Close anyway?</source>
         <translation>Die Temperaturtabelle enthält Änderungen, die nicht im Gerät gespeichert sind. Trotzdem schließen?</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+14"/>
         <source>Close Anyway</source>
         <translation>Trotzdem schließen</translation>
     </message>
@@ -815,12 +877,12 @@
         <translation>Das Gerät hält Änderungen, die nicht in ihm gespeichert sind. Beim Ausschalten vergisst es sie. Vor dem Schließen im Gerät speichern?</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Saving in the unit; the window closes when it has stored its settings.</source>
         <translation>Speichern im Gerät; das Fenster schließt sich, sobald es seine Einstellungen abgelegt hat.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+27"/>
         <location line="+6"/>
         <location line="+33"/>
         <source>Login</source>
@@ -878,7 +940,7 @@
 <context>
     <name>MeasureRun</name>
     <message>
-        <location filename="../../src/runs/measurerun.cpp" line="+37"/>
+        <location filename="../../src/runs/measurerun.cpp" line="+34"/>
         <source>Not connected.</source>
         <translation>Nicht verbunden.</translation>
     </message>
@@ -893,7 +955,7 @@
         <translation>Der Bereich der Kennlinie %1 wurde jedes Mal anders gelesen.</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+52"/>
         <source>%1 of %2 readings were garbled on the line; too many to judge the unit by.</source>
         <translation>%1 von %2 Messwerten wurden auf der Leitung verfälscht; zu viele, um das Gerät danach zu beurteilen.</translation>
     </message>
@@ -1062,9 +1124,32 @@
     </message>
 </context>
 <context>
+    <name>ReadRun</name>
+    <message>
+        <location filename="../../src/runs/readrun.cpp" line="+43"/>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The unit refused &quot;%1&quot;.</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No unit is connected.</source>
+        <translation>Kein Gerät verbunden.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The link was closed or the unit stopped answering.</source>
+        <translation>Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr.</translation>
+    </message>
+</context>
+<context>
     <name>Sampler</name>
     <message>
-        <location filename="../../src/runs/sampler.cpp" line="+31"/>
+        <location filename="../../src/runs/sampler.cpp" line="+26"/>
         <source>The unit stopped answering.</source>
         <translation>Das Gerät antwortet nicht mehr.</translation>
     </message>
@@ -1074,22 +1159,22 @@
         <translation>Die Verbindung wurde getrennt.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>No channel to read.</source>
         <translation>Kein Kanal zum Lesen.</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+4"/>
         <source>Not connected.</source>
         <translation>Nicht verbunden.</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+64"/>
         <source>The unit refused &quot;%1&quot;.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+28"/>
         <source>The unit kept answering about another parameter than %1.</source>
         <translation>Das Gerät antwortete wiederholt zu einem anderen Parameter als %1.</translation>
     </message>
@@ -1097,7 +1182,7 @@
 <context>
     <name>SensorModel</name>
     <message>
-        <location filename="../../src/models/sensormodel.cpp" line="+30"/>
+        <location filename="../../src/models/sensormodel.cpp" line="+32"/>
         <source>Sensor %1</source>
         <translation>Sensor %1</translation>
     </message>
@@ -1105,7 +1190,17 @@
 <context>
     <name>SnapshotRun</name>
     <message>
-        <location filename="../../src/runs/snapshotrun.cpp" line="+23"/>
+        <location filename="../../src/runs/snapshotrun.cpp" line="+21"/>
+        <source>No unit is connected.</source>
+        <translation>Kein Gerät verbunden.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Another transfer is running.</source>
+        <translation>Eine andere Übertragung läuft.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>The unit could not be read: %1</source>
         <translation>Das Gerät konnte nicht gelesen werden: %1</translation>
     </message>
@@ -1166,17 +1261,7 @@
 <context>
     <name>Snapshots</name>
     <message>
-        <location filename="../../src/runs/snapshots.cpp" line="+20"/>
-        <source>No unit is connected.</source>
-        <translation>Kein Gerät verbunden.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Another transfer is running.</source>
-        <translation>Eine andere Übertragung läuft.</translation>
-    </message>
-    <message>
-        <location line="+34"/>
+        <location filename="../../src/runs/snapshots.cpp" line="+37"/>
         <source>Snapshot</source>
         <translation>Sicherungsstand</translation>
     </message>
@@ -1284,7 +1369,7 @@
         <translation>Nicht im Gerät gespeichert</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+39"/>
         <source>A snapshot of the unit&apos;s settings is kept; the configuration history can restore it.</source>
         <translation>Die Einstellungen des Geräts sind als Sicherungsstand aufbewahrt; der Konfigurationsverlauf kann ihn wiederherstellen.</translation>
     </message>
@@ -1297,7 +1382,7 @@
 <context>
     <name>TabCalibration</name>
     <message>
-        <location filename="../../src/tabs/tabcalibration.cpp" line="+59"/>
+        <location filename="../../src/tabs/tabcalibration.cpp" line="+60"/>
         <source>Save Plot as Picture...</source>
         <translation>Diagramm als Bild speichern...</translation>
     </message>
@@ -1307,12 +1392,12 @@
         <translation>Kennlinienpunkte als CSV speichern...</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Configured Sensor</source>
         <translation>Konfigurierter Sensor</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+20"/>
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
@@ -1322,7 +1407,7 @@
         <translation>Zurücksetzen</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+72"/>
         <source>Characteristic curve shown</source>
         <translation>Angezeigte Kennlinie</translation>
     </message>
@@ -1337,7 +1422,7 @@
         <translation>Kennlinien</translation>
     </message>
     <message>
-        <location line="+99"/>
+        <location line="+102"/>
         <location line="+6"/>
         <source>Uout [V]</source>
         <translation>Uout [V]</translation>
@@ -1348,7 +1433,7 @@
         <translation>Iout [mA]</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+124"/>
         <source>Save Plot</source>
         <translation>Diagramm speichern</translation>
     </message>
@@ -1388,7 +1473,7 @@
         <translation>Kennlinienpunkte speichern</translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-40"/>
         <location line="+3"/>
         <source>Delete Point</source>
         <translation>Punkt löschen</translation>
@@ -1658,122 +1743,6 @@ Der Widerstand kann nicht negativ sein.</translation>
     </message>
 </context>
 <context>
-    <name>Transfer</name>
-    <message>
-        <location filename="../../src/runs/transfer.cpp" line="+47"/>
-        <source>Another transfer is running.</source>
-        <translation>Eine andere Übertragung läuft.</translation>
-    </message>
-    <message>
-        <location line="+82"/>
-        <location line="+104"/>
-        <source>Export</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <location line="-104"/>
-        <location line="+159"/>
-        <source>Import</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <location line="-155"/>
-        <source>The unit refused &quot;%1&quot;.</source>
-        <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>No unit is connected.</source>
-        <translation>Kein Gerät verbunden.</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>The link was closed or the unit stopped answering.</source>
-        <translation>Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>The unit refused &quot;%1&quot;. The export was stopped; no file was written.</source>
-        <translation>Das Gerät hat &quot;%1&quot; abgelehnt. Der Export wurde beendet; es wurde keine Datei geschrieben.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The unit refused &quot;%1&quot;. The import was stopped; the unit may hold part of the configuration.</source>
-        <translation>Das Gerät hat &quot;%1&quot; abgelehnt. Der Import wurde beendet; das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>No unit is connected. Nothing was read and no file was written.</source>
-        <translation>Kein Gerät verbunden. Es wurde nichts gelesen und keine Datei geschrieben.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>No unit is connected. Nothing was sent.</source>
-        <translation>Kein Gerät verbunden. Es wurde nichts gesendet.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>%1 The export was stopped; no file was written.</source>
-        <translation>%1 Der Export wurde beendet; es wurde keine Datei geschrieben.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 The import was stopped; the unit may hold part of the configuration.</source>
-        <translation>%1 Der Import wurde beendet; das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The export was cut off: the link was closed or the unit stopped answering. No file was written.</source>
-        <translation>Der Export wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Es wurde keine Datei geschrieben.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The import was cut off: the link was closed or the unit stopped answering. The unit may hold part of the configuration.</source>
-        <translation>Der Import wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
-    </message>
-    <message>
-        <location line="+37"/>
-        <location line="+34"/>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <location line="-33"/>
-        <source>Error while opening file %1</source>
-        <translation>Fehler beim Öffnen der Datei %1</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>Configuration successfully exported.</source>
-        <translation>Konfiguration erfolgreich exportiert.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Error while writing file %1</source>
-        <translation>Fehler beim Schreiben der Datei %1</translation>
-    </message>
-    <message>
-        <location line="+52"/>
-        <source>Configuration successfully imported.</source>
-        <translation>Konfiguration erfolgreich importiert.</translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>The unit gave no fitting answer to &quot;%1&quot;.</source>
-        <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
-    </message>
-    <message>
-        <location line="+48"/>
-        <source>XML error</source>
-        <translation>XML-Fehler</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Error while processing input data.</source>
-        <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
-    </message>
-</context>
-<context>
     <name>TransferPanel</name>
     <message>
         <location filename="../../src/tabs/transferpanel.cpp" line="+16"/>
@@ -1781,18 +1750,18 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Import / Export</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Export</source>
         <translation>Exportieren</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+58"/>
+        <location line="+71"/>
         <source>Import</source>
         <translation>Importieren</translation>
     </message>
     <message>
-        <location line="-55"/>
+        <location line="-68"/>
         <source>History...</source>
         <translation>Verlauf...</translation>
     </message>
@@ -1802,12 +1771,12 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Sicherungsstände vor jedem Import, Wiederherstellen, Speichern, Zurücksetzen und Kopieren in die Benutzerkennlinie</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+18"/>
         <source>Configuration files (*.xml)</source>
         <translation>Konfigurationsdateien (*.xml)</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Save Configuration</source>
         <translation>Konfiguration speichern</translation>
     </message>
@@ -1817,9 +1786,17 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Konfiguration laden</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+28"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>TransferSlot</name>
+    <message>
+        <location filename="../../src/runs/transferslot.cpp" line="+48"/>
+        <source>Another transfer is running.</source>
+        <translation>Eine andere Übertragung läuft.</translation>
     </message>
 </context>
 <context>
@@ -1833,7 +1810,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TrendView</name>
     <message>
-        <location filename="../../src/tabs/trendview.cpp" line="+49"/>
+        <location filename="../../src/tabs/trendview.cpp" line="+41"/>
         <location line="+9"/>
         <source>Distance</source>
         <translation>Abstand</translation>
@@ -1866,7 +1843,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Temperatur</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+35"/>
         <source>Channels:</source>
         <translation>Kanäle:</translation>
     </message>
@@ -1911,16 +1888,16 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Zeitfenster:</translation>
     </message>
     <message>
-        <location line="+182"/>
+        <location line="+220"/>
         <location line="+10"/>
-        <location line="+55"/>
+        <location line="+59"/>
         <location line="+9"/>
         <location line="+8"/>
         <source>Record Readings</source>
         <translation>Messwerte aufzeichnen</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-85"/>
         <source>The recording to %1 ended: %2</source>
         <translation>Die Aufzeichnung in %1 wurde beendet: %2</translation>
     </message>
@@ -1930,7 +1907,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Die Aufzeichnung in %1 ist abgebrochen: %2</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+58"/>
         <source>CSV files (*.csv)</source>
         <translation>CSV-Dateien (*.csv)</translation>
     </message>
@@ -1960,7 +1937,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Aufzeichnung: %1</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+64"/>
         <source>Two units at most at a time, one on each axis: clear a channel first.</source>
         <translation>Höchstens zwei Einheiten zugleich, eine je Achse: zuerst einen Kanal abwählen.</translation>
     </message>
@@ -2013,8 +1990,8 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>UnitReader</name>
     <message>
-        <location filename="../../src/runs/unitreader.cpp" line="+148"/>
-        <location line="+142"/>
+        <location filename="../../src/runs/unitreader.cpp" line="+149"/>
+        <location line="+132"/>
         <source>The unit gave no fitting answer to &quot;%1&quot;.</source>
         <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
     </message>
@@ -2096,7 +2073,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>ValueLabel</name>
     <message>
-        <location filename="../../src/controls/valuelabel.cpp" line="+65"/>
+        <location filename="../../src/controls/valuelabel.cpp" line="+84"/>
         <source>---</source>
         <translation>---</translation>
     </message>
@@ -2117,6 +2094,45 @@ Der Widerstand kann nicht negativ sein.</translation>
         <location line="+6"/>
         <source>Firmware:</source>
         <translation>Firmware:</translation>
+    </message>
+</context>
+<context>
+    <name>WriteRun</name>
+    <message>
+        <location filename="../../src/runs/writerun.cpp" line="+44"/>
+        <location line="+28"/>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>The unit refused &quot;%1&quot;. The import was stopped; the unit may hold part of the configuration.</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt. Der Import wurde beendet; das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No unit is connected. Nothing was sent.</source>
+        <translation>Kein Gerät verbunden. Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 The import was stopped; the unit may hold part of the configuration.</source>
+        <translation>%1 Der Import wurde beendet; das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The import was cut off: the link was closed or the unit stopped answering. The unit may hold part of the configuration.</source>
+        <translation>Der Import wurde abgebrochen: Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr. Das Gerät enthält möglicherweise einen Teil der Konfiguration.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Configuration successfully imported.</source>
+        <translation>Konfiguration erfolgreich importiert.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The unit gave no fitting answer to &quot;%1&quot;.</source>
+        <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
     </message>
 </context>
 </TS>
