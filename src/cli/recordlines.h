@@ -52,7 +52,8 @@ public:
     // lies within the tolerance (always without --expect).
     static bool measurement(JobRecord* record, const MeasureRun& run, const CliOptions& options);
 
-    // The rows of an import that reached the unit: "8=250", "DIPC 0".
+    // The rows of an import that reached the unit: a parameter as "8=250",
+    // a line by its command.
     static QStringList writtenRows(const Configuration& chosen, int reached);
     static QString partial(int reached, int chosen);
     // The rows of a set as the unit holds them after each write: "14=4500".
