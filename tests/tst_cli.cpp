@@ -510,6 +510,20 @@ private slots:
         QVERIFY2(missing.err.contains(QStringLiteral("the unit has no parameter 99")), qPrintable(missing.err));
     }
 
+    // A description the unit refuses leaves the value, read twice alike,
+    // without its name, and the numbers after it are described as before
+    // (it once left the job waiting for ever).
+    void getWithoutADescription()
+    {
+        FakeUnit unit;
+        QVERIFY(unit.isValid());
+        unit.refuse(QStringLiteral("PINFO 8"));
+        const Run get = cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("get"), QStringLiteral("8"),
+                             QStringLiteral("9")});
+        QCOMPARE(get.exitCode, 0);
+        QVERIFY2(get.out.contains(QStringLiteral("  8=20 (no description)\n  9=4 (Averaging)\n")), qPrintable(get.out));
+    }
+
     // `save` says whether the unit stored its settings: only a save
     // answered as a save counts; one garbled on the line is asked again.
     void saveRecordsWhetherTheUnitStored_data()

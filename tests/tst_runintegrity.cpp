@@ -2,8 +2,12 @@
 #include "link/command.h"
 #include "link/device.h"
 #include "openlink.h"
+#include "runs/factoryresetrun.h"
 #include "runs/importsession.h"
+#include "runs/parametergetrun.h"
+#include "runs/parametersetrun.h"
 #include "runs/readrun.h"
+#include "runs/snapshots.h"
 #include "runs/straypolicy.h"
 #include "runs/unitreader.h"
 #include "runs/writerun.h"
@@ -360,6 +364,21 @@ void script(FakeUnit& unit, Found found)
     });
 }
 
+// Answers in place of the unit's own: for each request, the lines it gets
+// the first, second, ... time it is asked; an empty line or none leaves the
+// unit's own answer.
+void replace(FakeUnit& unit, const QVariantMap& answers)
+{
+    auto asked = std::make_shared<QHash<QString, int>>();
+    unit.setHandler([&unit, answers, asked](const QString& request) {
+        const QStringList lines = answers.value(request).toStringList();
+        const int time = (*asked)[request]++;
+        if (time < lines.size() && !lines.at(time).isEmpty())
+            return FakeUnit::ok(lines.at(time));
+        return unit.modelAnswer(request);
+    });
+}
+
 }
 
 class TestRunIntegrity : public QObject
@@ -547,6 +566,186 @@ private slots:
         QCOMPARE(unit.requests().filter(QStringLiteral("PAR 8, 30")).size(), 1);
         next.reset();
         QTRY_COMPARE(device.findChildren<Command*>().size(), commands);
+    }
+
+    // get reads each value until two readings agree and never asks the same
+    // twice in a row, so that an answer sent twice cannot confirm itself;
+    // a value once confirmed stays, whatever a later reading between two of
+    // another number says.
+    void getReadsEachValueApart_data()
+    {
+        QTest::addColumn<QVector<int>>("numbers");
+        QTest::addColumn<QVariantMap>("answers");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("error");
+        const QString version = QStringLiteral("VERSN");
+        const QString par8 = QStringLiteral("PAR 8");
+        const QString par9 = QStringLiteral("PAR 9");
+        QTest::newRow("a number asked twice")
+            << QVector<int>{8, 8} << QVariantMap()
+            << QStringList{version, par8, version, par8, QStringLiteral("PINFO 8")} << QStringList{QStringLiteral("8=20")}
+            << QString();
+        QTest::newRow("a reading that differs")
+            << QVector<int>{8} << QVariantMap{{par8, QStringList{QString(), QStringLiteral("PAR 8, 70")}}}
+            << QStringList{version, par8, version, par8, version, par8, QStringLiteral("PINFO 8")}
+            << QStringList{QStringLiteral("8=20")} << QString();
+        QTest::newRow("a confirmed value read differently later")
+            << QVector<int>{8, 9}
+            << QVariantMap{{par8, QStringList{QString(), QStringLiteral("PAR 8, 70")}},
+                           {par9, QStringList{QString(), QString(), QStringLiteral("PAR 9, 5")}}}
+            << QStringList{version, par8, par9, par8, par9, par8, par9, QStringLiteral("PINFO 8"), QStringLiteral("PINFO 9")}
+            << QStringList{QStringLiteral("8=20"), QStringLiteral("9=4")} << QString();
+        QStringList disagreeing;
+        QStringList values;
+        QStringList requests;
+        for (int i = 0; i < StrayPolicy::maxReadings; ++i) {
+            disagreeing << QStringLiteral("PAR 8, %1").arg(21 + i);
+            values << QString::number(21 + i);
+            requests << version << par8;
+        }
+        QTest::newRow("readings that never agree")
+            << QVector<int>{8} << QVariantMap{{par8, disagreeing}} << requests << QStringList()
+            << QStringLiteral("parameter 8 read differently each time: %1").arg(values.join(QStringLiteral(", ")));
+    }
+
+    void getReadsEachValueApart()
+    {
+        QFETCH(QVector<int>, numbers);
+        QFETCH(QVariantMap, answers);
+        QFETCH(QStringList, requests);
+        QFETCH(QStringList, values);
+        QFETCH(QString, error);
+        FakeUnit unit;
+        Device device;
+        device.setTimeoutInterval(answerTimeoutMs);
+        QVERIFY(unit.open(device));
+        replace(unit, answers);
+
+        ParameterGetRun run(&device, numbers);
+        QSignalSpy finished(&run, &Run::sigFinished);
+        run.start();
+        QVERIFY(finished.wait(10000));
+
+        QCOMPARE(unit.requests(), requests);
+        QCOMPARE(run.errorString(), error);
+        if (!error.isEmpty()) {
+            QCOMPARE(run.result(), Device::TransferResult::BadAnswers);
+            return;
+        }
+        QVERIFY(run.succeeded());
+        QCOMPARE(run.firmware(), QStringLiteral("2.4"));
+        QStringList read;
+        for (const int number : numbers) {
+            const QString value = QStringLiteral("%1=%2").arg(number).arg(run.value(number));
+            if (!read.contains(value))
+                read << value;
+            QVERIFY(run.description(number));
+        }
+        QCOMPARE(read, values);
+    }
+
+    // The unit answers a write with the value now in force. An answer about
+    // another number says nothing of the write, which goes out again; a
+    // value other than the one written is a difference, and the writes go
+    // on.
+    void setRecordsWhatTheUnitHolds_data()
+    {
+        QTest::addColumn<QString>("firstAnswer");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<Device::TransferResult>("result");
+        QTest::addColumn<QString>("error");
+        const QString write8 = QStringLiteral("PAR 8, 123");
+        const QString write9 = QStringLiteral("PAR 9, 64");
+        QTest::newRow("an answer about another number")
+            << QStringLiteral("PAR 9, 4") << QStringList{write8, write8, write9}
+            << QStringList{QStringLiteral("8=123"), QStringLiteral("9=64")} << Device::TransferResult::Succeeded
+            << QString();
+        QTest::newRow("another value in force")
+            << QStringLiteral("PAR 8, 100") << QStringList{write8, write9}
+            << QStringList{QStringLiteral("8=100"), QStringLiteral("9=64")} << Device::TransferResult::Differs
+            << QStringLiteral("parameter 8: wrote 123, the unit holds 100");
+    }
+
+    void setRecordsWhatTheUnitHolds()
+    {
+        QFETCH(QString, firstAnswer);
+        QFETCH(QStringList, requests);
+        QFETCH(QStringList, held);
+        QFETCH(Device::TransferResult, result);
+        QFETCH(QString, error);
+        FakeUnit unit;
+        Device device;
+        device.setTimeoutInterval(answerTimeoutMs);
+        QVERIFY(unit.open(device));
+        const std::optional<UnitConfiguration> before = readUnit(device);
+        QVERIFY(before);
+        unit.clearRequests();
+        replace(unit, QVariantMap{{requests.first(), QStringList{firstAnswer}}});
+
+        ParameterSetRun run(&device, *before, {{8, 123}, {9, 64}});
+        QSignalSpy finished(&run, &Run::sigFinished);
+        run.start();
+        QVERIFY(finished.wait(10000));
+
+        QCOMPARE(run.result(), result);
+        QCOMPARE(run.errorString(), error);
+        QCOMPARE(unit.requests(), requests);
+        QStringList rows;
+        for (const ParameterSetRun::Row& row : run.rows())
+            rows << QStringLiteral("%1=%2").arg(row.number).arg(row.held);
+        QCOMPARE(rows, held);
+        if (result == Device::TransferResult::Succeeded)
+            QCOMPARE(unit.state().value(8), 123);
+    }
+
+    // The unit as read is kept before the reset goes out; when it cannot be
+    // kept, the reset is never sent.
+    void resetKeepsItsSnapshotFirst()
+    {
+        FakeUnit unit;
+        Device device;
+        device.setTimeoutInterval(answerTimeoutMs);
+        QVERIFY(unit.open(device));
+        const std::optional<UnitConfiguration> before = readUnit(device);
+        QVERIFY(before);
+        unit.clearRequests();
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        // A store whose folder would go under a file.
+        Snapshots blocked(&device, SnapshotStore(dir.filePath(QStringLiteral("file/snapshots"))));
+        FactoryResetRun refused(&device, *before, &blocked);
+        QSignalSpy refusedEnd(&refused, &Run::sigFinished);
+        refused.start();
+        QVERIFY(refusedEnd.wait(5000));
+        QCOMPARE(refused.result(), Device::TransferResult::FileError);
+        QVERIFY2(refused.errorString().startsWith(blocked.failureText(QString()).trimmed()),
+                 qPrintable(refused.errorString()));
+        QVERIFY(refused.snapshotPath().isEmpty());
+
+        Snapshots snapshots(&device, SnapshotStore(dir.filePath(QStringLiteral("snapshots"))));
+        const QDir folder(snapshots.store().folder(SnapshotStore::unitKey(*before)));
+        int keptBeforeReset = -1;
+        connect(&unit, &FakeUnit::requestReceived, this, [&](const QString& request) {
+            if (request == QLatin1String("DEFLT"))
+                keptBeforeReset = folder.entryList(QDir::Files).size();
+        });
+        FactoryResetRun reset(&device, *before, &snapshots);
+        QSignalSpy resetEnd(&reset, &Run::sigFinished);
+        reset.start();
+        QVERIFY(resetEnd.wait(5000));
+        QVERIFY2(reset.succeeded(), qPrintable(reset.errorString()));
+        // The refused run sent nothing: the reset is the first request the
+        // unit heard.
+        QCOMPARE(unit.requests(), QStringList{QStringLiteral("DEFLT")});
+        QCOMPARE(keptBeforeReset, 1);
+        QVERIFY(QFile::exists(reset.snapshotPath()));
+        QCOMPARE(resetEnd.count(), 1);
+        QCOMPARE(refusedEnd.count(), 1);
     }
 
     void initTestCase()

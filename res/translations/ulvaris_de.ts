@@ -1050,6 +1050,19 @@
     </message>
 </context>
 <context>
+    <name>ParameterGetRun</name>
+    <message>
+        <location filename="../../src/runs/parametergetrun.cpp" line="+93"/>
+        <source>parameter %1 read differently each time: %2</source>
+        <translation>Parameter %1 wurde jedes Mal anders gelesen: %2</translation>
+    </message>
+    <message>
+        <location line="+89"/>
+        <source>the unit has no parameter %1 (it refused &quot;%2&quot;)</source>
+        <translation>das Gerät hat keinen Parameter %1 (es hat &quot;%2&quot; abgelehnt)</translation>
+    </message>
+</context>
+<context>
     <name>ParameterModel</name>
     <message>
         <location filename="../../src/models/parametermodel.cpp" line="+23"/>
@@ -1075,6 +1088,29 @@
         <location line="+0"/>
         <source>Value</source>
         <translation>Wert</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterSetRun</name>
+    <message>
+        <location filename="../../src/runs/parametersetrun.cpp" line="+31"/>
+        <source>parameter %1 (%2) is read-only</source>
+        <translation>Parameter %1 (%2) ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>parameter %1 (%2): %3 is outside its range %4 to %5</source>
+        <translation>Parameter %1 (%2): %3 liegt außerhalb des Bereichs %4 bis %5</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1; nothing was written</source>
+        <translation>%1; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>parameter %1: wrote %2, the unit holds %3</source>
+        <translation>Parameter %1: %2 geschrieben, das Gerät hat %3</translation>
     </message>
 </context>
 <context>
@@ -1144,6 +1180,39 @@
         <location line="+6"/>
         <source>The link was closed or the unit stopped answering.</source>
         <translation>Die Verbindung wurde getrennt oder das Gerät antwortet nicht mehr.</translation>
+    </message>
+</context>
+<context>
+    <name>RequestRun</name>
+    <message>
+        <location filename="../../src/runs/requestrun.cpp" line="+18"/>
+        <source>the unit does not answer</source>
+        <translation>das Gerät antwortet nicht</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the link was closed</source>
+        <translation>die Verbindung wurde getrennt</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>no unit is connected</source>
+        <translation>kein Gerät verbunden</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>the unit gave no fitting answer to &quot;%1&quot;</source>
+        <translation>das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>the unit did not confirm &quot;%1&quot;</source>
+        <translation>das Gerät hat &quot;%1&quot; nicht bestätigt</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>the unit refused &quot;%1&quot;</source>
+        <translation>das Gerät hat &quot;%1&quot; abgelehnt</translation>
     </message>
 </context>
 <context>

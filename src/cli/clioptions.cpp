@@ -389,21 +389,6 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
     return Parse::Ok;
 }
 
-bool CliOptions::writes() const
-{
-    switch (command) {
-    case Command::Import:
-    case Command::Restore:
-        return !dryRun;
-    case Command::Set:
-    case Command::Save:
-    case Command::Defaults:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString CliOptions::exportFileFor(const QString& unitKey, const QString& port) const
 {
     QString name = file;

@@ -69,8 +69,6 @@ struct CliOptions
     bool imports() const { return command == Command::Import || command == Command::Restore; }
     // Restore picks the unit's newest snapshot.
     bool restoresLatest() const { return command == Command::Restore && file == QLatin1String("latest"); }
-    // Whether the command writes to the unit at all (dry runs do not).
-    bool writes() const;
     // Whether the command needs the service password.
     bool needsServiceAccess() const { return command == Command::Set; }
     // The export file for one unit: {unit} and {port} replaced; "-" is

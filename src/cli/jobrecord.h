@@ -56,7 +56,7 @@ struct JobRecord
     // names the rows that reached the unit.
     bool partial = false;
     QStringList written;
-    // Whether the unit stored what the command changed ("SAVE 1" answered
+    // Whether the unit stored what the command changed (a save answered
     // after the last change); unset for a command that changed nothing.
     std::optional<bool> saved;
     // The figures that `details` gives as text, as numbers for a program
