@@ -11,11 +11,11 @@
 
 ParameterGetRun::ParameterGetRun(Device* device, const QVector<int>& numbers, QObject* parent)
     : RequestRun(device, parent)
-    // The device owns its commands: one may still wait in its queue when
-    // the run is gone.
-    , versionCommand(new CmdVersion(device))
-    , valueCommand(new CmdPar(device))
-    , descriptionCommand(new CmdPinfo(device))
+    // The device owns the commands: one may still wait in its queue when
+    // the run is gone, and goes once it leaves it.
+    , versionCommand(commands.add(new CmdVersion(device)))
+    , valueCommand(commands.add(new CmdPar(device)))
+    , descriptionCommand(commands.add(new CmdPinfo(device)))
 {
     for (const int number : numbers) {
         if (!find(number))

@@ -6,9 +6,9 @@
 ParameterSetRun::ParameterSetRun(Device* device, const UnitConfiguration& unit,
                                  const QVector<QPair<int, int>>& values, QObject* parent)
     : RequestRun(device, parent)
-    // The device owns its commands: one may still wait in its queue when
-    // the run is gone.
-    , command(new CmdPar(device))
+    // The device owns the commands: one may still wait in its queue when
+    // the run is gone, and goes once it leaves it.
+    , command(commands.add(new CmdPar(device)))
     , unit(unit)
     , values(values)
 {

@@ -1,6 +1,7 @@
 #ifndef REQUESTRUN_H
 #define REQUESTRUN_H
 
+#include "link/commandgroup.h"
 #include "runs/run.h"
 
 #include <functional>
@@ -29,6 +30,8 @@ protected:
     RequestRun(Device* device, QObject* parent);
 
     Device* link() const { return device; }
+    // The run's own commands, released when it goes.
+    CommandGroup commands;
     // False, with the run ending as not connected, when no link is open.
     bool linkOpen();
     // Sends a request: `send` hands it to `command`, now and whenever it

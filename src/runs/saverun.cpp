@@ -5,9 +5,9 @@
 
 SaveRun::SaveRun(Device* device, QObject* parent)
     : RequestRun(device, parent)
-    // The device owns its commands: one may still wait in its queue when
-    // the run is gone.
-    , command(new CmdAny(device))
+    // The device owns the commands: one may still wait in its queue when
+    // the run is gone, and goes once it leaves it.
+    , command(commands.add(new CmdAny(device)))
 {
     connect(command, &CmdAny::sigResponse, this, &SaveRun::sltAnswer);
 }
