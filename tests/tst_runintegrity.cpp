@@ -7,6 +7,7 @@
 #include "runs/parametergetrun.h"
 #include "runs/parametersetrun.h"
 #include "runs/readrun.h"
+#include "runs/saverun.h"
 #include "runs/snapshots.h"
 #include "runs/straypolicy.h"
 #include "runs/unitreader.h"
@@ -746,6 +747,53 @@ private slots:
         QVERIFY(QFile::exists(reset.snapshotPath()));
         QCOMPARE(resetEnd.count(), 1);
         QCOMPARE(refusedEnd.count(), 1);
+    }
+
+    // An owner may delete its run as it learns the end, also inside the
+    // link's own signals (a refusal, a request given up): nothing of the run
+    // stays behind in the device, and an import session's message, which
+    // follows its end, is not sent from a session that is gone.
+    void ownerDeletesTheRunAtItsEnd_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("refused") << true;
+        QTest::newRow("not answered") << false;
+    }
+
+    void ownerDeletesTheRunAtItsEnd()
+    {
+        QFETCH(bool, refused);
+        FakeUnit unit;
+        Device device;
+        device.setTimeoutInterval(answerTimeoutMs);
+        QVERIFY(unit.open(device));
+        const int commands = device.findChildren<Command*>().size();
+        refused ? unit.refuse(QStringLiteral("SAVE 1")) : unit.ignore(QStringLiteral("SAVE 1"));
+        auto* save = new SaveRun(&device);
+        bool saveEnded = false;
+        connect(save, &Run::sigFinished, this, [&saveEnded, save] {
+            saveEnded = true;
+            delete save;
+        });
+        save->start();
+        QTRY_VERIFY(saveEnded);
+        QTRY_COMPARE(device.findChildren<Command*>().size(), commands);
+
+        if (!device.isOpen())
+            QVERIFY(unit.open(device));
+        refused ? unit.refuse(QStringLiteral("VERSN")) : unit.ignore(QStringLiteral("VERSN"));
+        Configuration wanted;
+        wanted.parameters.append({8, QString(), 30});
+        auto* session = new ImportSession(&device, nullptr);
+        bool sessionEnded = false;
+        connect(session, &Run::sigFinished, this, [&sessionEnded, session] {
+            sessionEnded = true;
+            delete session;
+        });
+        QVERIFY(session->start(wanted));
+        QTRY_VERIFY(sessionEnded);
+        QTRY_COMPARE(device.findChildren<Command*>().size(), commands);
+        QVERIFY(!unit.requests().contains(QStringLiteral("PAR 8, 30")));
     }
 
     void initTestCase()

@@ -336,6 +336,8 @@ void DevicePrivate::dropHead(bool refused)
         }
         emit q->sigTimeout(queue.size());
         transfer->reportHalt();
+        // Its run may have gone in the slots above.
+        retire(head);
         return;
     }
 
@@ -355,6 +357,8 @@ void DevicePrivate::dropHead(bool refused)
     emit q->sigRefused(line);
     head->fail();
     transfer->reportHalt();
+    // Its run may have gone in the slots above.
+    retire(head);
     // Commands sent by the slots above were written at once when the queue
     // was empty; otherwise they wait behind the next one.
     if (more && generation == before && !queue.isEmpty())

@@ -14,11 +14,12 @@ ConfigurationRun::ConfigurationRun(Device* device, QObject* parent)
 // still on its way is ignored (the derived run released its commands).
 ConfigurationRun::~ConfigurationRun()
 {
-    if (!active)
-        return;
-    active = false;
-    emit sigStopped();
-    if (sent && slot)
+    const bool ending = active || halted;
+    if (active) {
+        active = false;
+        emit sigStopped();
+    }
+    if (ending && sent && slot)
         slot->unitWritten();
 }
 

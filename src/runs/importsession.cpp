@@ -6,6 +6,7 @@
 #include "unit/configurationfile.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -36,8 +37,11 @@ bool ImportSession::start(const QString& fileName, SnapshotStore::Reason reason)
         const QString text = tr("Error while processing input data.") + QStringLiteral("\n\n")
             + tr("%1: %2").arg(QFileInfo(fileName).fileName(), error);
         finishText = text;
+        const QPointer<ImportSession> self(this);
         finish(Device::TransferResult::InvalidFile, text);
-        emit sigMessage(Device::MessageLevel::Critical, tr("XML error"), text);
+        // The owner may have deleted the session when it learnt the end.
+        if (self)
+            emit sigMessage(Device::MessageLevel::Critical, tr("XML error"), text);
         return true;
     }
     return start(*configuration, reason);
@@ -220,8 +224,12 @@ void ImportSession::end(Device::TransferResult result, Device::MessageLevel leve
         message += QStringLiteral("\n\n")
             + tr("The values are not saved in the unit yet: Save stores them. Switched off before that, the unit "
                  "forgets them.");
+    const QString heading = title();
+    const QPointer<ImportSession> self(this);
     finish(result, result == Device::TransferResult::Succeeded ? QString() : text);
-    emit sigMessage(level, title(), message);
+    // The owner may have deleted the session when it learnt the end.
+    if (self)
+        emit sigMessage(level, heading, message);
 }
 
 void ImportSession::endQuietly(Device::TransferResult result)
