@@ -15,6 +15,8 @@
 #include "unit/parameterinfo.h"
 #include "unit/parameternumbers.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 
 namespace {
@@ -106,9 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Nothing chosen, nothing written.
     if (chosen.isEmpty())
         return 0;
-    // With the link closed the run ends as it starts.
+    // With the link closed nothing is sent: the run leaves the device free
+    // at once and ends once the event loop runs, as not connected.
     WriteRun* run = setup->device.writeConfiguration(chosen);
-    if (!run->isFinished())
+    if (setup->device.isTransferRunning())
+        std::abort();
+    QCoreApplication::processEvents();
+    if (!run->isFinished() || run->result() != Device::TransferResult::NotConnected)
         std::abort();
     delete run;
     return 0;
