@@ -1,4 +1,6 @@
 // ulvaris-clibench [--units N,N,...] [--baud B] [--runs R] [--server raw|rfc2217]
+// ulvaris-clibench --dead N
+// ulvaris-clibench --flood
 //
 // The production program on a station: N simulated units at 9600 baud, all
 // doing "import --save" of a configuration that changes every setting an
@@ -10,6 +12,12 @@
 // or after which a unit does not hold the file, is a failed run. With
 // --server the units are reached through one ser2net on loopback (raw TCP
 // or RFC 2217, TCP_NODELAY), whose CPU per unit is shown too.
+//
+// --dead N: "info" on N device server addresses that take the connection
+// and never answer (RFC 2217), listed before 4 live units behind ser2net
+// (raw TCP): the time from the program's start until the live units are
+// done, and until all are. --flood: the program's peak resident memory for
+// "info" on a raw TCP server that sends without end at loopback speed.
 
 #include "benchsupport.h"
 #include "ser2netprocess.h"
@@ -21,7 +29,10 @@
 #include "unit/parameternumbers.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -29,9 +40,14 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cstdint>
 #include <fcntl.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -218,6 +234,146 @@ QString marked(const QString& figure, bool met)
     return met ? figure : figure + QLatin1Char('!');
 }
 
+// A listening socket on loopback, -1 on failure; its port in `port`.
+int listenOnLoopback(quint16* port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd, 8) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+// N addresses whose servers take the connection (the system does, for a
+// listener that never accepts) and never say a word, then 4 live units.
+int deadServers(int count, QTextStream& out)
+{
+    if (Ser2NetProcess::program().isEmpty()) {
+        out << "ser2net is not installed (apt-get install ser2net)\n";
+        return 1;
+    }
+    QTemporaryDir home;
+    std::vector<int> listeners;
+    QStringList ports;
+    for (int i = 0; i < count; ++i) {
+        quint16 port = 0;
+        const int fd = listenOnLoopback(&port);
+        if (fd < 0) {
+            out << "cannot listen on loopback\n";
+            return 1;
+        }
+        listeners.push_back(fd);
+        ports << QStringLiteral("--port") << QStringLiteral("rfc2217://127.0.0.1:%1").arg(port);
+    }
+    std::vector<std::unique_ptr<SimProcess>> units;
+    QStringList devices;
+    for (int i = 0; i < 4; ++i) {
+        units.push_back(std::make_unique<SimProcess>());
+        if (!units.back()->start()) {
+            out << "the simulator did not start\n";
+            return 1;
+        }
+        devices.append(units.back()->portName());
+    }
+    Ser2NetProcess served;
+    if (!served.start(devices, Ser2NetProcess::Protocol::RawTcp)) {
+        out << "ser2net did not start: " << served.errorOutput() << '\n';
+        return 1;
+    }
+    const QStringList live = served.addresses();
+    for (const QString& address : live)
+        ports << QStringLiteral("--port") << address;
+
+    const QString output = home.filePath(QStringLiteral("output.txt"));
+    const QDateTime launched = QDateTime::currentDateTimeUtc();
+    const QString report = home.filePath(QStringLiteral("report.jsonl"));
+    const Figures figures = run(ports + QStringList{QStringLiteral("--report"), report, QStringLiteral("info")}, output);
+    for (const int fd : listeners)
+        ::close(fd);
+
+    // The live units' ends, from their records: when each began and how
+    // long it took.
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out << "no output\n";
+        return 1;
+    }
+    qint64 liveDoneMs = 0;
+    int liveOk = 0;
+    int deadFailed = 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        if (record.isEmpty())
+            continue;
+        const QDateTime started = QDateTime::fromString(record.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+        const qint64 endMs = launched.msecsTo(started) + qint64(record.value(QStringLiteral("duration_ms")).toDouble());
+        const bool ok = record.value(QStringLiteral("result")).toString() == QLatin1String("ok");
+        if (live.contains(record.value(QStringLiteral("port")).toString())) {
+            liveOk += ok ? 1 : 0;
+            liveDoneMs = qMax(liveDoneMs, endMs);
+        } else if (!ok) {
+            ++deadFailed;
+        }
+    }
+    out << QStringLiteral("ulvaris-cli info: %1 silent RFC 2217 addresses, then 4 live units (ser2net, raw TCP)\n")
+               .arg(count);
+    out << QStringLiteral("live units ok: %1 of 4; silent ones failed: %2 of %3\n").arg(liveOk).arg(deadFailed).arg(count);
+    out << QStringLiteral("live units done after %1 s; all done after %2 s (%3)\n")
+               .arg(liveDoneMs / 1000.0, 0, 'f', 2)
+               .arg(figures.elapsed, 0, 'f', 2)
+               .arg(figures.failure.isEmpty() ? QStringLiteral("exit status 0") : figures.failure);
+    return liveOk == 4 && deadFailed == count ? 0 : 1;
+}
+
+// A raw TCP server whose unit sends without end: whatever connects gets
+// bytes as fast as loopback takes them, until it goes away.
+int flood(QTextStream& out)
+{
+    quint16 port = 0;
+    const int fd = listenOnLoopback(&port);
+    if (fd < 0) {
+        out << "cannot listen on loopback\n";
+        return 1;
+    }
+    std::atomic<qint64> sent {0};
+    std::thread server([fd, &sent] {
+        const int client = ::accept(fd, nullptr, nullptr);
+        if (client < 0)
+            return;
+        const QByteArray chunk(64 * 1024, 'x');
+        for (;;) {
+            const ssize_t written = ::send(client, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+            if (written <= 0)
+                break;
+            sent += written;
+        }
+        ::close(client);
+    });
+    QTemporaryDir home;
+    const Figures figures =
+        run({QStringLiteral("--port"), QStringLiteral("tcp://127.0.0.1:%1").arg(port), QStringLiteral("info")},
+            home.filePath(QStringLiteral("output.txt")));
+    // Unblocks an accept that never came.
+    ::shutdown(fd, SHUT_RDWR);
+    server.join();
+    ::close(fd);
+    out << QStringLiteral("ulvaris-cli info on a raw TCP server that floods: %1 after %2 s, %3 MB sent to it, "
+                          "peak %4 MiB\n")
+               .arg(figures.failure.isEmpty() ? QStringLiteral("exit status 0") : figures.failure)
+               .arg(figures.elapsed, 0, 'f', 2)
+               .arg(sent / 1e6, 0, 'f', 0)
+               .arg(figures.peakKiB / 1024.0, 0, 'f', 1);
+    return 0;
+}
+
 }
 
 int main(int argc, char* argv[])
@@ -229,6 +385,14 @@ int main(int argc, char* argv[])
     int runs = 1;
     QString server;
     const QStringList arguments = app.arguments();
+    if (arguments.contains(QStringLiteral("--flood"))) {
+        QTextStream out(stdout);
+        return flood(out);
+    }
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--dead")) {
+        QTextStream out(stdout);
+        return deadServers(qMax(1, arguments.at(2).toInt()), out);
+    }
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments.at(i) == QLatin1String("--units")) {
             counts.clear();

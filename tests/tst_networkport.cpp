@@ -1,3 +1,6 @@
+#include "commands/cmdpar.h"
+#include "link/device.h"
+#include "link/networkport.h"
 #include "link/portaddress.h"
 #include "link/telnetcodec.h"
 #include "cliprocess.h"
@@ -15,6 +18,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 // Units behind serial device servers: the production program against the
 // simulator served by a real ser2net on loopback, raw and with RFC 2217,
 // and against scripted servers for what ser2net never does.
@@ -28,6 +36,98 @@ QByteArray telnet(std::initializer_list<int> values)
     for (const int value : values)
         result.append(char(value));
     return result;
+}
+
+// A server that never takes a connection: a listening socket whose queue
+// of connections not taken yet is full, so that the system drops every
+// further attempt, as a server that is down behind a router does.
+class FullBacklog
+{
+public:
+    FullBacklog()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd, 0) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port = ntohs(address.sin_port);
+    }
+    ~FullBacklog()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // Fills the queue; true once a connection sits in it.
+    bool fill()
+    {
+        for (int i = 0; i < 2; ++i) {
+            fillers.push_back(std::make_unique<QTcpSocket>());
+            fillers.back()->connectToHost(QHostAddress::LocalHost, port);
+        }
+        return fillers.front()->waitForConnected(5000);
+    }
+    quint16 port = 0;
+
+private:
+    int fd = -1;
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+};
+
+// A device server that takes connections and never says a word; what each
+// connection sent is kept.
+class SilentServer : public QTcpServer
+{
+public:
+    SilentServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = nextPendingConnection()) {
+                clients.append(client);
+                received.append(QByteArray());
+                const int index = received.size() - 1;
+                connect(client, &QTcpSocket::readyRead, this,
+                        [this, client, index] { received[index] += client->readAll(); });
+                connect(client, &QTcpSocket::disconnected, this, [this] { ++closed; });
+            }
+        });
+    }
+    QList<QTcpSocket*> clients;
+    QList<QByteArray> received;
+    int closed = 0;
+};
+
+// A device server whose unit sends without end, at the speed of loopback:
+// `chunk` again and again, topped up whenever the socket's buffer runs low.
+class FloodingServer : public QTcpServer
+{
+public:
+    explicit FloodingServer(const QByteArray& piece)
+    {
+        while (chunk.size() < 256 * 1024)
+            chunk += piece;
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* client = nextPendingConnection();
+            const auto topUp = [this, client] {
+                while (client->state() == QAbstractSocket::ConnectedState && client->bytesToWrite() < chunk.size())
+                    sent += client->write(chunk);
+            };
+            connect(client, &QTcpSocket::bytesWritten, client, topUp);
+            topUp();
+        });
+    }
+    qint64 sent = 0;
+
+private:
+    QByteArray chunk;
+};
+
+QString endpoint(quint16 port)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
 QJsonObject lastRecord(const QString& path)
@@ -262,6 +362,208 @@ private slots:
                                     .arg(error);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(lastRecord(report).value(QStringLiteral("result")).toString(), QStringLiteral("failed"));
+    }
+
+    // A server that does not answer holds up nothing: the event loop goes
+    // on while it is being opened, so that a live unit opened after it is
+    // answered before the dead one is given up, with the words the opening
+    // has always had.
+    void openingWaitsForNothing_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("error");
+        // Whether the live unit answers before the dead one is given up;
+        // a refusal comes at once, sooner than any answer.
+        QTest::addColumn<bool>("answeredFirst");
+        QTest::newRow("never takes the connection, raw TCP")
+            << "full backlog" << "tcp" << "Cannot connect to the device server %1: Socket operation timed out" << true;
+        QTest::newRow("never takes the connection, RFC 2217")
+            << "full backlog" << "rfc2217" << "Cannot connect to the device server %1: Socket operation timed out"
+            << true;
+        QTest::newRow("takes it and never answers, RFC 2217")
+            << "silent" << "rfc2217" << "The device server %1 did not set up the serial line (RFC 2217) in time."
+            << true;
+        QTest::newRow("nobody listens")
+            << "closed" << "tcp" << "Cannot connect to the device server %1: Connection refused" << false;
+    }
+
+    void openingWaitsForNothing()
+    {
+        requireSer2Net();
+        QFETCH(QString, server);
+        QFETCH(QString, scheme);
+        QFETCH(QString, error);
+        QFETCH(bool, answeredFirst);
+        FullBacklog backlog;
+        SilentServer silent;
+        quint16 port = 0;
+        if (server == QLatin1String("full backlog")) {
+            QVERIFY(backlog.port != 0);
+            QVERIFY(backlog.fill());
+            port = backlog.port;
+        } else {
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            port = silent.serverPort();
+            if (server == QLatin1String("closed"))
+                silent.close();
+        }
+        SimProcess unit;
+        QVERIFY(unit.start());
+        Ser2NetProcess live;
+        QVERIFY2(live.start({unit.portName()}, Ser2NetProcess::Protocol::RawTcp), qPrintable(live.errorOutput()));
+
+        QStringList events;
+        Device dead;
+        connect(&dead, &Device::sigConnectionChanged, this,
+                [&events](bool connected) { events.append(QStringLiteral("dead connected %1").arg(connected)); });
+        connect(&dead, &Device::sigConnectionLost, this,
+                [&events](const QString& reason) { events.append(QStringLiteral("dead lost: ") + reason); });
+        Device answering;
+        connect(&answering, &Device::sigConfigurationChanged, this,
+                [&events] { events.append(QStringLiteral("live answered")); });
+
+        QVERIFY(dead.open(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(port)));
+        QVERIFY(dead.isOpening());
+        QVERIFY(!dead.isOpen());
+        QVERIFY(answering.open(live.address()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 10000);
+        const QString reason = error.arg(endpoint(port));
+        QStringList expected{QStringLiteral("dead connected 0"), QStringLiteral("dead lost: ") + reason};
+        if (answeredFirst)
+            expected.prepend(QStringLiteral("live answered"));
+        else
+            expected.append(QStringLiteral("live answered"));
+        QCOMPARE(events, expected);
+        QCOMPARE(dead.errorString(), reason);
+        QVERIFY(!dead.isOpening());
+        QVERIFY(!dead.isOpen());
+    }
+
+    // Closing gives up an opening at once and for good: no word of it
+    // follows, the server hears nothing more, and the next link opens.
+    void closingGivesUpTheOpening_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("connecting, raw TCP") << "tcp" << false;
+        QTest::newRow("setting the line, RFC 2217") << "rfc2217" << true;
+    }
+
+    void closingGivesUpTheOpening()
+    {
+        requireSer2Net();
+        QFETCH(QString, scheme);
+        QFETCH(bool, taken);
+        FullBacklog backlog;
+        SilentServer silent;
+        quint16 port = 0;
+        if (taken) {
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            port = silent.serverPort();
+        } else {
+            QVERIFY(backlog.port != 0);
+            QVERIFY(backlog.fill());
+            port = backlog.port;
+        }
+        Device device;
+        QSignalSpy changed(&device, &Device::sigConnectionChanged);
+        QSignalSpy lost(&device, &Device::sigConnectionLost);
+        QVERIFY(device.open(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(port)));
+        if (taken) {
+            // Until the server has the offer of the options, the opening is
+            // under way at the server too.
+            QTRY_VERIFY(!silent.received.isEmpty() && !silent.received.first().isEmpty());
+        }
+        QVERIFY(device.isOpening());
+        device.close();
+        QVERIFY(!device.isOpening());
+        QVERIFY(!device.isOpen());
+        if (taken) {
+            QTRY_COMPARE(silent.closed, 1);
+            QByteArray offer;
+            offer += TelnetCodec::negotiation(TelnetCodec::Will, TelnetCodec::ComPortOption);
+            offer += TelnetCodec::negotiation(TelnetCodec::Will, TelnetCodec::Binary);
+            offer += TelnetCodec::negotiation(TelnetCodec::Do, TelnetCodec::Binary);
+            offer += TelnetCodec::negotiation(TelnetCodec::Will, TelnetCodec::SuppressGoAhead);
+            offer += TelnetCodec::negotiation(TelnetCodec::Do, TelnetCodec::SuppressGoAhead);
+            QCOMPARE(silent.received, QList<QByteArray>{offer});
+        }
+
+        // What comes next is the next link, and nothing of the first.
+        SimProcess unit;
+        QVERIFY(unit.start());
+        Ser2NetProcess live;
+        QVERIFY2(live.start({unit.portName()}, Ser2NetProcess::Protocol::RawTcp), qPrintable(live.errorOutput()));
+        QSignalSpy configured(&device, &Device::sigConfigurationChanged);
+        QVERIFY(device.open(live.address()));
+        QVERIFY(configured.wait(10000));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toBool(), true);
+        QCOMPARE(lost.size(), 0);
+    }
+
+    // Nothing goes into a half-open connection: a request made while the
+    // line is being set is not kept, and the unit first hears the request
+    // of the opening itself.
+    void requestsWaitForTheOpening()
+    {
+        requireSer2Net();
+        SimProcess unit;
+        QVERIFY(unit.start({QStringLiteral("--verbose")}));
+        Ser2NetProcess server;
+        QVERIFY2(server.start({unit.portName()}, Ser2NetProcess::Protocol::Rfc2217), qPrintable(server.errorOutput()));
+        Device device;
+        CmdPar early(&device);
+        CmdPar later(&device);
+        QSignalSpy configured(&device, &Device::sigConfigurationChanged);
+        QVERIFY(device.open(server.address()));
+        QVERIFY(device.isOpening());
+        early.read(8);
+        QCOMPARE(device.queueLength(), 0);
+        QVERIFY(configured.wait(10000));
+        QSignalSpy read(&later, &CmdPar::sigParRead);
+        later.read(9);
+        QVERIFY(read.wait(10000));
+        const QByteArray log = unit.errorOutput();
+        QVERIFY2(log.contains("<- PAR 3") && log.contains("<- PAR 9"), log.constData());
+        QVERIFY2(log.indexOf("<- PAR 3") < log.indexOf("<- PAR 9"), log.constData());
+        QVERIFY2(!log.contains("<- PAR 8"), log.constData());
+    }
+
+    // A unit, or a server, that sends without end is read no faster than
+    // the link takes it, and what cannot be an answer is dropped as it
+    // comes: the request is given up as for a silent unit, and what the
+    // link held stays bounded however much came.
+    void floodEndsInATimeout_data()
+    {
+        QTest::addColumn<QByteArray>("piece");
+        QTest::newRow("no line ends") << QByteArray("ulvaris ");
+        QTest::newRow("lines that answer nothing") << QByteArray("noise\r\n");
+    }
+
+    void floodEndsInATimeout()
+    {
+        QFETCH(QByteArray, piece);
+        FloodingServer server(piece);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        Device device;
+        device.setTimeoutInterval(300);
+        auto* port = device.findChild<NetworkPort*>();
+        QVERIFY(port);
+        QCOMPARE(port->socketReadBufferSize(), NetworkPort::readBufferSize);
+        QSignalSpy timeout(&device, &Device::sigTimeout);
+        QVERIFY(device.open(QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort())));
+        QVERIFY(timeout.wait(20000));
+        QVERIFY(device.isOpen());
+        QCOMPARE(device.statistics().answers, 0);
+        // The link stays open and the flood goes on: far more comes than
+        // the link ever holds at once.
+        QTRY_VERIFY_WITH_TIMEOUT(server.sent > 64 * NetworkPort::readBufferSize, 20000);
+        QVERIFY(device.isOpen());
+        const int mostHeld = port->mostPendingBytes();
+        QVERIFY2(mostHeld > 0 && mostHeld <= NetworkPort::readBufferSize, qPrintable(QString::number(mostHeld)));
     }
 
     // A station's list of ports, addresses among device paths, with its

@@ -36,8 +36,19 @@ UnitJob::UnitJob(const CliOptions& options, const QString& port, const std::opti
         if (!steps->takesRefusal(line))
             fail(QStringLiteral("the unit refused \"%1\"").arg(line.trimmed()));
     });
-    connect(device, &Device::sigConnectionLost, this,
-            [this](const QString& reason) { fail(QStringLiteral("the link was lost: %1").arg(reason)); });
+    connect(device, &Device::sigConnectionLost, this, [this](const QString& reason) {
+        fail((awaitingLink ? QStringLiteral("cannot open the port: %1") : QStringLiteral("the link was lost: %1"))
+                 .arg(reason));
+    });
+    // A device server's link opens while the other units go on; the steps
+    // begin once every receiver of the opening has seen it, as they do
+    // after a serial port's.
+    connect(device, &Device::sigConnectionChanged, this, [this](bool connected) {
+        if (!connected || !awaitingLink)
+            return;
+        awaitingLink = false;
+        QMetaObject::invokeMethod(this, &UnitJob::begin, Qt::QueuedConnection);
+    });
 
     steps = new JobSteps(options, file, device, &jobRecord, this);
     connect(steps, &JobSteps::sigStage, this, &UnitJob::setStage);
@@ -63,6 +74,16 @@ void UnitJob::start()
         fail(QStringLiteral("cannot open the port: %1").arg(device->errorString()));
         return;
     }
+    awaitingLink = !device->isOpen();
+    if (!awaitingLink)
+        begin();
+}
+
+void UnitJob::begin()
+{
+    // A link lost meanwhile ended the job already.
+    if (done)
+        return;
     if (plan.isEmpty()) {
         fail(QStringLiteral("nothing to do"));
         return;

@@ -44,6 +44,8 @@ signals:
     void sigFinished();
 
 private:
+    // The link is open: the plan's steps begin.
+    void begin();
     void next();
     void setStage(const QString& text);
     void differ(const QStringList& details);
@@ -54,6 +56,8 @@ private:
     // The step under way is the one before it.
     int nextStep = 0;
     bool done = false;
+    // A device server's link was asked for and is not open yet.
+    bool awaitingLink = false;
     Device* device = nullptr;
     JobSteps* steps = nullptr;
     // Lines the unit sent since the last request, to tell a unit that

@@ -1,6 +1,7 @@
 #include "link/device.h"
 
 #include "link/deviceprivate.h"
+#include "link/networkport.h"
 #include "runs/transferslot.h"
 
 #include <QSerialPort>
@@ -39,6 +40,11 @@ void Device::close()
 bool Device::isOpen() const
 {
     return d->io->isOpen();
+}
+
+bool Device::isOpening() const
+{
+    return d->io == d->networkPort && d->networkPort->isOpening();
 }
 
 void Device::enqueue(Command* command)

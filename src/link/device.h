@@ -86,11 +86,20 @@ public:
     // the host's port enumeration never lists, or the address of a serial
     // device server: tcp://HOST:PORT for raw TCP (the server set to the
     // unit's line), rfc2217://HOST:PORT for Telnet with COM port control
-    // (the line set from here). Opening a server's address blocks until it
-    // is connected and set up, three seconds at most.
+    // (the line set from here). A serial port opens before open() returns.
+    // A server's address only starts opening, as the connection and the
+    // line's set-up wait for the server: open() returns true, isOpening()
+    // holds, and within three seconds either sigConnectionChanged(true)
+    // tells that the link is open, or sigConnectionChanged(false) and
+    // sigConnectionLost(reason) that it did not open (errorString() is the
+    // reason then). Until it is open nothing is sent. False at once for a
+    // serial port that does not open or an address that cannot be one.
     bool open(const QString& portName);
+    // Also gives up an opening under way, which then reports nothing.
     void close();
     bool isOpen() const;
+    // A device server's connection is being opened.
+    bool isOpening() const;
     // The port as it was given to open(), empty before the first.
     QString portName() const;
     // Why the last open() failed, naming the serial port's device path and
@@ -161,7 +170,9 @@ signals:
     void sigRefused(const QString& request);
     // The port went away (adapter unplugged, access lost, a device server's
     // connection closed or broken) or a write failed; the link is closed
-    // already. `reason` is the system's error text.
+    // already. `reason` is the system's error text. Also when the opening
+    // of a device server's address failed, after sigConnectionChanged(false)
+    // though the link never was up; `reason` is errorString() then.
     void sigConnectionLost(const QString& reason);
     void sigAbandonedMessage(const QString& data);
     void sigConfigurationChanged(Device::Config config);

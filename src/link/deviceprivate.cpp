@@ -40,12 +40,17 @@ DevicePrivate::DevicePrivate(Device* owner)
     decoder = codec->makeDecoder();
 
     port = new QSerialPort(this);
+    // What a port read ahead of the link is bounded, as a device server's
+    // is, whatever floods it.
+    port->setReadBufferSize(NetworkPort::readBufferSize);
     connect(port, &QSerialPort::readyRead, this, &DevicePrivate::sltReadyRead);
     connect(port, &QSerialPort::errorOccurred, this, &DevicePrivate::sltPortError);
     io = port;
     networkPort = new NetworkPort(this);
     connect(networkPort, &NetworkPort::readyRead, this, &DevicePrivate::sltReadyRead);
     connect(networkPort, &NetworkPort::sigLost, this, &DevicePrivate::sltNetworkPortLost);
+    connect(networkPort, &NetworkPort::sigOpened, this, &DevicePrivate::sltNetworkPortOpened);
+    connect(networkPort, &NetworkPort::sigOpenFailed, this, &DevicePrivate::sltNetworkPortOpenFailed);
     connect(&timer, &QTimer::timeout, this, &DevicePrivate::sltTimerFired);
 
     outputModeCommand = new CmdPar(q);
@@ -68,13 +73,24 @@ bool DevicePrivate::open(const QString& name)
 {
     close();
 
-    if (!(PortAddress::parse(name).isNetwork() ? openNetwork(name) : openSerial(name)))
+    if (PortAddress::parse(name).isNetwork()) {
+        if (!openNetwork(name))
+            return false;
+        portName = name;
+        return true;
+    }
+    if (!openSerial(name))
         return false;
-    ++openings;
     portName = name;
+    opened();
+    return true;
+}
+
+void DevicePrivate::opened()
+{
+    ++openings;
     statistics = Device::LinkStatistics();
     start();
-    return true;
 }
 
 bool DevicePrivate::openSerial(const QString& name)
@@ -103,12 +119,30 @@ bool DevicePrivate::openSerial(const QString& name)
 }
 
 // The device server sets the line itself over RFC 2217, or was set up for
-// the unit's line over raw TCP.
+// the unit's line over raw TCP. Connecting and setting the line take round
+// trips to a server that may never answer; the link opens when they are
+// done, and until then nothing is sent.
 bool DevicePrivate::openNetwork(const QString& address)
 {
     io = networkPort;
     networkPort->setAddress(PortAddress::parse(address));
-    return networkPort->open(QIODevice::ReadWrite);
+    return networkPort->startOpening(QIODevice::ReadWrite);
+}
+
+void DevicePrivate::sltNetworkPortOpened()
+{
+    if (io == networkPort)
+        opened();
+}
+
+// Told as the loss of a link that never came up, so that whoever waits for
+// the link hears of it where a loss is handled.
+void DevicePrivate::sltNetworkPortOpenFailed(const QString& reason)
+{
+    if (io != networkPort)
+        return;
+    emit q->sigConnectionChanged(false);
+    emit q->sigConnectionLost(reason);
 }
 
 void DevicePrivate::start()
@@ -181,6 +215,9 @@ void DevicePrivate::close()
 
 void DevicePrivate::closeLink(bool lost, const QString& reason)
 {
+    // An opening under way ends without a word: the caller gave it up.
+    if (io == networkPort && networkPort->isOpening())
+        networkPort->close();
     if (!io->isOpen())
         return;
     transfer->halt(Device::TransferResult::CutOff);

@@ -82,6 +82,8 @@ private slots:
     void sltOutputModeRead(int parameter, int value);
     void sltPortError(QSerialPort::SerialPortError error);
     void sltNetworkPortLost(const QString& reason);
+    void sltNetworkPortOpened();
+    void sltNetworkPortOpenFailed(const QString& reason);
 
 private:
     void transmit(Command* command, bool retransmission);
@@ -117,7 +119,10 @@ private:
     void discardInput();
     // What an opening does once the port is open and set up.
     void start();
+    // A port is open: a new opening of the link begins.
+    void opened();
     bool openSerial(const QString& name);
+    // Starts the opening of a device server's connection.
     bool openNetwork(const QString& address);
     // The answer time-out for this command's request at the port's speed.
     int answerTimeout(const Command* command) const;

@@ -2,8 +2,9 @@
 
 #include "link/logging.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cstring>
 
@@ -52,10 +53,17 @@ bool supported(quint8 option)
 NetworkPort::NetworkPort(QObject* parent)
     : QIODevice(parent)
     , socket(new QTcpSocket(this))
+    , openTimer(new QTimer(this))
 {
+    openTimer->setSingleShot(true);
+    // A flood is read no faster than the link takes it; the rest waits in
+    // the system's buffers, and then at the server.
+    socket->setReadBufferSize(readBufferSize);
+    connect(socket, &QTcpSocket::connected, this, &NetworkPort::sltSocketConnected);
     connect(socket, &QTcpSocket::readyRead, this, &NetworkPort::sltSocketReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &NetworkPort::sltSocketDisconnected);
     connect(socket, &QTcpSocket::errorOccurred, this, &NetworkPort::sltSocketError);
+    connect(openTimer, &QTimer::timeout, this, &NetworkPort::sltOpenTimeout);
 }
 
 NetworkPort::~NetworkPort()
@@ -69,49 +77,53 @@ void NetworkPort::setAddress(const PortAddress& address)
     target = address;
 }
 
-bool NetworkPort::open(OpenMode mode)
+qint64 NetworkPort::socketReadBufferSize() const
 {
-    if (isOpen())
-        close();
+    return socket->readBufferSize();
+}
+
+bool NetworkPort::startOpening(OpenMode mode)
+{
+    close();
     if (!target.isNetwork() || !target.isValid())
         return failOpen(target.isValid() ? tr("%1 is no network address.").arg(target.text()) : target.errorString());
 
-    QElapsedTimer clock;
-    clock.start();
+    openMode = mode;
     telnet = target.kind() == PortAddress::Kind::Rfc2217;
     codec.reset();
     received.clear();
+    mostPending = 0;
     connected = false;
     lostReported = false;
+    lineRequested = false;
     comPortAccepted = false;
     comPortRefused = false;
     acknowledged = 0;
     settingRefused.clear();
+    refusedDo.reset();
+    refusedWill.reset();
+    opening = true;
 
     // Requests are short lines that the unit waits for whole; Nagle's delay
     // would hold each back until the last answer was acknowledged.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    openTimer->start(openTimeoutMs);
     socket->connectToHost(target.host(), target.port());
-    if (!socket->waitForConnected(openTimeoutMs)) {
-        const QString reason = socket->errorString();
-        socket->abort();
-        return failOpen(tr("Cannot connect to the device server %1: %2").arg(target.endpoint(), reason));
-    }
-    connected = true;
-    if (telnet && !negotiate(clock)) {
-        connected = false;
-        socket->abort();
-        return false;
-    }
-    // Whatever came before the first request belongs to no request of this
-    // link; over RFC 2217 the server has dropped what it still held, too.
-    received.clear();
-    QIODevice::open(mode);
-    qCDebug(lcLink) << "connected to" << target.text();
     return true;
 }
 
-bool NetworkPort::negotiate(const QElapsedTimer& clock)
+void NetworkPort::sltSocketConnected()
+{
+    if (!opening)
+        return;
+    connected = true;
+    if (telnet)
+        negotiate();
+    else
+        finishOpening();
+}
+
+void NetworkPort::negotiate()
 {
     QByteArray offer;
     offer += Codec::negotiation(Codec::Will, Codec::ComPortOption);
@@ -120,48 +132,91 @@ bool NetworkPort::negotiate(const QElapsedTimer& clock)
     offer += Codec::negotiation(Codec::Will, Codec::SuppressGoAhead);
     offer += Codec::negotiation(Codec::Do, Codec::SuppressGoAhead);
     socket->write(offer);
-    if (!waitFor(clock, [this] { return comPortAccepted; }))
-        return false;
-
-    QByteArray line;
-    line += Codec::setBaudRate(baudRate);
-    line += Codec::setDataSize(8);
-    line += Codec::setParity(Codec::ParityNone);
-    line += Codec::setStopSize(Codec::OneStopBit);
-    line += Codec::setControl(Codec::NoFlowControl);
-    // Last, so that its answer comes after all the unit's bytes from
-    // before the line was set.
-    line += Codec::purgeData(Codec::PurgeReceived);
-    socket->write(line);
-    return waitFor(clock, [this] { return (acknowledged & allAcknowledged()) == allAcknowledged(); });
 }
 
-template<typename Done>
-bool NetworkPort::waitFor(const QElapsedTimer& clock, Done done)
+void NetworkPort::advanceOpening()
 {
-    // The socket hands what it reads to sltSocketReadyRead() from inside its
-    // waits, which notes the server's answers.
-    for (;;) {
-        if (comPortRefused)
-            return failOpen(tr("The device server %1 refuses the COM port control option (RFC 2217).")
-                                .arg(target.endpoint()));
-        if (!settingRefused.isEmpty())
-            return failOpen(settingRefused);
-        if (done())
-            return true;
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            return failOpen(tr("The device server %1 closed the connection while the line was set up.")
-                                .arg(target.endpoint()));
-        const qint64 left = openTimeoutMs - clock.elapsed();
-        if (left <= 0)
-            return failOpen(tr("The device server %1 did not set up the serial line (RFC 2217) in time.")
-                                .arg(target.endpoint()));
-        socket->waitForReadyRead(int(left));
+    if (comPortRefused) {
+        failOpening(tr("The device server %1 refuses the COM port control option (RFC 2217).").arg(target.endpoint()));
+        return;
     }
+    if (!settingRefused.isEmpty()) {
+        failOpening(settingRefused);
+        return;
+    }
+    if (!comPortAccepted)
+        return;
+    if (!lineRequested) {
+        lineRequested = true;
+        QByteArray line;
+        line += Codec::setBaudRate(baudRate);
+        line += Codec::setDataSize(8);
+        line += Codec::setParity(Codec::ParityNone);
+        line += Codec::setStopSize(Codec::OneStopBit);
+        line += Codec::setControl(Codec::NoFlowControl);
+        // Last, so that its answer comes after all the unit's bytes from
+        // before the line was set.
+        line += Codec::purgeData(Codec::PurgeReceived);
+        socket->write(line);
+    }
+    if ((acknowledged & allAcknowledged()) == allAcknowledged())
+        finishOpening();
+}
+
+void NetworkPort::finishOpening()
+{
+    opening = false;
+    openTimer->stop();
+    // Whatever came before the first request belongs to no request of this
+    // link; over RFC 2217 the server has dropped what it still held, too.
+    received.clear();
+    QIODevice::open(openMode);
+    qCDebug(lcLink) << "connected to" << target.text();
+    emit sigOpened();
+}
+
+void NetworkPort::sltOpenTimeout()
+{
+    if (!opening)
+        return;
+    if (!connected) {
+        // In the socket's own words (and its translation) for a connection
+        // that was not made in time.
+        static const char context[] = "QAbstractSocket";
+        static const char timedOut[] = "Socket operation timed out";
+        failOpening(tr("Cannot connect to the device server %1: %2")
+                        .arg(target.endpoint(), QCoreApplication::translate(context, timedOut)));
+    } else {
+        failOpening(
+            tr("The device server %1 did not set up the serial line (RFC 2217) in time.").arg(target.endpoint()));
+    }
+}
+
+void NetworkPort::failOpening(const QString& reason)
+{
+    if (!opening)
+        return;
+    opening = false;
+    connected = false;
+    openTimer->stop();
+    // Nothing more goes to a server that did not open.
+    socket->abort();
+    received.clear();
+    failOpen(reason);
+    emit sigOpenFailed(reason);
 }
 
 void NetworkPort::close()
 {
+    if (opening) {
+        opening = false;
+        connected = false;
+        openTimer->stop();
+        socket->abort();
+        received.clear();
+        qCDebug(lcLink) << "opening of" << target.text() << "abandoned";
+        return;
+    }
     if (!isOpen())
         return;
     connected = false;
@@ -204,6 +259,7 @@ qint64 NetworkPort::writeData(const char* data, qint64 size)
 
 void NetworkPort::sltSocketReadyRead()
 {
+    // No more than the socket's bounded buffer at a time.
     const QByteArray bytes = socket->readAll();
     const int before = received.size();
     if (!telnet) {
@@ -213,6 +269,20 @@ void NetworkPort::sltSocketReadyRead()
         codec.decode(bytes, &received, &commands);
         for (const Codec::Command& command : qAsConst(commands))
             handle(command);
+    }
+    mostPending = qMax(mostPending, received.size());
+    if (opening) {
+        // The unit's bytes from before the line was set belong to no
+        // request; they are dropped as they come rather than kept to the
+        // end of the opening.
+        received.clear();
+        advanceOpening();
+        return;
+    }
+    if (received.size() > maxPending) {
+        qCWarning(lcLink) << "dropping" << received.size() - maxPending << "unread bytes from" << target.text();
+        received.remove(0, received.size() - maxPending);
+        mostPending = maxPending;
     }
     if (received.size() > before && isOpen())
         emit readyRead();
@@ -226,14 +296,20 @@ void NetworkPort::handle(const TelnetCodec::Command& command)
             comPortAccepted = true;
         // What the program offers was offered at the start; the rest it
         // refuses, as Telnet wants an answer to every request for a change.
-        if (!supported(command.option))
+        if (!supported(command.option) && !refusedDo.test(command.option)) {
+            // Once per option: a server that asks again and again, and does
+            // not read, would pile up refusals in the socket.
+            refusedDo.set(command.option);
             socket->write(Codec::negotiation(Codec::Wont, command.option));
+        }
         break;
     case Codec::Will:
         // The server's COM port option is for a server that acts as client;
         // no answer, as a refusal might make a server drop ours too.
-        if (!supported(command.option))
+        if (!supported(command.option) && !refusedWill.test(command.option)) {
+            refusedWill.set(command.option);
             socket->write(Codec::negotiation(Codec::Dont, command.option));
+        }
         break;
     case Codec::Dont:
     case Codec::Wont:
@@ -280,11 +356,23 @@ void NetworkPort::handleComPortAnswer(const QByteArray& data)
 
 void NetworkPort::sltSocketDisconnected()
 {
+    if (opening) {
+        failOpening(tr("The device server %1 closed the connection while the line was set up.").arg(target.endpoint()));
+        return;
+    }
     reportLost(tr("The device server %1 closed the connection.").arg(target.endpoint()));
 }
 
 void NetworkPort::sltSocketError(QAbstractSocket::SocketError error)
 {
+    if (opening) {
+        if (connected)
+            failOpening(
+                tr("The device server %1 closed the connection while the line was set up.").arg(target.endpoint()));
+        else
+            failOpening(tr("Cannot connect to the device server %1: %2").arg(target.endpoint(), socket->errorString()));
+        return;
+    }
     if (error == QAbstractSocket::RemoteHostClosedError)
         sltSocketDisconnected();
     else

@@ -84,7 +84,8 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
 
 void ConnectionPanel::sltConnect()
 {
-    if (device->isOpen()) {
+    // The button gives up an opening under way as it ends a link.
+    if (device->isOpen() || device->isOpening()) {
         disconnectDevice();
         return;
     }
@@ -92,30 +93,51 @@ void ConnectionPanel::sltConnect()
     // With nothing chosen there is nothing to open: fail like a failed open.
     const QString location = chosenPort();
     const bool opened = !location.isEmpty() && device->open(location);
-    const PortAddress address = PortAddress::parse(location);
 
     QSettings settings;
     settings.setValue(SettingsKeys::port, shownName());
     preferredPort = shownName();
 
-    // A serial port that does not open says nothing new, the one picked is
-    // plainly wrong; why a device server did not take the connection
-    // (refused, the line not set, nobody there) cannot be seen otherwise.
-    if (!opened && address.isNetwork()) {
+    if (!opened) {
+        failConnect(location);
+        return;
+    }
+    // A device server answers later, or never: the window goes on, and the
+    // button gives it up.
+    if (device->isOpening()) {
+        connectingLocation = location;
+        connectButton->setText(tr("Connecting..."));
+        portBox->setEnabled(false);
+        portTimer->stop();
+        return;
+    }
+    succeedConnect(location);
+}
+
+void ConnectionPanel::succeedConnect(const QString& location)
+{
+    if (PortAddress::parse(location).isNetwork())
+        rememberAddress(location);
+    forgetLostPort();
+    connectButton->setText(tr("Disconnect"));
+    setConnected(true);
+    emit sigConnected();
+}
+
+// A serial port that does not open says nothing new, the one picked is
+// plainly wrong; why a device server did not take the connection (refused,
+// the line not set, nobody there) cannot be seen otherwise.
+void ConnectionPanel::failConnect(const QString& location)
+{
+    connectButton->setText(tr("Connect"));
+    setConnected(false);
+    if (PortAddress::parse(location).isNetwork()) {
         Notice::show(this, QMessageBox::Critical, tr("Error"),
                      tr("Cannot connect to %1.").arg(location) + QLatin1Char('\n') + device->errorString());
-    } else if (!opened && !location.isEmpty()) {
+    } else if (!location.isEmpty()) {
         // No box for it, but the reason where it can be read: a port held by
         // another program is not one that lacks a permission.
         emit sigStatusMessage(device->errorString());
-    }
-    if (opened) {
-        if (address.isNetwork())
-            rememberAddress(location);
-        forgetLostPort();
-        connectButton->setText(tr("Disconnect"));
-        setConnected(true);
-        emit sigConnected();
     }
 }
 
@@ -195,6 +217,13 @@ void ConnectionPanel::sltTimeout()
 
 void ConnectionPanel::sltConnectionLost()
 {
+    // A device server that never opened is no link that was lost.
+    if (!connectingLocation.isEmpty()) {
+        const QString location = connectingLocation;
+        connectingLocation.clear();
+        failConnect(location);
+        return;
+    }
     lostPort = shownName();
     lostLocation = openedLocation;
     lostPortGone = false;
@@ -230,6 +259,11 @@ void ConnectionPanel::sltConnectionChanged(bool connected)
 {
     if (!connected)
         return;
+    if (!connectingLocation.isEmpty()) {
+        const QString location = connectingLocation;
+        connectingLocation.clear();
+        succeedConnect(location);
+    }
     forgetLostPort();
     // A port given by a bare name or a relative path is watched by its path.
     const PortAddress opened = PortAddress::parse(device->portName());
@@ -239,6 +273,7 @@ void ConnectionPanel::sltConnectionChanged(bool connected)
 
 void ConnectionPanel::disconnectDevice()
 {
+    connectingLocation.clear();
     device->close();
     connectButton->setText(tr("Connect"));
     setConnected(false);

@@ -43,6 +43,9 @@ private:
     void offerLostPort();
     void forgetLostPort();
     void disconnectDevice();
+    // The link to `location` opened, or did not.
+    void succeedConnect(const QString& location);
+    void failConnect(const QString& location);
     void setConnected(bool connected);
     // What the box holds: a listed port's location, or what was typed or
     // chosen from the remembered addresses.
@@ -96,6 +99,8 @@ private:
     // The path of the link opened last, and which plugging-in of it that was.
     QString openedLocation;
     QString openedPlugging;
+    // The device server whose connection is being opened.
+    QString connectingLocation;
 };
 
 #endif
