@@ -328,62 +328,68 @@
     <name>ConnectionPanel</name>
     <message>
         <location filename="../../src/tabs/connectionpanel.cpp" line="+23"/>
-        <location line="+163"/>
+        <location line="+185"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-134"/>
+        <location line="-156"/>
         <source>Serial port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
         <location line="+14"/>
-        <location line="+120"/>
-        <location line="+57"/>
+        <location line="+66"/>
+        <location line="+76"/>
+        <location line="+70"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-172"/>
+        <location line="-207"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location line="+37"/>
+        <location line="+43"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-13"/>
+        <source>Connecting...</source>
+        <translation>Verbinde...</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>Cannot connect to %1.</source>
         <translation>Keine Verbindung zu %1.</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+72"/>
         <source>%1 is back. Connect to it again?</source>
         <translation>%1 ist wieder da. Erneut verbinden?</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+144"/>
         <source>%1 (gone)</source>
         <translation>%1 (fehlt)</translation>
     </message>
     <message>
-        <location line="-212"/>
-        <location line="+88"/>
-        <location line="+14"/>
+        <location line="-217"/>
+        <location line="+80"/>
+        <location line="+21"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
     <message>
-        <location line="-14"/>
+        <location line="-21"/>
         <source>Device communication timed out.</source>
         <translation>Zeitüberschreitung bei der Kommunikation mit dem Gerät.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+23"/>
         <source>The connection to %1 was lost. Check the device server and the network, and connect again.</source>
         <translation>Die Verbindung zu %1 ist verloren gegangen. Bitte Geräteserver und Netzwerk prüfen und neu verbinden.</translation>
     </message>
@@ -424,7 +430,7 @@
 <context>
     <name>Device</name>
     <message>
-        <location filename="../../src/link/deviceprivate.cpp" line="+93"/>
+        <location filename="../../src/link/deviceprivate.cpp" line="+109"/>
         <source>%1 is in use by another program.</source>
         <translation>%1 wird von einem anderen Programm verwendet.</translation>
     </message>
@@ -599,17 +605,17 @@
 <context>
     <name>ImportSession</name>
     <message>
-        <location filename="../../src/runs/importsession.cpp" line="+40"/>
+        <location filename="../../src/runs/importsession.cpp" line="+44"/>
         <source>XML error</source>
         <translation>XML-Fehler</translation>
     </message>
     <message>
-        <location line="-4"/>
+        <location line="-7"/>
         <source>Error while processing input data.</source>
         <translation>Fehler beim Verarbeiten der Eingabedaten.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+21"/>
         <source>No unit is connected. Nothing was sent.</source>
         <translation>Kein Gerät verbunden. Es wurde nichts gesendet.</translation>
     </message>
@@ -629,12 +635,12 @@
         <translation>Das Gerät konnte nicht gelesen werden. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="-43"/>
+        <location line="-46"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+104"/>
         <source>%1
 %2 of the %3 chosen lines reached the unit.</source>
         <translation>%1
@@ -697,7 +703,7 @@
         <translation>Die Werte sind noch nicht im Gerät gespeichert: Speichern legt sie ab. Wird das Gerät vorher ausgeschaltet, vergisst es sie.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
@@ -968,47 +974,49 @@
 <context>
     <name>NetworkPort</name>
     <message>
-        <location filename="../../src/link/networkport.cpp" line="+77"/>
+        <location filename="../../src/link/networkport.cpp" line="+89"/>
         <source>%1 is no network address.</source>
         <translation>%1 ist keine Netzwerkadresse.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+98"/>
+        <location line="+186"/>
         <source>Cannot connect to the device server %1: %2</source>
         <translation>Keine Verbindung zum Geräteserver %1: %2</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="-233"/>
         <source>The device server %1 refuses the COM port control option (RFC 2217).</source>
         <translation>Der Geräteserver %1 lehnt die COM-Port-Steuerung (RFC 2217) ab.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+220"/>
+        <location line="+11"/>
         <source>The device server %1 closed the connection while the line was set up.</source>
         <translation>Der Geräteserver %1 hat die Verbindung beim Einstellen der Leitung geschlossen.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-180"/>
         <source>The device server %1 did not set up the serial line (RFC 2217) in time.</source>
         <translation>Der Geräteserver %1 hat die serielle Leitung (RFC 2217) nicht rechtzeitig eingestellt.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+57"/>
         <source>The connection to the device server %1 is closed.</source>
         <translation>Die Verbindung zum Geräteserver %1 ist geschlossen.</translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location line="+96"/>
         <source>The device server %1 does not take the unit&apos;s line (9600 baud, 8 data bits, no parity, one stop bit, no flow control): it answered setting %2 with %3 instead of %4.</source>
         <translation>Der Geräteserver %1 übernimmt die Leitung des Geräts nicht (9600 Baud, 8 Datenbits, keine Parität, ein Stoppbit, keine Flusskontrolle): Er beantwortete Einstellung %2 mit %3 statt %4.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+19"/>
         <source>The device server %1 closed the connection.</source>
         <translation>Der Geräteserver %1 hat die Verbindung geschlossen.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+16"/>
         <source>The connection to the device server %1 failed: %2</source>
         <translation>Die Verbindung zum Geräteserver %1 ist gestört: %2</translation>
     </message>
