@@ -81,7 +81,8 @@ private slots:
             Panel panel;
             LinkStatusLabel status(&panel.device);
             panel.connectTo(address(*servers.back()));
-            QVERIFY(panel.device.isOpen());
+            // A device server's address opens on the event loop.
+            QTRY_VERIFY(panel.device.isOpen());
             QCOMPARE(panel.device.portName(), address(*servers.back()));
             QVERIFY2(status.text().startsWith(address(*servers.back()) + QLatin1Char(':')), qPrintable(status.text()));
             QCOMPARE(panel.button->text(), QStringLiteral("Disconnect"));
@@ -97,7 +98,7 @@ private slots:
         QCOMPARE(listed, opened.mid(0, 5));
         QCOMPARE(panel.box->currentText(), opened.first());
         QTest::mouseClick(panel.button, Qt::LeftButton);
-        QVERIFY(panel.device.isOpen());
+        QTRY_VERIFY(panel.device.isOpen());
         QCOMPARE(QSettings().value(SettingsKeys::port).toString(), opened.first());
     }
 
@@ -175,7 +176,7 @@ private slots:
         Panel panel;
         QSignalSpy lost(&panel.device, &Device::sigConnectionLost);
         panel.connectTo(address(server));
-        QVERIFY(panel.device.isOpen());
+        QTRY_VERIFY(panel.device.isOpen());
         QTRY_VERIFY(server.hasPendingConnections());
         server.nextPendingConnection()->close();
         QVERIFY(lost.wait(5000));
