@@ -10,6 +10,10 @@
 //               RFC 2217, beside the pseudo-terminal
 //   readings    live values read as fast as the line allows at 9600 baud,
 //               against the line's own limit for the bytes of each exchange
+//   endofline   the end-of-line check, "ulvaris-cli measure --samples 20"
+//               at 9600 baud (ULVARIS_CLI names another build of it): its
+//               elapsed time against the line time of its own requests and
+//               answers
 //   parameters  the parameter table filled with 200 parameters
 //   plot        the characteristic plot with many points: full redraws and
 //               live values
@@ -37,6 +41,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QProcess>
@@ -442,6 +448,99 @@ void benchReadings(int seconds)
     sim.stop();
 }
 
+// --- end of line ---------------------------------------------------------
+
+// The bytes that crossed the line as the simulator's traffic log shows
+// them: each request with its line feed, each answer frame whole (ACK,
+// line, CR LF). Counts the requests into `requests`.
+qint64 loggedLineBytes(const QByteArray& log, int* requests)
+{
+    static const QByteArray marker("ulvaris.sim.traffic: ");
+    qint64 bytes = 0;
+    for (const QByteArray& line : log.split('\n')) {
+        const int at = line.indexOf(marker);
+        if (at < 0)
+            continue;
+        QByteArray text = line.mid(at + marker.size());
+        const bool request = text.startsWith("<- ");
+        // Notes such as "(lost)" carry no bytes.
+        if ((!request && !text.startsWith("-> ")) || text.startsWith("-> ("))
+            continue;
+        text = text.mid(3);
+        text.replace("[ACK]", "\x06").replace("[NAK]", "\x15").replace("\\r", "\r").replace("\\n", "\n");
+        bytes += text.size() + (request ? 1 : 0);
+        *requests += request ? 1 : 0;
+    }
+    return bytes;
+}
+
+// What a production line runs on every unit at its end: ulvaris-cli
+// measure --samples 20 against the simulator at 9600 baud, from the
+// program's start to its end, next to the time that the bytes of its own
+// requests and answers take on the line (10 bits a byte at 9600 baud).
+void benchEndOfLine(int runs)
+{
+    section(QStringLiteral("End-of-line check: ulvaris-cli measure --samples 20, simulator at 9600 baud"));
+    const QString program = Bench::cliProgram();
+    if (!QFileInfo(program).isExecutable()) {
+        row(QStringLiteral("ulvaris-cli"), QStringLiteral("not found"), program);
+        return;
+    }
+    SimProcess sim;
+    if (!sim.start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--seed"), QStringLiteral("1"),
+                    QStringLiteral("--target"), QStringLiteral("35"), QStringLiteral("--noise"),
+                    QStringLiteral("0.02"), QStringLiteral("--verbose")})) {
+        row(QStringLiteral("simulator"), QStringLiteral("did not start"));
+        return;
+    }
+    out << "  " << QDir::cleanPath(program) << "\n";
+    // Its records and snapshots go to folders of the benchmark's own.
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    QVector<double> ratios;
+    QVector<double> elapsed;
+    for (int run = 0; run < runs; ++run) {
+        const int logged = sim.errorOutput().size();
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        cli.setStandardInputFile(QProcess::nullDevice());
+        QEventLoop loop;
+        QObject::connect(&cli, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        const double start = Bench::wallSeconds();
+        cli.start(program, {QStringLiteral("--port"), sim.portName(), QStringLiteral("measure"),
+                            QStringLiteral("--samples"), QStringLiteral("20")});
+        loop.exec();
+        const double seconds = Bench::wallSeconds() - start;
+        if (cli.state() != QProcess::NotRunning || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
+            row(QStringLiteral("run %1").arg(run + 1), QStringLiteral("failed"),
+                QString::fromLocal8Bit(cli.readAllStandardError()).simplified().right(120));
+            cli.kill();
+            cli.waitForFinished();
+            return;
+        }
+        // The simulator logged the last answer before sending it; its pipe
+        // is read while the event loop runs.
+        Bench::spin(200);
+        int requests = 0;
+        const qint64 bytes = loggedLineBytes(sim.errorOutput().mid(logged), &requests);
+        const double lineSeconds = bytes * 10.0 / 9600.0;
+        ratios.append(seconds / lineSeconds);
+        elapsed.append(seconds);
+        row(QStringLiteral("run %1: %2 requests, %3 bytes").arg(run + 1).arg(requests).arg(bytes),
+            number(seconds / lineSeconds, 3),
+            QStringLiteral("%1 s; line time %2 s").arg(number(seconds, 2), number(lineSeconds, 2)));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(elapsed.begin(), elapsed.end());
+    row(QStringLiteral("end-of-line check: elapsed / line time (median of %1)").arg(runs),
+        number(ratios.at(runs / 2), 3), QStringLiteral("goal ≤ 1.3; %1 s").arg(number(elapsed.at(runs / 2), 2)));
+    sim.stop();
+}
+
 // --- servers -------------------------------------------------------------
 
 // The same unit at 9600 baud reached on its pseudo-terminal and through
@@ -831,13 +930,14 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("section"),
-        QStringLiteral("overhead, wire, readings, servers, parameters, plot, polling, startup (default: all)"));
+        QStringLiteral("overhead, wire, readings, endofline, servers, parameters, plot, polling, startup (default: all)"));
     parser.addOptions({
         {QStringLiteral("requests"), QStringLiteral("PAR reads of the overhead test (default 2000)."), QStringLiteral("n"), QStringLiteral("2000")},
         {QStringLiteral("points"), QStringLiteral("Points of the plotted curve (default 5000)."), QStringLiteral("n"), QStringLiteral("5000")},
         {QStringLiteral("poll-seconds"), QStringLiteral("Length of the polling test (default 60)."), QStringLiteral("s"), QStringLiteral("60")},
         {QStringLiteral("reading-seconds"), QStringLiteral("Length of each channel in the readings test (default 20)."), QStringLiteral("s"), QStringLiteral("20")},
         {QStringLiteral("server-runs"), QStringLiteral("Runs of each path in the servers test (default 3)."), QStringLiteral("n"), QStringLiteral("3")},
+        {QStringLiteral("eol-runs"), QStringLiteral("Runs of the end-of-line check (default 3)."), QStringLiteral("n"), QStringLiteral("3")},
     });
     parser.process(app);
     Bench::locateSimulator();
@@ -850,7 +950,7 @@ int main(int argc, char* argv[])
 
     QStringList sections = parser.positionalArguments();
     if (sections.isEmpty())
-        sections = QStringList{QStringLiteral("overhead"), QStringLiteral("wire"), QStringLiteral("readings"), QStringLiteral("servers"), QStringLiteral("parameters"),
+        sections = QStringList{QStringLiteral("overhead"), QStringLiteral("wire"), QStringLiteral("readings"), QStringLiteral("endofline"), QStringLiteral("servers"), QStringLiteral("parameters"),
                                QStringLiteral("plot"), QStringLiteral("polling"), QStringLiteral("startup")};
     out << "ulvaris-bench (" << QSysInfo::prettyProductName() << ", " << QThread::idealThreadCount() << " cores)\n";
     for (const QString& name : sections) {
@@ -860,6 +960,8 @@ int main(int argc, char* argv[])
             benchWire();
         else if (name == QLatin1String("readings"))
             benchReadings(qMax(1, parser.value(QStringLiteral("reading-seconds")).toInt()));
+        else if (name == QLatin1String("endofline"))
+            benchEndOfLine(qMax(1, parser.value(QStringLiteral("eol-runs")).toInt()));
         else if (name == QLatin1String("servers"))
             benchServers(qMax(1, parser.value(QStringLiteral("server-runs")).toInt()));
         else if (name == QLatin1String("parameters"))

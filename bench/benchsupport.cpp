@@ -48,6 +48,16 @@ void Bench::locateSimulator()
     }
 }
 
+QString Bench::cliProgram()
+{
+    const QString set = qEnvironmentVariable("ULVARIS_CLI");
+    if (!set.isEmpty())
+        return set;
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString beside = here.filePath(QStringLiteral("ulvaris-cli"));
+    return QFileInfo(beside).isExecutable() ? beside : here.filePath(QStringLiteral("../ulvaris-cli"));
+}
+
 double Bench::processCpuSeconds()
 {
     return seconds(CLOCK_PROCESS_CPUTIME_ID);

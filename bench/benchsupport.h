@@ -10,6 +10,10 @@ namespace Bench {
 // is set already, so that the programs also run by hand.
 void locateSimulator();
 
+// ULVARIS_CLI, or the production program built beside the programs (or
+// one folder up), so that a benchmark can also time another build of it.
+QString cliProgram();
+
 // CPU time of this process (all threads), in seconds.
 double processCpuSeconds();
 double wallSeconds();

@@ -72,17 +72,6 @@ struct Figures
     qint64 peakKiB = 0;
 };
 
-// ULVARIS_CLI, or the program built beside this one.
-QString cliProgram()
-{
-    const QString set = qEnvironmentVariable("ULVARIS_CLI");
-    if (!set.isEmpty())
-        return set;
-    const QDir here(QCoreApplication::applicationDirPath());
-    const QString beside = here.filePath(QStringLiteral("ulvaris-cli"));
-    return QFileInfo(beside).isExecutable() ? beside : here.filePath(QStringLiteral("../ulvaris-cli"));
-}
-
 QString statusText(int status)
 {
     switch (status) {
@@ -106,7 +95,7 @@ QString statusText(int status)
 // while it stands traced at its exit.
 Figures run(const QStringList& arguments, const QString& outputFile)
 {
-    std::vector<QByteArray> storage{QFile::encodeName(cliProgram())};
+    std::vector<QByteArray> storage{QFile::encodeName(Bench::cliProgram())};
     for (const QString& argument : arguments)
         storage.push_back(argument.toLocal8Bit());
     std::vector<char*> argv;
@@ -133,7 +122,7 @@ Figures run(const QStringList& arguments, const QString& outputFile)
     }
     ::close(output);
     if (pid < 0) {
-        figures.failure = QStringLiteral("cannot start %1").arg(cliProgram());
+        figures.failure = QStringLiteral("cannot start %1").arg(Bench::cliProgram());
         return figures;
     }
 
@@ -168,7 +157,7 @@ Figures run(const QStringList& arguments, const QString& outputFile)
     if (WIFSIGNALED(status))
         figures.failure = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
     else if (!traced && WEXITSTATUS(status) == 127)
-        figures.failure = QStringLiteral("cannot run %1").arg(cliProgram());
+        figures.failure = QStringLiteral("cannot run %1").arg(Bench::cliProgram());
     else if (WEXITSTATUS(status) != 0)
         figures.failure = statusText(WEXITSTATUS(status));
     return figures;

@@ -510,6 +510,59 @@ private slots:
         QVERIFY2(missing.err.contains(QStringLiteral("the unit has no parameter 99")), qPrintable(missing.err));
     }
 
+    // info and measure read who the unit is, not its whole configuration,
+    // and name it in the record as a whole reading (export) does.
+    void identityNamesTheUnit_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QStringList>("requests");
+        const QString version = QStringLiteral("VERSN");
+        const QString par0 = QStringLiteral("PAR 0");
+        const QString par2 = QStringLiteral("PAR 2");
+        const QString par3 = QStringLiteral("PAR 3");
+        // The link itself asks for the output configuration when it opens.
+        QTest::newRow("info") << QStringList{QStringLiteral("info")}
+                              << QStringList{par3, version, par0, par2, par3, version, par0, par2, par3, version};
+        QTest::newRow("measure") << QStringList{QStringLiteral("measure"), QStringLiteral("--samples"),
+                                                QStringLiteral("3")}
+                                 << QStringList{par3, version, par0, par2, version, par0, par2, version};
+    }
+
+    void identityNamesTheUnit()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QStringList, requests);
+        FakeUnit unit;
+        QVERIFY(unit.isValid());
+        const QString report = home.filePath(QStringLiteral("identity.jsonl"));
+        QFile::remove(report);
+        const QString exported = home.filePath(QStringLiteral("identity.xml"));
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("--report"), report,
+                      QStringLiteral("export"), exported})
+                     .exitCode,
+                 0);
+        unit.clearRequests();
+
+        const Run run = cli(QStringList{QStringLiteral("--port"), unit.portName(), QStringLiteral("--report"), report}
+                            + command);
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(unit.requests().mid(0, requests.size()), requests);
+        // Nothing of the whole reading: no walk, no curve of the export.
+        QVERIFY2(unit.requests().filter(QRegularExpression(QStringLiteral("^(PINFO [0-9]$|TCS|DIPC 0)"))).isEmpty(),
+                 qPrintable(unit.requests().join(QLatin1Char('|'))));
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        const QJsonObject whole = QJsonDocument::fromJson(lines.at(0)).object();
+        const QJsonObject identity = QJsonDocument::fromJson(lines.at(1)).object();
+        for (const QString& field : {QStringLiteral("unit"), QStringLiteral("serial"), QStringLiteral("firmware")}) {
+            QVERIFY(!whole.value(field).toString().isEmpty());
+            QCOMPARE(identity.value(field).toString(), whole.value(field).toString());
+        }
+    }
+
     // A description the unit refuses leaves the value, read twice alike,
     // without its name, and the numbers after it are described as before
     // (it once left the job waiting for ever).

@@ -3,12 +3,14 @@
 #include "link/device.h"
 #include "openlink.h"
 #include "runs/factoryresetrun.h"
+#include "runs/identityrun.h"
 #include "runs/importsession.h"
 #include "runs/parametergetrun.h"
 #include "runs/parametersetrun.h"
 #include "runs/readrun.h"
 #include "runs/saverun.h"
 #include "runs/snapshots.h"
+#include "runs/snapshotstore.h"
 #include "runs/straypolicy.h"
 #include "runs/unitreader.h"
 #include "runs/writerun.h"
@@ -380,6 +382,31 @@ void replace(FakeUnit& unit, const QVariantMap& answers)
     });
 }
 
+// What the unit sends for each request, the first, second, ... time it
+// hears it (a retransmission by the link counts): the frames in order, a
+// line as an answer, "NAK" as a refusal, "" as the unit's own answer. No
+// frames at all is silence; a time not listed is the unit's own answer.
+void sendFrames(FakeUnit& unit, const QVariantMap& frames)
+{
+    auto heard = std::make_shared<QHash<QString, int>>();
+    unit.setHandler([&unit, frames, heard](const QString& request) {
+        const QVariantList times = frames.value(request).toList();
+        const int time = (*heard)[request]++;
+        if (time >= times.size())
+            return unit.modelAnswer(request);
+        QByteArray bytes;
+        for (const QString& frame : times.at(time).toStringList()) {
+            if (frame.isEmpty())
+                bytes += unit.modelAnswer(request);
+            else if (frame == QLatin1String("NAK"))
+                bytes += FakeUnit::nak();
+            else
+                bytes += FakeUnit::ok(frame);
+        }
+        return bytes;
+    });
+}
+
 }
 
 class TestRunIntegrity : public QObject
@@ -644,6 +671,149 @@ private slots:
             QVERIFY(run.description(number));
         }
         QCOMPARE(read, values);
+    }
+
+    // The identity (firmware, serial number, configured sensor, output) is
+    // confirmed as the whole reading confirms it: two readings alike, three
+    // once two differed and always for the version; the same request never
+    // twice in a row. Neither a damaged nor a late answer names the unit,
+    // and what it names gives the snapshot store the key of the whole
+    // reading.
+    void identityIsConfirmed_data()
+    {
+        QTest::addColumn<bool>("withOutput");
+        QTest::addColumn<QVariantMap>("frames");
+        // The run's requests in order; empty where the line's timing
+        // decides them (retransmissions, strays asked again).
+        QTest::addColumn<QStringList>("requests");
+        // "" for the unit's own; "-" for none.
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("sensor");
+        QTest::addColumn<QString>("error");
+        const QString version = QStringLiteral("VERSN");
+        const QString par0 = QStringLiteral("PAR 0");
+        const QString par2 = QStringLiteral("PAR 2");
+        const QString par3 = QStringLiteral("PAR 3");
+        const auto once = [](const QStringList& frames) { return QVariantList{QVariant(frames)}; };
+        const QVariant own = QStringList{QString()};
+        const QVariant silent = QStringList{};
+
+        QTest::newRow("plain") << false << QVariantMap()
+                               << QStringList{version, par0, par2, version, par0, par2, version} << QString()
+                               << QString() << QString();
+        QTest::newRow("with the output configuration")
+            << true << QVariantMap()
+            << QStringList{version, par0, par2, par3, version, par0, par2, par3, version} << QString() << QString()
+            << QString();
+        // Two alike after one that differed could be the same damage twice:
+        // it takes three alike, with the version between the last two.
+        QTest::newRow("a garbled serial number that differs once")
+            << false << QVariantMap{{par0, QVariantList{own, QStringList{QStringLiteral("PAR 0, 24011781")}}}}
+            << QStringList{version, par0, par2, version, par0, par2, version, par0, version, par0} << QString()
+            << QString() << QString();
+        QTest::newRow("the same damage twice")
+            << false
+            << QVariantMap{{par0, QVariantList{own, QStringList{QStringLiteral("PAR 0, 7")},
+                                               QStringList{QStringLiteral("PAR 0, 7")}}}}
+            << QStringList{version, par0, par2, version, par0, par2, version, par0, version, par0, version, par0}
+            << QString() << QString() << QString();
+        QTest::newRow("a firmware version garbled once")
+            << false << QVariantMap{{version, QVariantList{own, QStringList{QStringLiteral("VERSN \"2.9\"")}}}}
+            << QStringList{version, par0, par2, version, par0, par2, version, par0, version} << QString() << QString()
+            << QString();
+        // The first request of each goes unanswered, and the link sends it
+        // again; its answer comes late, in front of the answer to a later
+        // request.
+        QTest::newRow("a late answer about another number")
+            << false
+            << QVariantMap{{par0, QVariantList{silent}},
+                           {par2, once({QStringLiteral("PAR 0, 99"), QString()})}}
+            << QStringList() << QString() << QString() << QString();
+        QTest::newRow("a late version")
+            << false
+            << QVariantMap{{version, QVariantList{silent}},
+                           {par0, once({QStringLiteral("VERSN \"9.9\""), QString()})}}
+            << QStringList() << QString() << QString() << QString();
+        // Late in front of the answer to the next reading of the same
+        // number, it reads as that answer: one that differs, which takes
+        // three alike.
+        QTest::newRow("a late answer about the same number")
+            << false
+            << QVariantMap{{par0, QVariantList{silent, own, QStringList{QStringLiteral("PAR 0, 99"), QString()}}}}
+            << QStringList() << QString() << QString() << QString();
+        // A number the unit refuses is one it does not have.
+        QVariantList refusals;
+        for (int i = 0; i < 10; ++i)
+            refusals.append(QStringList{QStringLiteral("NAK")});
+        QTest::newRow("no configured sensor")
+            << false << QVariantMap{{par2, refusals}} << QStringList() << QString() << QStringLiteral("-")
+            << QString();
+        QTest::newRow("a refused version")
+            << false << QVariantMap{{version, refusals}} << QStringList() << QString() << QString()
+            << QStringLiteral("the unit refused \"VERSN\"");
+        QVariantList disagreeing;
+        QStringList values;
+        for (int i = 0; i < StrayPolicy::maxReadings; ++i) {
+            disagreeing.append(QStringList{QStringLiteral("PAR 0, %1").arg(100 + i)});
+            values.append(QString::number(100 + i));
+        }
+        QTest::newRow("serial numbers that never agree")
+            << false << QVariantMap{{par0, disagreeing}} << QStringList() << QString() << QString()
+            << QStringLiteral("parameter 0 read differently each time: %1").arg(values.join(QStringLiteral(", ")));
+    }
+
+    void identityIsConfirmed()
+    {
+        QFETCH(bool, withOutput);
+        QFETCH(QVariantMap, frames);
+        QFETCH(QStringList, requests);
+        QFETCH(QString, serial);
+        QFETCH(QString, sensor);
+        QFETCH(QString, error);
+        FakeUnit unit;
+        Device device;
+        device.setTimeoutInterval(answerTimeoutMs);
+        QVERIFY(unit.open(device));
+        // The unit as the whole confirmed reading names it.
+        std::unique_ptr<ReadRun> reading(device.readConfiguration());
+        QTRY_VERIFY_WITH_TIMEOUT(reading->isFinished(), 20000);
+        QVERIFY(reading->succeeded());
+        const UnitConfiguration whole = reading->unit();
+        unit.clearRequests();
+        sendFrames(unit, frames);
+
+        IdentityRun run(&device, withOutput);
+        QSignalSpy finished(&run, &Run::sigFinished);
+        run.start();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.count(), 1);
+
+        if (!requests.isEmpty())
+            QCOMPARE(unit.requests(), requests);
+        QCOMPARE(run.errorString(), error);
+        if (!error.isEmpty()) {
+            QVERIFY(!run.succeeded());
+            return;
+        }
+        QVERIFY(run.succeeded());
+        const UnitConfiguration identity = run.unit();
+        QCOMPARE(run.firmware(), whole.firmware);
+        QCOMPARE(identity.firmware, whole.firmware);
+        QCOMPARE(identity.serialNumber(), serial.isEmpty() ? whole.serialNumber() : serial);
+        QCOMPARE(SnapshotStore::unitKey(identity), SnapshotStore::unitKey(whole));
+        const ParameterInfo* configured = identity.description(Par::ConfiguredSensor);
+        if (sensor == QLatin1String("-")) {
+            QVERIFY(!configured);
+            QVERIFY(!run.value(Par::ConfiguredSensor));
+        } else {
+            QVERIFY(configured);
+            QCOMPARE(configured->value, whole.description(Par::ConfiguredSensor)->value);
+            QCOMPARE(run.value(Par::ConfiguredSensor), std::optional<int>(configured->value));
+        }
+        const ParameterInfo* output = identity.description(Par::OutputConfig);
+        QCOMPARE(bool(output), withOutput);
+        if (output)
+            QCOMPARE(output->value, whole.description(Par::OutputConfig)->value);
     }
 
     // The unit answers a write with the value now in force. An answer about

@@ -590,6 +590,19 @@
     </message>
 </context>
 <context>
+    <name>IdentityRun</name>
+    <message>
+        <location filename="../../src/runs/identityrun.cpp" line="+98"/>
+        <source>the firmware version read differently each time: &quot;%1&quot;</source>
+        <translation>die Firmware-Version wurde jedes Mal anders gelesen: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>parameter %1 read differently each time: %2</source>
+        <translation>Parameter %1 wurde jedes Mal anders gelesen: %2</translation>
+    </message>
+</context>
+<context>
     <name>ImportRun</name>
     <message>
         <location filename="../../src/runs/importrun.cpp" line="+17"/>

@@ -10,8 +10,10 @@ QVector<JobPlan::Step> JobPlan::steps(const CliOptions& options)
         : QVector<Step>{Step::Import};
 
     switch (options.command) {
+    // Who the unit is, not its whole configuration: the record names it as
+    // a reading would.
     case Command::Info:
-        return {Step::Read, Step::Info};
+        return {Step::Identify, Step::Info};
     case Command::Export:
         return {Step::Read, Step::Export};
     case Command::Verify:
@@ -22,14 +24,18 @@ QVector<JobPlan::Step> JobPlan::steps(const CliOptions& options)
         return restoring + saving;
     case Command::Get:
         return {Step::Get};
+    // The values are checked against the whole reading's descriptions, as
+    // an import's rows are, and the reading is the snapshot kept before the
+    // writes.
     case Command::Set:
         return {Step::Read, Step::CheckValues, Step::Snapshot, Step::Set};
     case Command::Save:
         return {Step::Read, Step::Snapshot, Step::Save};
     case Command::Defaults:
         return {Step::Read, Step::FactoryReset};
+    // The identity tells which curve the unit measures with.
     case Command::Measure:
-        return {Step::Read, Step::Measure};
+        return {Step::Identify, Step::Measure};
     case Command::Ports:
         break;
     }

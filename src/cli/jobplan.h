@@ -15,7 +15,12 @@ namespace JobPlan {
 enum class Step {
     // The unit's confirmed reading (ReadRun); it names the unit in the record.
     Read,
-    // The reading's firmware, sensor, output range and serial number.
+    // Only who the unit is (IdentityRun), confirmed as the reading confirms
+    // it: firmware, serial number, configured sensor and, for info, the
+    // output configuration. It names the unit in the record as the reading
+    // would, for the commands that need no more of the unit.
+    Identify,
+    // The firmware, sensor, output range and serial number.
     Info,
     // The reading into the export file.
     Export,

@@ -2,6 +2,7 @@
 
 #include "cli/recordlines.h"
 #include "runs/factoryresetrun.h"
+#include "runs/identityrun.h"
 #include "runs/importsession.h"
 #include "runs/measurerun.h"
 #include "runs/parametergetrun.h"
@@ -33,7 +34,7 @@ bool JobSteps::start(JobPlan::Step next)
     run = nullptr;
     switch (step) {
     case Step::Info:
-        RecordLines::info(record, *reading);
+        RecordLines::info(record, known());
         return true;
     case Step::Export: {
         QString error;
@@ -77,6 +78,13 @@ bool JobSteps::startRun()
         emit sigStage(QStringLiteral("reading"));
         follow(readRun = device->readConfiguration(this));
         break;
+    case Step::Identify:
+        emit sigStage(QStringLiteral("reading"));
+        identityRun = new IdentityRun(device, options.command == CliOptions::Command::Info, this);
+        connect(identityRun, &Run::sigProgress, this, &JobSteps::sltProgress);
+        follow(identityRun);
+        identityRun->start();
+        break;
     case Step::Set:
         setRun = new ParameterSetRun(device, *reading, options.values, this);
         connect(setRun, &ParameterSetRun::sigWriting, this,
@@ -95,8 +103,9 @@ bool JobSteps::startRun()
         resetRun->start();
         break;
     case Step::Measure: {
-        // The reading tells which curve converts the unit's distances.
-        const ParameterInfo* sensor = reading->description(Par::ConfiguredSensor);
+        // The configured sensor tells which curve converts the unit's
+        // distances.
+        const ParameterInfo* sensor = known().description(Par::ConfiguredSensor);
         emit sigStage(QStringLiteral("measuring %1").arg(options.channelName));
         measureRun = new MeasureRun(device, options.channel, sensor ? sensor->value : 0, this);
         measureRun->setSamples(options.samples);
@@ -145,6 +154,10 @@ void JobSteps::runFinished(Device::TransferResult result)
         reading = readRun->unit();
         identify(*reading);
         break;
+    case Step::Identify:
+        identity = identityRun->unit();
+        identify(*identity);
+        break;
     case Step::Get:
         record->details = RecordLines::values(options.numbers, *getRun);
         break;
@@ -164,6 +177,12 @@ QString JobSteps::failureText() const
 {
     switch (step) {
     case Step::Read:
+        return QStringLiteral("the unit could not be read: %1").arg(run->errorString());
+    case Step::Identify:
+        // A refused version reads as the link's own refusal did when the
+        // whole reading asked for it.
+        if (run->result() == Device::TransferResult::Refused)
+            return run->errorString();
         return QStringLiteral("the unit could not be read: %1").arg(run->errorString());
     case Step::Measure:
         return QStringLiteral("the measurement stopped: %1").arg(run->errorString());
@@ -188,7 +207,7 @@ bool JobSteps::takesRefusal(const QString& line) const
 
 void JobSteps::sltProgress(int done, int total)
 {
-    if (stopped || (step != Step::Read && step != Step::Import))
+    if (stopped || (step != Step::Read && step != Step::Identify && step != Step::Import))
         return;
     QString what = QStringLiteral("reading");
     if (step == Step::Import && session->stage() == ImportSession::Stage::Writing)
@@ -196,6 +215,11 @@ void JobSteps::sltProgress(int done, int total)
     else if (step == Step::Import && session->stage() == ImportSession::Stage::Verifying)
         what = QStringLiteral("verifying");
     emit sigStage(QStringLiteral("%1 %2%").arg(what).arg(total > 0 ? 100 * done / total : 100));
+}
+
+const UnitConfiguration& JobSteps::known() const
+{
+    return reading ? *reading : *identity;
 }
 
 void JobSteps::identify(const UnitConfiguration& unit)

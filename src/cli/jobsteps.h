@@ -14,6 +14,7 @@
 
 class Comparison;
 class FactoryResetRun;
+class IdentityRun;
 class ImportSession;
 class MeasureRun;
 class ParameterGetRun;
@@ -69,6 +70,8 @@ private:
     QString failureText() const;
     void sltProgress(int done, int total);
     void identify(const UnitConfiguration& unit);
+    // The unit as far as the job read it: the whole reading, or its identity.
+    const UnitConfiguration& known() const;
     bool chooseSnapshot();
     void startImport();
     void sltReview(const Comparison& comparison);
@@ -85,6 +88,7 @@ private:
     // The step's run.
     Run* run = nullptr;
     ReadRun* readRun = nullptr;
+    IdentityRun* identityRun = nullptr;
     ParameterGetRun* getRun = nullptr;
     ParameterSetRun* setRun = nullptr;
     SaveRun* saveRun = nullptr;
@@ -93,6 +97,8 @@ private:
     ImportSession* session = nullptr;
     // The unit as read before anything changed it.
     std::optional<UnitConfiguration> reading;
+    // Who the unit is, for the commands that read no more (IdentityRun::unit).
+    std::optional<UnitConfiguration> identity;
     bool sessionWrote = false;
     // The unit answered a change during the job.
     bool changedUnit = false;
