@@ -79,18 +79,6 @@ QString stepName(Step step)
     return QStringLiteral("verify");
 }
 
-// ULVARIS_CLI, or the program built beside this one.
-QString cliProgram()
-{
-    const QString set = qEnvironmentVariable("ULVARIS_CLI");
-    if (!set.isEmpty())
-        return set;
-    const QDir here(QCoreApplication::applicationDirPath());
-    const QString beside = here.filePath(QStringLiteral("ulvaris-cli"));
-    return QFileInfo(beside).isExecutable() ? beside : here.filePath(QStringLiteral("../ulvaris-cli"));
-}
-
-
 bool exported(const UnitState& state, int number)
 {
     return number < Par::EndOfExport && state.parameters.at(number).writable
@@ -362,7 +350,7 @@ bool Integrity::runCli(Step step, const QStringList& ports)
     QProcess cli;
     cli.setStandardOutputFile(QProcess::nullDevice());
     cli.setStandardErrorFile(QProcess::nullDevice());
-    cli.start(cliProgram(), arguments);
+    cli.start(Bench::cliProgram(), arguments);
     if (!cli.waitForStarted())
         return false;
     if (!Bench::spinUntil([&cli] { return cli.state() == QProcess::NotRunning; }, cliLimitMs)) {
