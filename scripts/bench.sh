@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds and runs the benchmarks against the simulator and prints their table.
 # Usage: scripts/bench.sh [SECTION ...] [--requests N] [--points N] [--poll-seconds S] [--server-runs N]
-#   sections: overhead wire servers parameters plot polling startup (default: all)
+#   sections: overhead wire readings endofline servers parameters plot polling
+#             startup (default: all)
 #        scripts/bench.sh trend [cpu] [memory] [--seconds S] [--hours H]
 #   the trend view's processor time and its memory while recording
 # Widgets draw on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
