@@ -171,9 +171,11 @@ private slots:
         QSignalSpy secondSamples(&second, &Sampler::sigSample);
         connect(&first, &Sampler::sigReady, &unit, [&unit] { unit.replyNext(FakeUnit::ok("PAR 6, 999")); });
         bool strayed = false;
-        // Queued: after the first sampler has taken the stray.
+        // Queued: after the first sampler has taken the stray. The call goes
+        // with the test's own objects: one still queued when they are gone is
+        // dropped.
         connect(
-            &device, &Device::sigRawDataRead, this,
+            &device, &Device::sigRawDataRead, &first,
             [&](const QString& line) {
                 if (strayed || line != QLatin1String("PAR 6, 999"))
                     return;
