@@ -1,4 +1,5 @@
 #include "commands/cmdany.h"
+#include "commands/cmdcurve.h"
 #include "commands/cmdpar.h"
 #include "fakeunit.h"
 #include "link/device.h"
@@ -653,6 +654,66 @@ private slots:
         command.read(9);
         QVERIFY(read.wait(3000));
         QCOMPARE(read.at(0).at(1).toInt(), 99);
+        QCOMPARE(device.queueLength(), 0);
+    }
+
+    // A port hands on what the unit sent as it sent it: none of the bytes
+    // that a terminal's line input treats as editing, signals or flow
+    // control is taken, changed or added.
+    void lineBytesAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("byte");
+        QTest::newRow("zero") << QByteArray(1, '\0');
+        QTest::newRow("end of file") << QByteArray("\x04");
+        QTest::newRow("erase") << QByteArray("\x7f");
+        QTest::newRow("backspace") << QByteArray("\x08");
+        QTest::newRow("word erase") << QByteArray("\x17");
+        QTest::newRow("kill, the NAK") << QByteArray("\x15");
+        QTest::newRow("literal next") << QByteArray("\x16");
+        QTest::newRow("reprint") << QByteArray("\x12");
+        QTest::newRow("interrupt") << QByteArray("\x03");
+        QTest::newRow("quit") << QByteArray("\x1c");
+        QTest::newRow("suspend") << QByteArray("\x1a");
+        QTest::newRow("stop, start") << QByteArray("\x13\x11");
+        QTest::newRow("discard") << QByteArray("\x0f");
+        QTest::newRow("tab") << QByteArray("\t");
+        QTest::newRow("carriage return inside") << QByteArray("\rx");
+    }
+
+    void lineBytesAsSent()
+    {
+        QFETCH(QByteArray, byte);
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        QSignalSpy abandoned(&device, &Device::sigAbandonedMessage);
+        unit.send(QByteArray("a") + byte + QByteArray("b\r\n"));
+        QVERIFY(abandoned.wait(3000));
+        QString expected = QStringLiteral("a") + QString::fromLatin1(byte.constData(), byte.size()) + QStringLiteral("b");
+        expected.remove(QLatin1Char('\r'));
+        QCOMPARE(abandoned.at(0).at(0).toString(), expected);
+    }
+
+    // An answer longer than a terminal keeps of one line is read whole.
+    void longAnswerReadWhole()
+    {
+        FakeUnit unit;
+        QVector<QPoint> points;
+        for (int i = 0; i < 700; ++i)
+            points.append(QPoint(10000 + i * 70, 65535 - i * 90));
+        unit.setUserCurve(100, 3000, points);
+        Device device;
+        QVERIFY(unit.open(device));
+        CmdCurve command(&device);
+        QSignalSpy read(&command, &CmdCurve::sigCurveRead);
+        command.sltReadCurve(0);
+        QVERIFY(read.wait(10000));
+        QCOMPARE(read.at(0).at(0).value<QVector<QPoint>>(), points);
+        // The next answer comes as any other.
+        CmdPar par(&device);
+        QSignalSpy parRead(&par, &CmdPar::sigParRead);
+        par.read(3);
+        QVERIFY(parRead.wait(3000));
         QCOMPARE(device.queueLength(), 0);
     }
 };

@@ -5,6 +5,7 @@
 #include "link/logging.h"
 #include "link/networkport.h"
 #include "link/portaddress.h"
+#include "link/serialline.h"
 #include "link/settingskeys.h"
 #include "runs/transferslot.h"
 #include "unit/parameternumbers.h"
@@ -45,6 +46,7 @@ DevicePrivate::DevicePrivate(Device* owner)
     port->setReadBufferSize(NetworkPort::readBufferSize);
     connect(port, &QSerialPort::readyRead, this, &DevicePrivate::sltReadyRead);
     connect(port, &QSerialPort::errorOccurred, this, &DevicePrivate::sltPortError);
+    serialLine = std::make_unique<SerialLine>(port);
     io = port;
     networkPort = new NetworkPort(this);
     connect(networkPort, &NetworkPort::readyRead, this, &DevicePrivate::sltReadyRead);
@@ -115,6 +117,7 @@ bool DevicePrivate::openSerial(const QString& name)
     port->setFlowControl(QSerialPort::NoFlowControl);
     port->setParity(QSerialPort::NoParity);
     port->setDataBits(QSerialPort::Data8);
+    serialLine->readWholeLines();
     return true;
 }
 
@@ -344,8 +347,12 @@ void DevicePrivate::transmit(Command* command, bool retransmission)
         sinceTransmission.start();
         const QByteArray bytes = command->requestBytes();
         armTimer(answerTimeout(command, bytes.size()));
-        if (io->write(bytes) != bytes.size())
+        if (io == port) {
+            if (!serialLine->write(bytes))
+                loseConnectionLater(serialLine->errorString());
+        } else if (io->write(bytes) != bytes.size()) {
             loseConnectionLater(io->errorString());
+        }
         emit q->sigRawDataWritten(request);
         linkState = 1;
         return;
@@ -407,7 +414,10 @@ void DevicePrivate::sltReadyRead()
     if (!io->isOpen() || io->bytesAvailable() <= 0)
         return;
 
-    receive(io->readAll());
+    QByteArray bytes = io->readAll();
+    if (io == port)
+        serialLine->emptyCutLines(bytes);
+    receive(bytes);
 }
 
 void DevicePrivate::receive(const char* bytes, int count)

@@ -10,9 +10,12 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <memory>
+
 class CmdPar;
 class Command;
 class NetworkPort;
+class SerialLine;
 class QTextCodec;
 class QTextDecoder;
 class TransferSlot;
@@ -51,6 +54,7 @@ public:
     QSerialPort* port = nullptr;
     NetworkPort* networkPort = nullptr;
     QIODevice* io = nullptr;
+    std::unique_ptr<SerialLine> serialLine;
     QString lineBuffer;
     QList<Command*> queue;
     bool timeoutEnabled = true;
