@@ -9,6 +9,7 @@
 RequestRun::RequestRun(Device* device, QObject* parent)
     : Run(parent)
     , device(device)
+    , strays(this, device)
 {
     connect(device, &Device::sigRefused, this, &RequestRun::sltRefused);
     // A request given up stays unanswered; after a time-out the link sends
@@ -39,6 +40,7 @@ void RequestRun::ask(Command* command, const std::function<void()>& send)
     if (isFinished())
         return;
     ++generation;
+    strays.newRequest();
     current = command;
     resend = send;
     waiting = true;
@@ -63,24 +65,23 @@ bool RequestRun::waitsFor(const Command* command) const
 void RequestRun::answered()
 {
     waiting = false;
-    strays = 0;
+    strays.newRequest();
 }
 
 void RequestRun::stray()
 {
     waiting = false;
-    if (++strays > StrayPolicy::maxStrays) {
-        finish(Result::BadAnswers, tr("the unit gave no fitting answer to \"%1\"").arg(request()));
-        return;
-    }
-    qCWarning(lcRuns) << "not the answer to" << request();
-    const quint64 asked = generation;
-    QTimer::singleShot(StrayPolicy::quietTime(device), this, [this, asked] {
-        if (asked != generation || isFinished())
+    const bool again = strays.askAgainLater([this] {
+        if (isFinished())
             return;
         waiting = true;
         resend();
     });
+    if (!again) {
+        finish(Result::BadAnswers, tr("the unit gave no fitting answer to \"%1\"").arg(request()));
+        return;
+    }
+    qCWarning(lcRuns) << "not the answer to" << request();
 }
 
 void RequestRun::commandFailed()

@@ -3,6 +3,7 @@
 
 #include "link/commandgroup.h"
 #include "runs/run.h"
+#include "runs/straypolicy.h"
 
 #include <functional>
 
@@ -60,10 +61,10 @@ private:
     Device* device;
     Command* current = nullptr;
     std::function<void()> resend;
-    // Counts the requests asked, so that one asked again after a pause is
-    // not sent once the run has asked something else.
+    // Counts the requests asked, so that a step left for later is not
+    // taken once the run has asked something else.
     quint64 generation = 0;
-    int strays = 0;
+    StrayPolicy strays;
     bool waiting = false;
 };
 

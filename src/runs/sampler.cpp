@@ -7,13 +7,13 @@
 #include "runs/straypolicy.h"
 
 #include <QDateTime>
-#include <QTimer>
 
 Sampler::Sampler(Device* device, QObject* parent)
     : Run(parent)
     , device(device)
     , pinfoCommand(commands.add(new CmdPinfo(device)))
     , parCommand(commands.add(new CmdPar(device)))
+    , strays(this, device)
 {
     qRegisterMetaType<Sample>();
     connect(pinfoCommand, &CmdPinfo::sigPinfoRead, this, &Sampler::sltPinfoRead);
@@ -128,8 +128,7 @@ void Sampler::askNext()
 
 void Sampler::ask()
 {
-    ++generation;
-    strays = 0;
+    strays.newRequest();
     send();
 }
 
@@ -144,19 +143,16 @@ void Sampler::send()
 void Sampler::stray()
 {
     qCWarning(lcRuns) << "not the answer to the request for" << numbers.at(index);
-    if (++strays > StrayPolicy::maxStrays) {
-        end(Result::BadAnswers, tr("The unit kept answering about another parameter than %1.").arg(numbers.at(index)));
-        return;
-    }
-    const quint64 asked = ++generation;
-    QTimer::singleShot(StrayPolicy::quietTime(device), this, [this, asked] {
-        if (isRunning() && asked == generation)
+    const bool again = strays.askAgainLater([this] {
+        if (isRunning())
             send();
     });
+    if (!again)
+        end(Result::BadAnswers, tr("The unit kept answering about another parameter than %1.").arg(numbers.at(index)));
 }
 
 void Sampler::end(Result result, const QString& reason)
 {
-    ++generation;
+    strays.drop();
     finish(result, reason);
 }

@@ -4,6 +4,7 @@
 #include "link/commandgroup.h"
 #include "runs/run.h"
 #include "runs/sample.h"
+#include "runs/straypolicy.h"
 #include "unit/parameterinfo.h"
 
 #include <QElapsedTimer>
@@ -78,11 +79,7 @@ private:
     // Whether the request under way is a description's.
     bool describing = false;
     int index = 0;
-    // Strays taken for the request under way.
-    int strays = 0;
-    // Counts the requests asked, so that one asked again once the line is
-    // quiet is not sent after the run ended or moved on.
-    quint64 generation = 0;
+    StrayPolicy strays;
 };
 
 #endif

@@ -11,8 +11,6 @@
 #include "unit/comparison.h"
 #include "unit/parameternumbers.h"
 
-#include <QTimer>
-
 namespace {
 
 const QString userCurveRequest = QStringLiteral("DIPC 0\n");
@@ -42,6 +40,7 @@ UnitReader::UnitReader(Device* device, QObject* parent)
     , lineCommand(commands.add(new CmdAny(device)))
     , pinfoCommand(commands.add(new CmdPinfo(device)))
     , valueCommand(commands.add(new CmdPar(device)))
+    , strays(this, device)
 {
     connect(versionCommand, &CmdVersion::sigVersnRead, this, &UnitReader::sltVersionRead);
     connect(lineCommand, &CmdAny::sigResponse, this, &UnitReader::sltLineRead);
@@ -80,7 +79,7 @@ void UnitReader::start(bool wholeReading, bool confirmReading)
 void UnitReader::stop()
 {
     running = false;
-    ++generation;
+    strays.drop();
 }
 
 QString UnitReader::requestFor(Ask what, int number) const
@@ -104,10 +103,9 @@ QString UnitReader::requestFor(Ask what, int number) const
 
 void UnitReader::ask(Ask what, int number)
 {
-    ++generation;
+    strays.newRequest();
     current = what;
     currentNumber = number;
-    rejects = 0;
     skipSeen = -1;
     resend();
 }
@@ -145,15 +143,12 @@ void UnitReader::resend()
 void UnitReader::reject()
 {
     qCWarning(lcRuns) << "not the answer to" << lastRequest.trimmed();
-    if (++rejects > StrayPolicy::maxStrays) {
-        fail(tr("The unit gave no fitting answer to \"%1\".").arg(lastRequest.trimmed()));
-        return;
-    }
-    const quint64 asked = ++generation;
-    QTimer::singleShot(StrayPolicy::quietTime(device), this, [this, asked] {
-        if (running && asked == generation)
+    const bool again = strays.askAgainLater([this] {
+        if (running)
             resend();
     });
+    if (!again)
+        fail(tr("The unit gave no fitting answer to \"%1\".").arg(lastRequest.trimmed()));
 }
 
 void UnitReader::counted()
@@ -277,7 +272,7 @@ void UnitReader::walkDescription(const ParameterInfo& info)
     // alone.
     if (!asAsked && !confirm && info.number != skipSeen) {
         skipSeen = info.number;
-        if (++rejects > StrayPolicy::maxStrays) {
+        if (!strays.count()) {
             fail(tr("The unit gave no fitting answer to \"%1\".").arg(lastRequest.trimmed()));
             return;
         }

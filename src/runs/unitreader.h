@@ -2,6 +2,7 @@
 #define UNITREADER_H
 
 #include "link/commandgroup.h"
+#include "runs/straypolicy.h"
 #include "unit/configuration.h"
 #include "unit/parameterinfo.h"
 
@@ -128,10 +129,7 @@ private:
     Ask current = Ask::Version;
     int currentNumber = 0;
     QString lastRequest;
-    int rejects = 0;
-    // Counts the requests asked, so that one asked again after a pause is
-    // not sent once something else is asked.
-    quint64 generation = 0;
+    StrayPolicy strays;
     // A higher number that the walk was given once for the one it asks.
     int skipSeen = -1;
     int walkNumber = 0;

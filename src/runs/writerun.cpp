@@ -6,13 +6,12 @@
 #include "runs/straypolicy.h"
 #include "unit/answercheck.h"
 
-#include <QTimer>
-
 WriteRun::WriteRun(Device* device, const Configuration& configuration, QObject* parent)
     : ConfigurationRun(device, parent)
     , wanted(configuration)
     , parCommand(commands.add(new CmdPar(device)))
     , lineCommand(commands.add(new CmdAny(device)))
+    , strays(this, device)
 {
     connect(parCommand, &CmdPar::sigParRead, this, &WriteRun::sltParAnswered);
     connect(lineCommand, &CmdAny::sigResponse, this, &WriteRun::sltLineAnswered);
@@ -36,7 +35,7 @@ void WriteRun::begin()
 
 void WriteRun::stopWork()
 {
-    ++generation;
+    strays.drop();
 }
 
 QString WriteRun::haltTitle() const
@@ -64,7 +63,7 @@ QString WriteRun::haltText(Result result, const QString& line) const
 void WriteRun::writeNext()
 {
     if (written < lineCount()) {
-        strays = 0;
+        strays.newRequest();
         markSent();
         sendLine();
         return;
@@ -74,7 +73,6 @@ void WriteRun::writeNext()
 
 void WriteRun::sendLine()
 {
-    ++generation;
     const int parameters = wanted.parameters.size();
     if (written < parameters) {
         const Configuration::Parameter& parameter = wanted.parameters.at(written);
@@ -91,16 +89,13 @@ void WriteRun::rejectAnswer()
         ? QStringLiteral("PAR %1, %2").arg(wanted.parameters.at(written).number).arg(wanted.parameters.at(written).value)
         : wanted.commands.at(written - wanted.parameters.size());
     qCWarning(lcRuns) << "not the answer to" << line;
-    if (++strays > StrayPolicy::maxStrays) {
-        concludeHalted(Result::BadAnswers, tr("The unit gave no fitting answer to \"%1\".").arg(line));
-        return;
-    }
     // Sent again once the stray answers that may follow have arrived.
-    const quint64 asked = ++generation;
-    QTimer::singleShot(StrayPolicy::quietTime(device), this, [this, asked] {
-        if (isActive() && asked == generation)
+    const bool again = strays.askAgainLater([this] {
+        if (isActive())
             sendLine();
     });
+    if (!again)
+        concludeHalted(Result::BadAnswers, tr("The unit gave no fitting answer to \"%1\".").arg(line));
 }
 
 void WriteRun::sltParAnswered(int number, int)

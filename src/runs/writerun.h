@@ -3,6 +3,7 @@
 
 #include "link/commandgroup.h"
 #include "runs/configurationrun.h"
+#include "runs/straypolicy.h"
 #include "unit/configuration.h"
 
 class CmdAny;
@@ -50,10 +51,7 @@ private:
     CmdPar* parCommand;
     CmdAny* lineCommand;
     int written = 0;
-    int strays = 0;
-    // Counts the lines sent, so that a line sent again after a pause is
-    // never sent once the run has moved on or stopped.
-    quint64 generation = 0;
+    StrayPolicy strays;
 };
 
 #endif
