@@ -180,21 +180,8 @@ std::optional<QString> IdentityRun::agreement(const Item& item)
 {
     // Each reading is looked at as it comes: the latest is the only one
     // that can have reached its count.
-    const QString& latest = item.readings.last();
-    int alike = 0;
-    bool differed = false;
-    for (const QString& reading : item.readings) {
-        if (reading == latest)
-            ++alike;
-        else
-            differed = true;
-    }
-    int digits = 0;
-    for (const QChar c : latest)
-        digits += c.isDigit() ? 1 : 0;
-    const bool fewDigits = item.number == version && digits < 10;
-    if (alike >= (differed || fewDigits ? 3 : 2))
-        return latest;
+    if (StrayPolicy::settled(item.readings, item.number == version))
+        return item.readings.last();
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 
 class Device;
 class QObject;
+class QStringList;
 
 // How every run treats an answer that is not the one it asked for: a late
 // answer to an earlier request, or one garbled on the way (the line has no
@@ -29,6 +30,13 @@ public:
     // behind, while asked once the line is quiet the strays arrive while
     // nothing waits and are dropped.
     static int quietTime(const Device* device);
+
+    // Whether the latest of the readings of one value settles it: two alike
+    // while all are alike; three once two differed, since the line is then
+    // damaging answers on the way. A text of few digits (with `fewDigits`,
+    // such as the firmware version) takes three always: the same digit
+    // changed the same way twice is not rare there.
+    static bool settled(const QStringList& readings, bool fewDigits);
 
     // The asking again goes with `owner`.
     StrayPolicy(QObject* owner, const Device* device);

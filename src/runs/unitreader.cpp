@@ -499,22 +499,10 @@ void UnitReader::confirmText(const QString& text)
     Reading reading;
     reading.text = text;
     item.readings.append(reading);
-    // Two readings alike are enough while all are alike. Once two differed,
-    // the line is being damaged on the way, and it takes three alike. A
-    // line of few digits, such as the firmware version, takes three always:
-    // the same digit changed the same way twice is not rare there.
-    int alike = 0;
-    bool differed = false;
-    for (const Reading& earlier : qAsConst(item.readings)) {
-        if (earlier.text == text)
-            ++alike;
-        else
-            differed = true;
-    }
-    int digits = 0;
-    for (const QChar c : text)
-        digits += c.isDigit() ? 1 : 0;
-    if (alike >= (differed || digits < 10 ? 3 : 2)) {
+    QStringList texts;
+    for (const Reading& earlier : qAsConst(item.readings))
+        texts.append(earlier.text);
+    if (StrayPolicy::settled(texts, true)) {
         if (item.ask == Ask::Version)
             unit.firmware = text;
         else
