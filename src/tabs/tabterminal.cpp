@@ -88,6 +88,8 @@ TabTerminal::TabTerminal(Device* device, QWidget* parent)
     findField->setPlaceholderText(tr("Find in the log"));
     findField->setAccessibleName(tr("Find in the log"));
     findField->setClearButtonEnabled(true);
+    // Room for a line's worth of search, not the width of the page.
+    findField->setMaximumWidth(findField->fontMetrics().averageCharWidth() * 40);
     findField->setToolTip(tr("Ctrl+F; Return or F3 finds the next, Shift+F3 the previous"));
     connect(findField, &QLineEdit::returnPressed, this, [this] { find(false); });
     // Typing looks again from where the last hit began, so the hit grows
