@@ -102,6 +102,29 @@ private slots:
     // Four units at once: one silent, one that refuses and drops requests
     // now and then. The silent one fails alone; the others are configured,
     // verified and saved, and the report holds a record for each.
+    // The list of ports: the path first, the adapter after a tab as a
+    // comment, so that it still reads as a ports file.
+    void portsListIsAPortsFile()
+    {
+        const QString extra = home.filePath(QStringLiteral("extra-port"));
+        QFile node(extra);
+        QVERIFY(node.open(QIODevice::WriteOnly));
+        node.close();
+        qputenv("ULVARIS_EXTRA_PORTS", extra.toLocal8Bit());
+        const auto noExtraPorts = qScopeGuard([] { qunsetenv("ULVARIS_EXTRA_PORTS"); });
+        const Run run = cli({QStringLiteral("--quiet"), QStringLiteral("ports")});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), extra);
+        const QRegularExpression line(QStringLiteral("^(/\\S+)(\t# \\S.*)?$"));
+        for (const QString& listed : lines) {
+            const QRegularExpressionMatch match = line.match(listed);
+            QVERIFY2(match.hasMatch(), qPrintable(listed));
+            QVERIFY2(QFileInfo::exists(match.captured(1)), qPrintable(listed));
+        }
+    }
+
     void fourUnitsAtOnce()
     {
         std::vector<std::unique_ptr<SimProcess>> units;

@@ -1,8 +1,11 @@
 #include "controls/linkstatuslabel.h"
 #include "link/device.h"
 #include "link/settingskeys.h"
+#include "models/portadapter.h"
+#include "models/portlistmodel.h"
 #include "tabs/connectionpanel.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -154,6 +157,9 @@ private slots:
                          && panel.box->view()->viewport()->width()
                              >= item.left() + listMetrics.horizontalAdvance(panel.box->itemText(row)),
                      qPrintable(panel.box->itemText(row)));
+            const QString shown = panel.box->model()->index(row, 0).data().toString();
+            QVERIFY2(panel.box->view()->viewport()->width() >= item.left() + listMetrics.horizontalAdvance(shown),
+                     qPrintable(shown));
         }
         panel.box->hidePopup();
 
@@ -166,6 +172,95 @@ private slots:
                  qPrintable(QString::number(edit->contentsRect().width())));
         panel.box->setCurrentIndex(panel.box->findText(path));
         QCOMPARE(panel.box->toolTip(), path);
+    }
+
+    // What the host tells of an adapter, as the list shows it.
+    void adapterDescription_data()
+    {
+        QTest::addColumn<QString>("manufacturer");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("serialNumber");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("all") << QStringLiteral("FTDI") << QStringLiteral("FT232R USB UART") << QStringLiteral("A50285BI")
+                             << QStringLiteral("FTDI FT232R USB UART (A50285BI)");
+        QTest::newRow("maker in the product") << QStringLiteral("Prolific") << QStringLiteral("prolific  USB-Serial")
+                                              << QString() << QStringLiteral("prolific USB-Serial");
+        QTest::newRow("no serial number") << QStringLiteral("QinHeng Electronics") << QStringLiteral("CH340 serial converter")
+                                          << QString() << QStringLiteral("QinHeng Electronics CH340 serial converter");
+        QTest::newRow("serial number only") << QString() << QString() << QStringLiteral("0001")
+                                            << QStringLiteral("0001");
+        QTest::newRow("nothing") << QString() << QString() << QString() << QString();
+    }
+
+    void adapterDescription()
+    {
+        QFETCH(QString, manufacturer);
+        QFETCH(QString, product);
+        QFETCH(QString, serialNumber);
+        QFETCH(QString, description);
+        QCOMPARE(PortAdapter(QStringLiteral("ttyUSB0"), manufacturer, product, serialNumber).description(), description);
+    }
+
+    // The port remembered by name and its adapter's serial number, among
+    // the adapters now plugged in.
+    void rememberedAdapterFound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("serialNumber");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("same name") << QStringLiteral("ttyUSB0") << QStringLiteral("A50285BI") << QStringLiteral("ttyUSB0");
+        QTest::newRow("back under another name") << QStringLiteral("ttyUSB4") << QStringLiteral("A50285BI")
+                                                 << QStringLiteral("ttyUSB0");
+        QTest::newRow("two swapped") << QStringLiteral("ttyUSB1") << QStringLiteral("A50285BI")
+                                     << QStringLiteral("ttyUSB0");
+        QTest::newRow("no serial number remembered") << QStringLiteral("ttyUSB1") << QString()
+                                                     << QStringLiteral("ttyUSB1");
+        QTest::newRow("no serial number, name gone") << QStringLiteral("ttyUSB4") << QString() << QString();
+        QTest::newRow("shared serial number, name gone") << QStringLiteral("ttyUSB4") << QStringLiteral("0001")
+                                                         << QString();
+        QTest::newRow("shared serial number, name kept") << QStringLiteral("ttyACM1") << QStringLiteral("0001")
+                                                         << QStringLiteral("ttyACM1");
+        QTest::newRow("serial number gone, name kept") << QStringLiteral("ttyUSB1") << QStringLiteral("FT9XYZ")
+                                                       << QStringLiteral("ttyUSB1");
+        QTest::newRow("nothing matches") << QStringLiteral("ttyUSB4") << QStringLiteral("FT9XYZ") << QString();
+        QTest::newRow("nothing remembered") << QString() << QString() << QString();
+    }
+
+    void rememberedAdapterFound()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, serialNumber);
+        QFETCH(QString, found);
+        const QVector<PortAdapter> adapters{
+            {QStringLiteral("ttyS0"), QString(), QString(), QString()},
+            {QStringLiteral("ttyUSB0"), QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"), QStringLiteral("A50285BI")},
+            {QStringLiteral("ttyUSB1"), QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"), QStringLiteral("A7003QX1")},
+            {QStringLiteral("ttyACM0"), QStringLiteral("Acme"), QStringLiteral("CDC Serial"), QStringLiteral("0001")},
+            {QStringLiteral("ttyACM1"), QStringLiteral("Acme"), QStringLiteral("CDC Serial"), QStringLiteral("0001")},
+        };
+        const int index = PortAdapter::findRemembered(adapters, name, serialNumber);
+        QCOMPARE(index < 0 ? QString() : adapters.at(index).name(), found);
+    }
+
+    // The list shows each port with its adapter; the box, what it opens
+    // and what it remembers hold the name alone.
+    void listShowsTheAdapter()
+    {
+        PortListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setPorts({QStringLiteral("ttyUSB0"), QStringLiteral("ttyS0"), QStringLiteral("tcp://127.0.0.1:4001")},
+                       {QStringLiteral("FTDI FT232R USB UART (A50285BI)"), QString()});
+        QComboBox box;
+        box.setEditable(true);
+        box.setModel(&model);
+        box.setCurrentIndex(0);
+        QCOMPARE(box.currentText(), QStringLiteral("ttyUSB0"));
+        QCOMPARE(box.itemData(0).toString(), QStringLiteral("ttyUSB0"));
+        QCOMPARE(model.index(0).data().toString(), QStringLiteral("ttyUSB0 \u2014 FTDI FT232R USB UART (A50285BI)"));
+        QCOMPARE(model.index(0).data(Qt::ToolTipRole).toString(), QStringLiteral("FTDI FT232R USB UART (A50285BI)"));
+        QCOMPARE(model.index(1).data().toString(), QStringLiteral("ttyS0"));
+        QCOMPARE(model.index(2).data().toString(), QStringLiteral("tcp://127.0.0.1:4001"));
+        QVERIFY(!model.index(2).data(Qt::ToolTipRole).isValid());
     }
 
     // A server that closes the connection is a lost port, named as one.

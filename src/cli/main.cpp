@@ -69,8 +69,15 @@ int listPorts(const CliOptions& options)
     SerialPortModel ports;
     ports.refresh();
     QTextStream out(stdout);
-    for (int row = 0; row < ports.rowCount(); ++row)
-        out << printable(ports.portLocation(row)) << '\n';
+    // The adapter after a tab and a "#": the first column stays the path
+    // alone, and the list is a ports file as --ports-from reads it.
+    for (int row = 0; row < ports.rowCount(); ++row) {
+        out << printable(ports.portLocation(row));
+        const QString description = ports.description(row);
+        if (!description.isEmpty())
+            out << "\t# " << printable(description);
+        out << '\n';
+    }
     out.flush();
     // A device server cannot be found by looking, so the list says what it
     // leaves out.

@@ -1,5 +1,7 @@
 #include "models/serialportmodel.h"
 
+#include "models/portadapter.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -19,8 +21,9 @@ bool SerialPortModel::refresh()
     }
     const auto locations = [](const QList<QSerialPortInfo>& infos) {
         QStringList names;
+        // Another adapter may take the name of one just pulled.
         for (const QSerialPortInfo& info : infos)
-            names << info.systemLocation();
+            names << info.systemLocation() + QLatin1Char('\n') + PortAdapter::fromInfo(info).description();
         return names;
     };
     if (locations(hostPorts) == locations(ports) && extra == extraPorts)
@@ -60,6 +63,30 @@ QString SerialPortModel::portName(int row) const
     if (row >= 0 && row < ports.size())
         return ports.at(row).portName();
     return extraPorts.value(row - ports.size());
+}
+
+QString SerialPortModel::description(int row) const
+{
+    if (row >= 0 && row < ports.size())
+        return PortAdapter::fromInfo(ports.at(row)).description();
+    return QString();
+}
+
+QString SerialPortModel::serialNumber(int row) const
+{
+    if (row >= 0 && row < ports.size())
+        return PortAdapter::fromInfo(ports.at(row)).serialNumber();
+    return QString();
+}
+
+QVector<PortAdapter> SerialPortModel::adapters() const
+{
+    QVector<PortAdapter> all;
+    for (const QSerialPortInfo& port : ports)
+        all.append(PortAdapter::fromInfo(port));
+    for (const QString& path : extraPorts)
+        all.append(PortAdapter(path, QString(), QString(), QString()));
+    return all;
 }
 
 QString SerialPortModel::plugging(const QString& location)

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QSerialPortInfo>
 #include <QStringList>
+#include <QVector>
+
+class PortAdapter;
 
 // The host's serial ports by name, followed by the device paths listed in the
 // environment variable ULVARIS_EXTRA_PORTS (colon-separated): pseudo-terminals
@@ -27,6 +30,13 @@ public:
     // is no such row.
     QString portLocation(int row) const;
     QString portName(int row) const;
+    // The adapter of a row: its maker, product and serial number as the
+    // host tells them ("FTDI FT232R USB UART (A50285BI)"); empty for an
+    // extra path and where the host tells nothing.
+    QString description(int row) const;
+    QString serialNumber(int row) const;
+    // Every row's adapter, in the rows' order.
+    QVector<PortAdapter> adapters() const;
 
     // Tells one plugging-in of the port at `location` (a device path) from
     // the next: the node the path leads to and when that node was made.

@@ -5,13 +5,14 @@
 #include "link/device.h"
 #include "link/portaddress.h"
 #include "link/settingskeys.h"
+#include "models/portadapter.h"
+#include "models/portlistmodel.h"
 #include "models/serialportmodel.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QStringListModel>
 #include <QTimer>
 
 namespace {
@@ -34,12 +35,13 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
     addresses = QSettings().value(recentAddressesKey).toStringList().mid(0, maxAddresses);
     // An editable box shows its rows' edit text, which the port model,
     // made for lists, does not give: the box lists names of its own.
-    listModel = new QStringListModel(this);
+    listModel = new PortListModel(this);
     updateList();
     portBox = new PortComboBox;
     portBox->setObjectName(QStringLiteral("portBox"));
     connect(portBox, &PortComboBox::sigAboutToShowPopup, this, &ConnectionPanel::sltRefreshPorts);
-    connect(portBox, qOverload<int>(&QComboBox::activated), this, [this](int row) { preferredPort = nameOf(row); });
+    connect(portBox, qOverload<int>(&QComboBox::activated), this,
+            [this](int row) { setPreferred(nameOf(row), portModel->serialNumber(row)); });
     // Adapters come and go while nothing is connected.
     portTimer = new QTimer(this);
     portTimer->setInterval(2000);
@@ -57,11 +59,17 @@ ConnectionPanel::ConnectionPanel(Device* device, QWidget* parent)
     // paths by id differ, and is whole in the tooltip and the list.
     portBox->setMinimumContentsLength(22);
     connect(portBox, &QComboBox::currentTextChanged, portBox, &QComboBox::setToolTip);
-    const QString lastPort = QSettings().value(SettingsKeys::port, QString()).toString();
-    preferredPort = lastPort;
-    const int lastRow = rowOf(lastPort);
-    if (lastRow >= 0)
+    // The adapter used last is chosen again, also when it came back under
+    // another name; that name is then the one preferred.
+    const QSettings settings;
+    setPreferred(settings.value(SettingsKeys::port, QString()).toString(),
+                 settings.value(SettingsKeys::portSerialNumber, QString()).toString());
+    const int lastRow = preferredRow();
+    if (lastRow >= 0) {
         portBox->setCurrentIndex(lastRow);
+        if (lastRow < portModel->rowCount())
+            preferredPort = portModel->portName(lastRow);
+    }
 
     connectButton = new QPushButton(tr("Connect"));
     connectButton->setObjectName(QStringLiteral("connectButton"));
@@ -94,9 +102,17 @@ void ConnectionPanel::sltConnect()
     const QString location = chosenPort();
     const bool opened = !location.isEmpty() && device->open(location);
 
+    // With the adapter's serial number, the port is found again when the
+    // adapter comes back under another name.
+    const int row = portBox->currentIndex();
+    const bool listed = row >= 0 && row < portModel->rowCount() && portBox->itemText(row) == portBox->currentText();
+    setPreferred(shownName(), listed ? portModel->serialNumber(row) : QString());
     QSettings settings;
-    settings.setValue(SettingsKeys::port, shownName());
-    preferredPort = shownName();
+    settings.setValue(SettingsKeys::port, preferredPort);
+    if (preferredSerial.isEmpty())
+        settings.remove(SettingsKeys::portSerialNumber);
+    else
+        settings.setValue(SettingsKeys::portSerialNumber, preferredSerial);
 
     if (!opened) {
         failConnect(location);
@@ -326,6 +342,18 @@ QString ConnectionPanel::nameOf(int row) const
     return addresses.value(row - ports - goneRows());
 }
 
+void ConnectionPanel::setPreferred(const QString& port, const QString& serialNumber)
+{
+    preferredPort = port;
+    preferredSerial = serialNumber;
+}
+
+int ConnectionPanel::preferredRow() const
+{
+    const int adapter = PortAdapter::findRemembered(portModel->adapters(), preferredPort, preferredSerial);
+    return adapter >= 0 ? adapter : rowOf(preferredPort);
+}
+
 void ConnectionPanel::rememberAddress(const QString& address)
 {
     QStringList newest = addresses;
@@ -343,14 +371,17 @@ void ConnectionPanel::rememberAddress(const QString& address)
 void ConnectionPanel::updateList()
 {
     QStringList names;
-    for (int row = 0; row < portModel->rowCount(); ++row)
+    QStringList descriptions;
+    for (int row = 0; row < portModel->rowCount(); ++row) {
         names.append(portModel->data(portModel->index(row), Qt::DisplayRole).toString());
+        descriptions.append(portModel->description(row));
+    }
     // Another port in its place would be connected by the next Connect, and
     // time out: the lost port stays, marked, until it is back.
     goneName = lostPortListed && portModel->rowOf(lostPort) < 0 ? lostPort : QString();
     if (!goneName.isEmpty())
         names.append(tr("%1 (gone)").arg(goneName));
-    listModel->setStringList(names + addresses);
+    listModel->setPorts(names + addresses, descriptions);
 }
 
 // The port the user chose last stays chosen, else the one shown: a port that
@@ -368,7 +399,7 @@ void ConnectionPanel::relist()
         portBox->setEditText(shown);
         return;
     }
-    int row = rowOf(preferredPort);
+    int row = preferredRow();
     if (row < 0)
         row = rowOf(shownPort);
     if (row >= 0)

@@ -7,8 +7,8 @@
 
 class Device;
 class PortComboBox;
+class PortListModel;
 class QPushButton;
-class QStringListModel;
 class QTimer;
 class SerialPortModel;
 
@@ -59,6 +59,10 @@ private:
     QString nameOf(int row) const;
     int goneRows() const { return goneName.isEmpty() ? 0 : 1; }
     void rememberAddress(const QString& address);
+    void setPreferred(const QString& port, const QString& serialNumber);
+    // The box's row of the preferred port: its adapter's by serial number
+    // where one adapter alone has it, else the row of its name; -1.
+    int preferredRow() const;
     // Lists the host's ports, the lost port while it is gone, then the
     // remembered addresses.
     void updateList();
@@ -72,13 +76,15 @@ private:
     static constexpr int maxAddresses = 5;
     // What the box lists: the host's ports in the rows of their model, so
     // that a row means the same in both, then the addresses.
-    QStringListModel* listModel = nullptr;
+    PortListModel* listModel = nullptr;
     PortComboBox* portBox = nullptr;
     QTimer* portTimer = nullptr;
     QTimer* lostPortTimer = nullptr;
     QPushButton* connectButton = nullptr;
     // What the user chose last, kept chosen while ports come and go.
     QString preferredPort;
+    // The serial number of its adapter, empty when it has none or is none.
+    QString preferredSerial;
     // The port of a link that was lost, until it has vanished from the list
     // or been plugged in anew, and come back (or the user connects
     // otherwise); its path, and whether it was seen gone.
