@@ -1,10 +1,43 @@
 #include "controls/trendplot.h"
 
+#include "unit/timescale.h"
+
+#include <QLocale>
 #include <QPen>
 #include <qwt_legend.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_scale_draw.h>
+
+namespace {
+
+// Labels the seconds before the latest reading in the window's unit, with
+// the user's decimal mark.
+class TimeScaleDraw : public QwtScaleDraw
+{
+public:
+    void setScale(const TimeScale& scale)
+    {
+        shown = scale;
+        invalidateCache();
+    }
+
+    QwtText label(double seconds) const override
+    {
+        const double value = seconds / shown.divisor();
+        // No "-0" at the right edge.
+        const double rounded = qFuzzyIsNull(value) ? 0.0 : value;
+        QLocale numbers;
+        numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+        return numbers.toString(rounded, 'f', shown.decimals());
+    }
+
+private:
+    TimeScale shown;
+};
+
+}
 
 TrendPlot::TrendPlot(QWidget* parent)
     : QwtPlot(parent)
@@ -21,7 +54,8 @@ TrendPlot::TrendPlot(QWidget* parent)
     grid->setMajorPen(Qt::white, 0, Qt::DotLine);
     grid->attach(this);
 
-    setAxisTitle(xBottom, tr("Time [s]"));
+    timeDraw = new TimeScaleDraw;
+    setAxisScaleDraw(xBottom, timeDraw);
     insertLegend(new QwtLegend(), TopLegend);
     enableAxis(yRight, false);
     setWindow(60.0);
@@ -57,7 +91,25 @@ void TrendPlot::setPoints(int key, const QVector<QPointF>& points)
 
 void TrendPlot::setWindow(double seconds)
 {
-    setAxisScale(xBottom, -seconds, 0.0);
+    setTimeAxis(-seconds, 0.0);
+}
+
+void TrendPlot::setTimeAxis(double from, double to)
+{
+    const TimeScale scale = TimeScale::forWindow(to - from);
+    static_cast<TimeScaleDraw*>(timeDraw)->setScale(scale);
+    switch (scale.unit()) {
+    case TimeScale::Seconds:
+        setAxisTitle(xBottom, tr("Time [s]"));
+        break;
+    case TimeScale::Minutes:
+        setAxisTitle(xBottom, tr("Time [min]"));
+        break;
+    case TimeScale::Hours:
+        setAxisTitle(xBottom, tr("Time [h]"));
+        break;
+    }
+    setAxisScale(xBottom, from, to, scale.stepSeconds());
 }
 
 void TrendPlot::fitAxis(bool rightAxis, double lowest, double highest)
