@@ -2,6 +2,7 @@
 #include "commands/cmdpar.h"
 #include "controls/plot.h"
 #include "controls/statisticstable.h"
+#include "controls/trendplot.h"
 #include "controls/valuelabel.h"
 #include "dialogs.h"
 #include "fakeunit.h"
@@ -12,7 +13,9 @@
 #include "tabs/trendview.h"
 #include "testlogin.h"
 #include "unit/parameternumbers.h"
+#include "unit/trendbuffer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
 
 namespace {
@@ -149,6 +153,19 @@ private:
         }
         ~Fixture() { view.reset(); }
         template <typename T> T* child(const char* name) const { return view->findChild<T*>(QLatin1String(name)); }
+        // The points the chart holds for a channel, breaks included.
+        QVector<QPointF> drawn(const QString& title) const
+        {
+            QVector<QPointF> points;
+            for (QwtPlotItem* item : child<TrendPlot>("trendPlot")->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+                if (item->title().text() != title)
+                    continue;
+                const auto* curve = static_cast<QwtPlotCurve*>(item);
+                for (size_t i = 0; i < curve->dataSize(); ++i)
+                    points.append(curve->sample(int(i)));
+            }
+            return points;
+        }
         QString cell(int column) const
         {
             QTableWidgetItem* item = child<StatisticsTable>("statisticsTable")->item(0, column);
@@ -222,6 +239,69 @@ private slots:
         QCOMPARE(lines.first(), QByteArray("time (UTC),seconds,distance [mm],distance raw"));
         QVERIFY(lines.size() > 2);
         QVERIFY2(lines.at(1).endsWith(",2.50,32768"), lines.at(1).constData());
+    }
+
+    // The readings of a channel stay through another channel chosen and
+    // back and through a lost link: the statistics count them with their
+    // unit and places while the unit is described again, and the chart
+    // leaves the time that nothing was read unjoined.
+    void historyKeptAcrossChannelChangeAndReconnect()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        f.view->setOpen(true);
+        QTRY_COMPARE(f.cell(4), QStringLiteral("2.50 mm"));
+        auto* distanceBox = f.child<QCheckBox>("channel24");
+        auto* uoscBox = f.child<QCheckBox>("channel21");
+        QVERIFY(distanceBox && uoscBox);
+
+        // Uosc instead; the distance moves meanwhile, unread.
+        uoscBox->setChecked(true);
+        distanceBox->setChecked(false);
+        f.unit.clearRequests();
+        QVERIFY(f.unit.waitForRequests(3));
+        f.unit.setValue(Par::Distance, 65535);
+        distanceBox->setChecked(true);
+        uoscBox->setChecked(false);
+        QTRY_COMPARE(f.cell(5), QStringLiteral("3.00 mm"));
+        QCOMPARE(f.cell(4), QStringLiteral("2.50 mm"));
+
+        // The link drops; once back, the unit is slow to describe the
+        // distance again, and moves once more.
+        f.unit.ignore(QStringLiteral("PINFO 24"));
+        f.device.close();
+        QTRY_VERIFY(!f.child<QPushButton>("recordButton")->isEnabled());
+        f.unit.clearRequests();
+        QVERIFY(openAnswered(f.device, f.unit.portName()));
+        QTRY_VERIFY(f.unit.requests().contains(QStringLiteral("PINFO 24")));
+        QCOMPARE(f.cell(4), QStringLiteral("2.50 mm"));
+        QCOMPARE(f.cell(5), QStringLiteral("3.00 mm"));
+        QCOMPARE(f.cell(2).endsWith(QStringLiteral(" mm")), true);
+        const int before = f.cell(1).toInt();
+        QVERIFY(before > 0);
+        f.unit.setValue(Par::Distance, 0);
+        // The repeated request is answered.
+        f.unit.answerNormally(QStringLiteral("PINFO 24"));
+        QTRY_COMPARE(f.cell(4), QStringLiteral("2.00 mm"));
+        QCOMPARE(f.cell(5), QStringLiteral("3.00 mm"));
+        QVERIFY(f.cell(1).toInt() > before);
+
+        // Every change of the value fell into a gap: no line joins readings
+        // of two values.
+        QVector<QPointF> points;
+        QTRY_VERIFY((points = f.drawn(QStringLiteral("Distance"))).size() > 3 && points.last().y() == 2.0);
+        QCOMPARE(qRound(points.first().y() * 100), 250);
+        int breaks = 0;
+        for (int i = 1; i < points.size(); ++i) {
+            QVERIFY(points.at(i).x() >= points.at(i - 1).x());
+            if (TrendBuffer::isBreak(points.at(i))) {
+                ++breaks;
+                continue;
+            }
+            if (!TrendBuffer::isBreak(points.at(i - 1)))
+                QCOMPARE(points.at(i).y(), points.at(i - 1).y());
+        }
+        QVERIFY(breaks >= 2);
     }
 
     // A reading garbled on the line (one digit changed) would pass for

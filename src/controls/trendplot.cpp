@@ -1,6 +1,7 @@
 #include "controls/trendplot.h"
 
 #include "unit/timescale.h"
+#include "unit/trendbuffer.h"
 
 #include <QLocale>
 #include <QPen>
@@ -14,6 +15,32 @@ namespace {
 
 // Labels the seconds before the latest reading in the window's unit, with
 // the user's decimal mark.
+// A curve that leaves a break (a sample without a value) unjoined: the
+// time between two readings of a channel that stopped and began again
+// shows as a gap, not as a straight line across it.
+class GapCurve : public QwtPlotCurve
+{
+public:
+    using QwtPlotCurve::QwtPlotCurve;
+
+    void drawSeries(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
+                    int from, int to) const override
+    {
+        if (to < 0)
+            to = int(dataSize()) - 1;
+        int begin = from;
+        for (int index = from; index <= to; ++index) {
+            if (!TrendBuffer::isBreak(sample(index)))
+                continue;
+            if (index > begin)
+                QwtPlotCurve::drawSeries(painter, xMap, yMap, canvasRect, begin, index - 1);
+            begin = index + 1;
+        }
+        if (to >= begin)
+            QwtPlotCurve::drawSeries(painter, xMap, yMap, canvasRect, begin, to);
+    }
+};
+
 class TimeScaleDraw : public QwtScaleDraw
 {
 public:
@@ -74,7 +101,7 @@ void TrendPlot::clearCurves()
 void TrendPlot::addCurve(int key, const QString& title, const QColor& colour, bool rightAxis)
 {
     delete curves.take(key);
-    auto* curve = new QwtPlotCurve(title);
+    auto* curve = new GapCurve(title);
     curve->setPen(colour, 0, Qt::SolidLine);
     curve->setYAxis(rightAxis ? yRight : yLeft);
     curve->attach(this);

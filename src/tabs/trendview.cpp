@@ -75,6 +75,7 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
     , curve(curve)
     , check(std::make_unique<SampleCheck>())
 {
+    clock.start();
     connect(device, &Device::sigConnectionChanged, this, &TrendView::sltConnectionChanged);
 
     recorder = new TrendRecorder(this);
@@ -183,7 +184,17 @@ bool TrendView::isReading() const
 
 ParameterInfo TrendView::description(int number) const
 {
-    return sampler ? sampler->description(number) : ParameterInfo();
+    return descriptions.value(number);
+}
+
+double TrendView::latestSeconds() const
+{
+    double latest = 0.0;
+    for (int number : reading) {
+        if (const auto buffer = buffers.value(number))
+            latest = qMax(latest, buffer->latestSeconds());
+    }
+    return latest;
 }
 
 void TrendView::setOpen(bool on)
@@ -238,20 +249,25 @@ void TrendView::announceChannels()
 void TrendView::startReading()
 {
     reading = chosenChannels();
-    buffers.clear();
     check = std::make_unique<SampleCheck>();
+    samplerStart = clock.nsecsElapsed() / 1e9;
     plot->clearCurves();
     const int leftKind = channel(reading.value(0)).kind;
     QStringList names;
     QVector<QColor> colours;
     for (int number : qAsConst(reading)) {
         const Channel& entry = channel(number);
-        buffers.insert(number, std::make_shared<TrendBuffer>(bufferCapacity));
+        auto& buffer = buffers[number];
+        if (!buffer)
+            buffer = std::make_shared<TrendBuffer>(bufferCapacity);
+        // Nothing was read of it since its latest reading.
+        buffer->appendBreak(samplerStart);
         plot->addCurve(number, tr(entry.title), QColor(QLatin1String(entry.colour)), entry.kind != leftKind);
         names << tr(entry.title);
         colours << QColor(QLatin1String(entry.colour));
     }
     table->setChannels(names, colours);
+    updateAxisTitles();
     ready = false;
     paused = false;
     fresh = false;
@@ -283,7 +299,7 @@ void TrendView::sltSample(const Sample& sample)
         return;
     for (const SampleCheck::Decided& decided : check->add(sample)) {
         if (decided.counts) {
-            buffer->append(decided.sample.seconds, decided.sample.value);
+            buffer->append(samplerStart + decided.sample.seconds, decided.sample.value);
             // The other views show what the chart counts, never a reading
             // it sets aside as garbled.
             emit sigReading(description(decided.sample.number), decided.sample.raw);
@@ -295,8 +311,17 @@ void TrendView::sltSample(const Sample& sample)
 void TrendView::sltReady()
 {
     ready = true;
+    for (int number : qAsConst(reading))
+        descriptions.insert(number, sampler->description(number));
+    updateAxisTitles();
+    updateControls();
+}
+
+void TrendView::updateAxisTitles()
+{
     // The legend names the channels; an axis says what they measure, and in
-    // which unit.
+    // which unit, known from an earlier reading until the sampler reads it
+    // again.
     const int leftKind = channel(reading.value(0)).kind;
     for (int number : qAsConst(reading)) {
         const int kind = channel(number).kind;
@@ -305,7 +330,6 @@ void TrendView::sltReady()
         plot->setAxisTitle(kind == leftKind ? QwtPlot::yLeft : QwtPlot::yRight,
                            unit.isEmpty() ? title : QStringLiteral("%1 [%2]").arg(title, unit));
     }
-    updateControls();
 }
 
 void TrendView::sltSamplingFinished(Device::TransferResult result)
@@ -379,9 +403,7 @@ void TrendView::sltPauseClicked()
 {
     paused = !paused;
     if (paused) {
-        frozenAt = 0.0;
-        for (const auto& buffer : qAsConst(buffers))
-            frozenAt = qMax(frozenAt, buffer->latestSeconds());
+        frozenAt = latestSeconds();
     } else {
         redraw(true);
     }
@@ -448,10 +470,7 @@ void TrendView::redraw(bool always)
     if (!isVisible() || (paused && !always) || (!fresh && !always))
         return;
     fresh = false;
-    double latest = 0.0;
-    for (const auto& buffer : qAsConst(buffers))
-        latest = qMax(latest, buffer->latestSeconds());
-    const double to = paused ? frozenAt : latest;
+    const double to = paused ? frozenAt : latestSeconds();
     const double from = to - windowSeconds();
     const int maxPoints = 2 * plot->columns();
     const int leftKind = channel(reading.value(0)).kind;
@@ -465,6 +484,8 @@ void TrendView::redraw(bool always)
         QVector<QPointF> points = buffer.points(from, to, maxPoints);
         for (QPointF& point : points) {
             point.rx() -= to;
+            if (TrendBuffer::isBreak(point))
+                continue;
             lowest[side] = qMin(lowest[side], point.y());
             highest[side] = qMax(highest[side], point.y());
         }
@@ -479,8 +500,7 @@ void TrendView::redraw(bool always)
                 rate = (statistics.count() - 1) / (last - first);
         }
         const ParameterInfo info = description(number);
-        table->showStatistics(row, statistics, rate, info.decimals, ready ? info.unitText() : QString(),
-                              check->setAside(number));
+        table->showStatistics(row, statistics, rate, info.decimals, info.unitText(), check->setAside(number));
     }
     for (int side = 0; side < 2; ++side) {
         if (lowest[side] <= highest[side])

@@ -4,6 +4,7 @@
 #include "link/device.h"
 #include "unit/parameterinfo.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
 #include <QVector>
@@ -73,14 +74,17 @@ private:
     void stopRecording();
 
     bool isReading() const;
-    // As the latest sampler read it; kept after it stopped, for the
-    // statistics of what it read.
+    // As a sampler last read it; kept after it stopped and while the next
+    // reads it again, so that the readings kept show their unit and places.
     ParameterInfo description(int number) const;
+    // The latest reading of the channels read, on the view's clock.
+    double latestSeconds() const;
     QVector<int> chosenChannels() const;
     double windowSeconds() const;
     // Starts or stops reading as the view, the recording and the link call for.
     void updateReading();
     void startReading();
+    void updateAxisTitles();
     void redraw(bool always = false);
     void updateControls();
     void updateIndicator();
@@ -107,7 +111,13 @@ private:
     QVector<int> reading;
     // What sigChannelsRead last said.
     QVector<int> announced;
+    // Every channel's readings since the view was made, on the view's clock,
+    // kept across channel changes, closing and lost links.
     QMap<int, std::shared_ptr<TrendBuffer>> buffers;
+    QMap<int, ParameterInfo> descriptions;
+    // Each sampler counts from its own start; the view's clock runs on.
+    QElapsedTimer clock;
+    double samplerStart = 0.0;
     // The readings that wait for a neighbour to confirm them.
     std::unique_ptr<SampleCheck> check;
     bool open = false;
