@@ -304,6 +304,69 @@ private slots:
         QVERIFY(breaks >= 2);
     }
 
+    // Zooming or moving the picture holds it still where it was, reading
+    // going on, and "Resume" brings back the latest window.
+    void zoomHoldsUntilLive_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("rectangle") << QStringLiteral("rectangle");
+        QTest::newRow("wheel") << QStringLiteral("wheel");
+        QTest::newRow("middle button drag") << QStringLiteral("drag");
+    }
+
+    void zoomHoldsUntilLive()
+    {
+        QFETCH(QString, gesture);
+        Fixture f;
+        QVERIFY(f.open());
+        f.view->setOpen(true);
+        QTRY_VERIFY(f.cell(1).toInt() > 0);
+        auto* plot = f.child<TrendPlot>("trendPlot");
+        auto* pauseButton = f.child<QPushButton>("pauseButton");
+        QWidget* canvas = plot->canvas();
+        const QPoint middle = canvas->rect().center();
+        QVERIFY(!plot->isZoomed());
+        QCOMPARE(plot->axisInterval(QwtPlot::xBottom).minValue(), -60.0);
+
+        if (gesture == QLatin1String("rectangle")) {
+            QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle - QPoint(40, 20));
+            QMouseEvent move(QEvent::MouseMove, middle + QPoint(40, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &move);
+            QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(40, 20));
+        } else if (gesture == QLatin1String("wheel")) {
+            QWheelEvent wheel(middle, canvas->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canvas, &wheel);
+        } else {
+            QTest::mousePress(canvas, Qt::MiddleButton, Qt::NoModifier, middle);
+            QMouseEvent move(QEvent::MouseMove, middle + QPoint(60, 0), Qt::NoButton, Qt::MiddleButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(canvas, &move);
+            QTest::mouseRelease(canvas, Qt::MiddleButton, Qt::NoModifier, middle + QPoint(60, 0));
+        }
+        QVERIFY(plot->isZoomed());
+        QCOMPARE(pauseButton->text(), QStringLiteral("Resume"));
+        const QwtInterval zoomed = plot->axisInterval(QwtPlot::xBottom);
+        QVERIFY2(zoomed.minValue() > -60.0 || zoomed.maxValue() < 0.0 || zoomed.maxValue() > 0.0,
+                 qPrintable(QStringLiteral("%1 %2").arg(zoomed.minValue()).arg(zoomed.maxValue())));
+        if (gesture != QLatin1String("drag"))
+            QVERIFY(zoomed.width() < 60.0);
+
+        // Reading goes on, the picture holds.
+        const QString frozen = f.cell(1);
+        f.unit.clearRequests();
+        QVERIFY(sentinelAskedTwice(f.device, f.unit));
+        QVERIFY(f.unit.requests().count(QStringLiteral("PAR 24")) > 0);
+        QCOMPARE(plot->axisInterval(QwtPlot::xBottom), zoomed);
+        QCOMPARE(f.cell(1), frozen);
+
+        pauseButton->click();
+        QVERIFY(!plot->isZoomed());
+        QCOMPARE(pauseButton->text(), QStringLiteral("Pause"));
+        QCOMPARE(plot->axisInterval(QwtPlot::xBottom), QwtInterval(-60.0, 0.0));
+        QTRY_VERIFY(f.cell(1) != frozen);
+    }
+
     // A reading garbled on the line (one digit changed) would pass for
     // noise: it is recorded as it came, but neither drawn nor counted.
     void garbledReadingIsSetAside()

@@ -3,12 +3,19 @@
 #include "unit/timescale.h"
 #include "unit/trendbuffer.h"
 
+#include <QEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPen>
+
+#include <functional>
 #include <qwt_legend.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_magnifier.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_zoomer.h>
 #include <qwt_scale_draw.h>
 
 namespace {
@@ -64,6 +71,70 @@ private:
     TimeScale shown;
 };
 
+// Tells the plot when the wheel has zoomed.
+class WheelMagnifier : public QwtPlotMagnifier
+{
+public:
+    WheelMagnifier(QWidget* canvas, std::function<void()> rescaled)
+        : QwtPlotMagnifier(canvas)
+        , rescaled(std::move(rescaled))
+    {
+    }
+
+protected:
+    void rescale(double factor) override
+    {
+        QwtPlotMagnifier::rescale(factor);
+        rescaled();
+    }
+
+private:
+    std::function<void()> rescaled;
+};
+
+// Reads out the time and the value under the pointer, in the axes' units.
+class ReadoutZoomer : public QwtPlotZoomer
+{
+public:
+    using QwtPlotZoomer::QwtPlotZoomer;
+
+    struct AxisUnit
+    {
+        QString unit;
+        int decimals = 0;
+    };
+    AxisUnit units[2];
+
+protected:
+    QwtText trackerTextF(const QPointF& position) const override
+    {
+        const QwtPlot* chart = plot();
+        const QwtInterval shown = chart->axisInterval(QwtPlot::xBottom);
+        const TimeScale scale = TimeScale::forWindow(shown.width());
+        QLocale numbers;
+        numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+        static const char* const timeUnits[] = {"s", "min", "h"};
+        QStringList parts{QStringLiteral("%1 %2").arg(
+            numbers.toString(position.x() / scale.divisor(), 'f', scale.decimals() + 1),
+            QLatin1String(timeUnits[scale.unit()]))};
+        const auto value = [&numbers](double shownValue, const AxisUnit& axis) {
+            const QString text = numbers.toString(shownValue, 'f', axis.decimals);
+            return axis.unit.isEmpty() ? text : QStringLiteral("%1 %2").arg(text, axis.unit);
+        };
+        parts << value(position.y(), units[0]);
+        if (chart->axisEnabled(QwtPlot::yRight)) {
+            const double pixel = chart->transform(QwtPlot::yLeft, position.y());
+            parts << value(chart->invTransform(QwtPlot::yRight, pixel), units[1]);
+        }
+        QwtText text(parts.join(QStringLiteral(", ")));
+        text.setColor(Qt::white);
+        QColor shade(Qt::black);
+        shade.setAlpha(160);
+        text.setBackgroundBrush(shade);
+        return text;
+    }
+};
+
 }
 
 TrendPlot::TrendPlot(QWidget* parent)
@@ -86,6 +157,74 @@ TrendPlot::TrendPlot(QWidget* parent)
     insertLegend(new QwtLegend(), TopLegend);
     enableAxis(yRight, false);
     setWindow(60.0);
+
+    auto* readout = new ReadoutZoomer(canvas);
+    readout->setTrackerMode(QwtPicker::AlwaysOn);
+    readout->setRubberBandPen(QPen(Qt::white, 0, Qt::DashLine));
+    // The right button opens the chart's menu; stepping back out is the
+    // caller's "live" view or the right button with a modifier.
+    readout->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
+    readout->setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton, Qt::ShiftModifier);
+    zoomer = readout;
+    connect(zoomer, &QwtPlotZoomer::zoomed, this, [this] { userScaledView(); });
+    // The second axis follows the rectangle too, without a readout of its own.
+    auto* rightZoomer = new QwtPlotZoomer(xBottom, yRight, canvas);
+    rightZoomer->setTrackerMode(QwtPicker::AlwaysOff);
+    rightZoomer->setRubberBand(QwtPicker::NoRubberBand);
+    rightZoomer->setMousePattern(QwtEventPattern::MouseSelect2, Qt::RightButton, Qt::ControlModifier);
+    rightZoomer->setMousePattern(QwtEventPattern::MouseSelect3, Qt::RightButton, Qt::ShiftModifier);
+    rightZoomer->setObjectName(QStringLiteral("rightZoomer"));
+
+    auto* panner = new QwtPlotPanner(canvas);
+    panner->setMouseButton(Qt::MiddleButton);
+    connect(panner, &QwtPanner::panned, this, [this] { userScaledView(); });
+    auto* magnifier = new WheelMagnifier(canvas, [this] { userScaledView(); });
+    // Dragging with the right button would clash with the menu.
+    magnifier->setMouseButton(Qt::NoButton);
+    // Turned away from the user, the wheel zooms in, as in most programs;
+    // Qwt's default does the opposite.
+    magnifier->setWheelFactor(1.0 / 0.9);
+
+    // Sees the presses before the zoomer and the panner, which were first.
+    canvas->installEventFilter(this);
+}
+
+bool TrendPlot::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == canvas()) {
+        const bool starts
+            = event->type() == QEvent::Wheel
+              || (event->type() == QEvent::MouseButtonPress
+                  && (static_cast<QMouseEvent*>(event)->button() & (Qt::LeftButton | Qt::MiddleButton)));
+        if (starts) {
+            // The picture must hold still for the rectangle to mean what it
+            // covers; the zoomers start out from the scales as drawn.
+            emit sigZoomStarted();
+            if (!userScaled) {
+                for (QwtPlotZoomer* each : findChildren<QwtPlotZoomer*>())
+                    each->setZoomBase(false);
+            }
+        }
+    }
+    return QwtPlot::eventFilter(watched, event);
+}
+
+void TrendPlot::userScaledView()
+{
+    userScaled = true;
+    const QwtInterval shown = axisInterval(xBottom);
+    setTimeAxis(shown.minValue(), shown.maxValue());
+    emit sigViewChanged();
+}
+
+void TrendPlot::resetView()
+{
+    userScaled = false;
+}
+
+void TrendPlot::setAxisUnit(bool rightAxis, const QString& unit, int decimals)
+{
+    static_cast<ReadoutZoomer*>(zoomer)->units[rightAxis ? 1 : 0] = {unit, decimals};
 }
 
 void TrendPlot::clearCurves()

@@ -130,6 +130,11 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
     plot->setObjectName(QStringLiteral("trendPlot"));
     plot->setMinimumHeight(160);
     plot->setWindow(windowSeconds());
+    connect(plot, &TrendPlot::sigZoomStarted, this, &TrendView::holdStill);
+    connect(plot, &TrendPlot::sigViewChanged, this, [this] {
+        holdStill();
+        redraw(true);
+    });
     table = new StatisticsTable;
     table->setObjectName(QStringLiteral("statisticsTable"));
 
@@ -252,6 +257,8 @@ void TrendView::startReading()
     check = std::make_unique<SampleCheck>();
     samplerStart = clock.nsecsElapsed() / 1e9;
     plot->clearCurves();
+    plot->resetView();
+    plot->setWindow(windowSeconds());
     const int leftKind = channel(reading.value(0)).kind;
     QStringList names;
     QVector<QColor> colours;
@@ -329,6 +336,7 @@ void TrendView::updateAxisTitles()
         const QString title = tr(kindTitles[kind]);
         plot->setAxisTitle(kind == leftKind ? QwtPlot::yLeft : QwtPlot::yRight,
                            unit.isEmpty() ? title : QStringLiteral("%1 [%2]").arg(title, unit));
+        plot->setAxisUnit(kind != leftKind, unit, description(number).decimals + 1);
     }
 }
 
@@ -395,18 +403,35 @@ void TrendView::sltWindowChosen()
     // A pixel column of a long window stands for seconds: drawing it ten
     // times a second would show nothing new.
     redrawTimer->setInterval(qBound(100, int(seconds * 1000 / 600), 1000));
+    plot->resetView();
     plot->setWindow(seconds);
     redraw(true);
 }
 
 void TrendView::sltPauseClicked()
 {
-    paused = !paused;
-    if (paused) {
-        frozenAt = latestSeconds();
-    } else {
-        redraw(true);
-    }
+    if (paused)
+        returnToLive();
+    else
+        holdStill();
+}
+
+void TrendView::holdStill()
+{
+    if (paused)
+        return;
+    paused = true;
+    // What the picture shows, not a reading that came since.
+    frozenAt = drawnTo > 0.0 ? drawnTo : latestSeconds();
+    updateControls();
+}
+
+void TrendView::returnToLive()
+{
+    paused = false;
+    plot->resetView();
+    plot->setWindow(windowSeconds());
+    redraw(true);
     updateControls();
 }
 
@@ -470,8 +495,22 @@ void TrendView::redraw(bool always)
     if (!isVisible() || (paused && !always) || (!fresh && !always))
         return;
     fresh = false;
-    const double to = paused ? frozenAt : latestSeconds();
-    const double from = to - windowSeconds();
+    // Zoomed or moved by the user, the chart's scales say what to draw,
+    // relative to the frozen right edge; otherwise the window before the
+    // latest reading.
+    const bool zoomed = plot->isZoomed();
+    double from = 0.0;
+    double to = 0.0;
+    if (zoomed) {
+        const QwtInterval shown = plot->axisInterval(QwtPlot::xBottom);
+        from = frozenAt + shown.minValue();
+        to = frozenAt + shown.maxValue();
+    } else {
+        to = paused ? frozenAt : latestSeconds();
+        from = to - windowSeconds();
+        drawnTo = to;
+    }
+    const double origin = zoomed ? frozenAt : to;
     const int maxPoints = 2 * plot->columns();
     const int leftKind = channel(reading.value(0)).kind;
     // Per axis, left and right.
@@ -483,7 +522,7 @@ void TrendView::redraw(bool always)
         const int side = channel(number).kind == leftKind ? 0 : 1;
         QVector<QPointF> points = buffer.points(from, to, maxPoints);
         for (QPointF& point : points) {
-            point.rx() -= to;
+            point.rx() -= origin;
             if (TrendBuffer::isBreak(point))
                 continue;
             lowest[side] = qMin(lowest[side], point.y());
@@ -502,7 +541,7 @@ void TrendView::redraw(bool always)
         const ParameterInfo info = description(number);
         table->showStatistics(row, statistics, rate, info.decimals, info.unitText(), check->setAside(number));
     }
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < 2 && !zoomed; ++side) {
         if (lowest[side] <= highest[side])
             plot->fitAxis(side == 1, lowest[side], highest[side]);
     }

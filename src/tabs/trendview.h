@@ -69,6 +69,10 @@ private:
     void sltChannelsChosen();
     void sltWindowChosen();
     void sltPauseClicked();
+    // The user takes the chart's scales over: it holds still as drawn.
+    void holdStill();
+    // Unzoomed and unpaused: the latest window again.
+    void returnToLive();
     void sltRecordClicked();
     void startRecording(const QString& fileName);
     void stopRecording();
@@ -130,6 +134,8 @@ private:
     bool fresh = false;
     // The latest reading's time when paused: the frozen right edge.
     double frozenAt = 0.0;
+    // The right edge as last drawn, on the view's clock.
+    double drawnTo = 0.0;
 };
 
 #endif
