@@ -17,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
+#include <QImage>
 #include <QDockWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -365,6 +367,50 @@ private slots:
         QCOMPARE(pauseButton->text(), QStringLiteral("Pause"));
         QCOMPARE(plot->axisInterval(QwtPlot::xBottom), QwtInterval(-60.0, 0.0));
         QTRY_VERIFY(f.cell(1) != frozen);
+    }
+
+    // The chart's menu saves its picture, and the readings it shows, each
+    // of them, as the statistics count them, with a decimal point and the
+    // unit in the header.
+    void chartMenuSavesPictureAndReadings()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        f.view->setOpen(true);
+        QTRY_VERIFY(f.cell(1).toInt() > 3);
+        f.child<QPushButton>("pauseButton")->click();
+        const int counted = f.cell(1).toInt();
+        QTemporaryDir folder;
+
+        const QString readingsFile = folder.filePath(QStringLiteral("readings.csv"));
+        answerNextFileDialog(readingsFile);
+        f.child<QAction>("saveReadingsAction")->trigger();
+        QTRY_VERIFY(QFile::exists(readingsFile));
+        QFile readings(readingsFile);
+        QVERIFY(readings.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = readings.readAll().trimmed().split('\n');
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(lines.first(), QByteArray("time [s],distance [mm]"));
+        QCOMPARE(lines.size() - 1, counted);
+        double previous = -60.0;
+        for (const QByteArray& line : lines.mid(1)) {
+            const QList<QByteArray> cells = line.split(',');
+            QCOMPARE(cells.size(), 2);
+            QCOMPARE(cells.at(1), QByteArray("2.50"));
+            bool number = false;
+            const double seconds = cells.at(0).toDouble(&number);
+            QVERIFY2(number && seconds >= previous && seconds <= 0.0, line.constData());
+            previous = seconds;
+        }
+        QCOMPARE(previous, 0.0);
+
+        const QString pictureFile = folder.filePath(QStringLiteral("chart.png"));
+        answerNextFileDialog(pictureFile);
+        f.child<QAction>("savePictureAction")->trigger();
+        QTRY_VERIFY(QFileInfo(pictureFile).size() > 0);
+        QImage picture(pictureFile, "PNG");
+        QCOMPARE(picture.size(), f.child<TrendPlot>("trendPlot")->size());
     }
 
     // A reading garbled on the line (one digit changed) would pass for

@@ -4,6 +4,8 @@
 #include "unit/trendbuffer.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPen>
@@ -15,6 +17,7 @@
 #include <qwt_plot_grid.h>
 #include <qwt_plot_magnifier.h>
 #include <qwt_plot_panner.h>
+#include <qwt_plot_renderer.h>
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_draw.h>
 
@@ -289,4 +292,17 @@ void TrendPlot::fitAxis(bool rightAxis, double lowest, double highest)
 int TrendPlot::columns() const
 {
     return qMax(1, canvas()->width());
+}
+
+bool TrendPlot::savePicture(const QString& fileName, PictureFormat format)
+{
+    if (format == PictureFormat::Png)
+        return grab().save(fileName, "PNG");
+    // The renderer reports no failure; an empty or missing file tells it.
+    QFile::remove(fileName);
+    const double millimetresPerPixel = 25.4 / logicalDpiX();
+    QwtPlotRenderer renderer;
+    renderer.renderDocument(this, fileName, QStringLiteral("svg"),
+                            QSizeF(width() * millimetresPerPixel, height() * millimetresPerPixel), logicalDpiX());
+    return QFileInfo(fileName).size() > 0;
 }

@@ -39,6 +39,14 @@ public:
     // How many pixel columns a curve has to cover.
     int columns() const;
 
+    enum class PictureFormat {
+        Png,
+        Svg
+    };
+    // The chart as shown, as a PNG picture or an SVG drawing, whatever the
+    // name's suffix; false when the file could not be written.
+    bool savePicture(const QString& fileName, PictureFormat format);
+
     // For the readout at the pointer: the unit and places of an axis's values.
     void setAxisUnit(bool rightAxis, const QString& unit, int decimals);
     // Whether the user zoomed or moved the picture since resetView().

@@ -16,11 +16,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QSaveFile>
+#include <QTextStream>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -135,6 +139,14 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
         holdStill();
         redraw(true);
     });
+    chartMenu = new QMenu(this);
+    QAction* savePicture = chartMenu->addAction(tr("Save Picture..."), this, &TrendView::sltSavePicture);
+    savePicture->setObjectName(QStringLiteral("savePictureAction"));
+    QAction* saveReadings = chartMenu->addAction(tr("Save Readings..."), this, &TrendView::sltSaveReadings);
+    saveReadings->setObjectName(QStringLiteral("saveReadingsAction"));
+    plot->canvas()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(plot->canvas(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { chartMenu->popup(plot->canvas()->mapToGlobal(position)); });
     table = new StatisticsTable;
     table->setObjectName(QStringLiteral("statisticsTable"));
 
@@ -511,6 +523,9 @@ void TrendView::redraw(bool always)
         drawnTo = to;
     }
     const double origin = zoomed ? frozenAt : to;
+    shownFrom = from;
+    shownTo = to;
+    shownOrigin = origin;
     const int maxPoints = 2 * plot->columns();
     const int leftKind = channel(reading.value(0)).kind;
     // Per axis, left and right.
@@ -579,4 +594,70 @@ void TrendView::updateControls()
     else if (chosenChannels().isEmpty())
         state = tr("Choose a channel to read.");
     stateLabel->setText(state);
+}
+
+void TrendView::sltSavePicture()
+{
+    auto* dialog = new SaveFileDialog(this, tr("Save Picture"), {tr("PNG pictures (*.png)"), tr("SVG drawings (*.svg)")});
+    connect(dialog, &QFileDialog::fileSelected, this, [this, dialog](const QString& name) {
+        const auto format = dialog->chosenFilter() == 1 ? TrendPlot::PictureFormat::Svg : TrendPlot::PictureFormat::Png;
+        if (!plot->savePicture(name, format))
+            Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+    });
+    dialog->open();
+}
+
+void TrendView::sltSaveReadings()
+{
+    auto* dialog = new SaveFileDialog(this, tr("Save Readings"), {tr("CSV files (*.csv)")});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& name) {
+        if (!saveReadings(name))
+            Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+    });
+    dialog->open();
+}
+
+bool TrendView::saveReadings(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    // Every reading of the stretch, not the drawing's thinned points, in
+    // the order they came across the channels.
+    struct Reading
+    {
+        double seconds;
+        int column;
+        double value;
+    };
+    QVector<Reading> readings;
+    QByteArray header = "time [s]";
+    for (int column = 0; column < reading.size(); ++column) {
+        const int number = reading.at(column);
+        const QString unit = description(number).unitText();
+        const QString name = QLatin1String(channel(number).column);
+        header += ',' + (unit.isEmpty() ? name : QStringLiteral("%1 [%2]").arg(name, unit)).toUtf8();
+        const auto buffer = buffers.value(number);
+        if (!buffer)
+            continue;
+        for (const QPointF& point : buffer->points(shownFrom, shownTo)) {
+            if (!TrendBuffer::isBreak(point))
+                readings.append({point.x(), column, point.y()});
+        }
+    }
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const Reading& a, const Reading& b) { return a.seconds < b.seconds; });
+    // UTF-8 for the "°C", and a decimal point whatever the language, as
+    // spreadsheets read CSV.
+    file.write(header + '\n');
+    for (const Reading& each : qAsConst(readings)) {
+        QByteArray line = QByteArray::number(each.seconds - shownOrigin, 'f', 3);
+        for (int column = 0; column < reading.size(); ++column) {
+            line += ',';
+            if (column == each.column)
+                line += QByteArray::number(each.value, 'f', description(reading.at(column)).decimals);
+        }
+        file.write(line + '\n');
+    }
+    return file.commit();
 }

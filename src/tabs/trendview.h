@@ -16,6 +16,7 @@ class Curve;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTimer;
 class SampleCheck;
@@ -75,6 +76,11 @@ private:
     void returnToLive();
     void sltRecordClicked();
     void startRecording(const QString& fileName);
+    void sltSavePicture();
+    void sltSaveReadings();
+    // The readings drawn now, each at its time on the chart's axis, in a
+    // column of its channel; false when the file could not be written.
+    bool saveReadings(const QString& fileName) const;
     void stopRecording();
 
     bool isReading() const;
@@ -136,6 +142,12 @@ private:
     double frozenAt = 0.0;
     // The right edge as last drawn, on the view's clock.
     double drawnTo = 0.0;
+    // The stretch of the latest drawing, and the time its axis counts from.
+    double shownFrom = 0.0;
+    double shownTo = 0.0;
+    double shownOrigin = 0.0;
+    // The chart's right-click menu.
+    QMenu* chartMenu;
 };
 
 #endif
