@@ -15,13 +15,17 @@
 #include "unit/parameternumbers.h"
 #include "unit/trendbuffer.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAction>
-#include <QImage>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -411,6 +415,69 @@ private slots:
         QTRY_VERIFY(QFileInfo(pictureFile).size() > 0);
         QImage picture(pictureFile, "PNG");
         QCOMPARE(picture.size(), f.child<TrendPlot>("trendPlot")->size());
+    }
+
+    // A recording suggests a name after the unit and the time, and shows its
+    // file and its time in the status bar while it runs. A link lost while
+    // it runs is one message, the window's, and the status bar no longer
+    // says that it records.
+    void recordingEndsWithOneMessageAtALinkLoss()
+    {
+        FakeUnit unit;
+        unit.setParameter(Par::SerialNumber, 0, 99999999, 24011731);
+        unit.setParameter(Par::Distance, 0, 65535, 32768);
+        unit.setUserCurve(20, 30);
+        qputenv("ULVARIS_EXTRA_PORTS", unit.portName().toLocal8Bit());
+        QSettings().setValue(QStringLiteral("trend/channels"), QStringList{"24"});
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(connectUnit(window, unit));
+        login(window, testSecondPassword);
+        window.findChild<QToolButton*>(QStringLiteral("trendButton"))->click();
+        auto* view = window.findChild<TrendView*>();
+        auto* recordButton = window.findChild<QPushButton*>(QStringLiteral("recordButton"));
+        QTRY_VERIFY(recordButton->isEnabled());
+
+        QTemporaryDir folder;
+        QString suggested;
+        whenModalShown([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog)
+                return false;
+            suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (QWidget* focus = dialog->focusWidget())
+                focus->clearFocus();
+            dialog->selectFile(folder.filePath(suggested));
+            static_cast<QDialog*>(dialog)->accept();
+            return !dialog->isVisible();
+        });
+        recordButton->click();
+        QTRY_VERIFY(view->isRecording());
+        QVERIFY2(QRegularExpression(QStringLiteral("^trend-24011731-\\d{4}-\\d{2}-\\d{2}-\\d{4}\\.csv$"))
+                     .match(suggested)
+                     .hasMatch(),
+                 qPrintable(suggested));
+        QLabel* indicator = view->recordingIndicator();
+        QVERIFY(indicator->isVisible());
+        QVERIFY2(indicator->text().startsWith(QStringLiteral("Recording to %1: 0:00:").arg(suggested)),
+                 qPrintable(indicator->text()));
+        QVERIFY(window.statusBar()->currentMessage().isEmpty());
+
+        unit.unplug();
+        QTRY_VERIFY(!view->isRecording());
+        QTRY_VERIFY(!window.linkDevice()->isOpen());
+        QVERIFY(!indicator->isVisible());
+        QVERIFY2(window.statusBar()->currentMessage().startsWith(QStringLiteral("The recording to ")),
+                 qPrintable(window.statusBar()->currentMessage()));
+        QStringList shown;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+                shown << static_cast<QMessageBox*>(widget)->text();
+        }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("was lost")), qPrintable(shown.first()));
+        QVERIFY(QFileInfo(folder.filePath(suggested)).size() > 0);
     }
 
     // A reading garbled on the line (one digit changed) would pass for

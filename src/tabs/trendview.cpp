@@ -1,5 +1,6 @@
 #include "tabs/trendview.h"
 
+#include "commands/cmdpar.h"
 #include "controls/notice.h"
 #include "controls/savefiledialog.h"
 #include "controls/statisticstable.h"
@@ -13,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -82,6 +85,12 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
     clock.start();
     connect(device, &Device::sigConnectionChanged, this, &TrendView::sltConnectionChanged);
 
+    // The device owns its commands; the connection goes with the view.
+    serialCommand = new CmdPar(device);
+    connect(serialCommand, &CmdPar::sigParRead, this, [this](int number, int value) {
+        if (number == Par::SerialNumber && askingSerial)
+            askForRecordingFile(QString::number(value));
+    });
     recorder = new TrendRecorder(this);
     connect(recorder, &TrendRecorder::sigFailed, this, &TrendView::sltRecordingFailed);
 
@@ -365,27 +374,37 @@ void TrendView::sltSamplingFinished(Device::TransferResult result)
     announceChannels();
     redraw(true);
     if (isRecording()) {
-        const QString file = recorder->fileName();
-        recorder->stop();
-        indicator->hide();
-        indicatorTimer->stop();
-        Notice::show(this, QMessageBox::Warning, tr("Record Readings"),
-                     tr("The recording to %1 ended: %2").arg(file, reason));
+        const QString summary = tr("The recording to %1 ended: %2").arg(recorder->fileName(), reason);
+        endRecording(summary);
+        // A lost link or a silent unit the window reports itself: one
+        // message for one event. What only the reading saw is said here.
+        if (result != Device::TransferResult::CutOff)
+            Notice::show(this, QMessageBox::Warning, tr("Record Readings"), summary);
     }
     updateControls();
 }
 
 void TrendView::sltRecordingFailed(const QString& reason)
 {
+    const QString summary = tr("The recording to %1 stopped: %2").arg(recorder->fileName(), reason);
+    endRecording(summary);
+    Notice::show(this, QMessageBox::Critical, tr("Record Readings"), summary);
+    updateReading();
+}
+
+void TrendView::endRecording(const QString& summary)
+{
+    // Closing an ended recording again costs nothing.
+    recorder->stop();
     indicator->hide();
     indicatorTimer->stop();
-    Notice::show(this, QMessageBox::Critical, tr("Record Readings"),
-                 tr("The recording to %1 stopped: %2").arg(recorder->fileName(), reason));
-    updateReading();
+    emit sigStatusMessage(summary);
 }
 
 void TrendView::sltConnectionChanged(bool connected)
 {
+    // The answer for the file name went with the link.
+    askingSerial = false;
     // A sampler still reading ends itself next, with the reason the state
     // line shows.
     if (!connected && isReading())
@@ -453,7 +472,20 @@ void TrendView::sltRecordClicked()
         stopRecording();
         return;
     }
+    // The serial number first, for the name; the dialog follows its answer.
+    askingSerial = true;
+    serialCommand->read(Par::SerialNumber);
+    updateControls();
+}
+
+void TrendView::askForRecordingFile(const QString& serialNumber)
+{
+    askingSerial = false;
+    updateControls();
     auto* dialog = new SaveFileDialog(this, tr("Record Readings"), {tr("CSV files (*.csv)")});
+    // Plain text whatever the language, so that names sort by unit and time.
+    dialog->selectFile(QStringLiteral("trend-%1-%2.csv")
+                           .arg(serialNumber, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmm"))));
     connect(dialog, &QFileDialog::fileSelected, this, &TrendView::startRecording);
     dialog->open();
 }
@@ -476,28 +508,34 @@ void TrendView::startRecording(const QString& fileName)
     }
     indicator->setToolTip(fileName);
     indicator->setMinimumWidth(0);
+    recordingClock.start();
     updateIndicator();
     indicator->show();
     indicatorTimer->start();
-    emit sigStatusMessage(tr("Recording to %1.").arg(fileName));
+    // The indicator says it from now on; a message would outlast the recording.
+    emit sigStatusMessage(QString());
     updateControls();
 }
 
 void TrendView::stopRecording()
 {
-    const QString file = recorder->fileName();
     recorder->stop();
-    indicator->hide();
-    indicatorTimer->stop();
-    emit sigStatusMessage(tr("Recorded %1 to %2.")
-                              .arg(locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat), file));
+    endRecording(tr("Recorded %1 to %2.")
+                     .arg(locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat),
+                          recorder->fileName()));
     updateReading();
 }
 
 void TrendView::updateIndicator()
 {
-    indicator->setText(
-        tr("Recording: %1").arg(locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat)));
+    const qint64 seconds = recordingClock.elapsed() / 1000;
+    const QString elapsed = QStringLiteral("%1:%2:%3")
+                                .arg(seconds / 3600)
+                                .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    indicator->setText(tr("Recording to %1: %2, %3")
+                           .arg(QFileInfo(recorder->fileName()).fileName(), elapsed,
+                                locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat)));
     // Never narrower, so that the status bar is not laid out at every digit.
     indicator->setMinimumWidth(qMax(indicator->minimumWidth(), indicator->sizeHint().width()));
 }
@@ -580,7 +618,7 @@ void TrendView::updateControls()
     }
     pauseButton->setText(paused ? tr("Resume") : tr("Pause"));
     recordButton->setText(recording ? tr("Stop Recording") : tr("Record..."));
-    recordButton->setEnabled(recording || (isReading() && ready));
+    recordButton->setEnabled(recording || (isReading() && ready && !askingSerial));
 
     QString state;
     if (isReading() && !ready)

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class CmdPar;
 class Curve;
 class QCheckBox;
 class QComboBox;
@@ -49,7 +50,8 @@ public:
     void setOpen(bool open);
     bool isOpen() const { return open; }
     bool isRecording() const;
-    // For the window's status bar: shown while a recording runs, with its size.
+    // For the window's status bar: shown while a recording runs, with its
+    // file's name, its time and its size.
     QLabel* recordingIndicator() const;
 
 signals:
@@ -76,6 +78,11 @@ private:
     void returnToLive();
     void sltRecordClicked();
     void startRecording(const QString& fileName);
+    // Asks where to record, suggesting a name after the unit and the time.
+    void askForRecordingFile(const QString& serialNumber);
+    // Ends a recording for any reason: the status bar no longer says it runs
+    // and says how it ended instead.
+    void endRecording(const QString& summary);
     void sltSavePicture();
     void sltSaveReadings();
     // The readings drawn now, each at its time on the chart's axis, in a
@@ -116,6 +123,10 @@ private:
     QPointer<QLabel> indicator;
     QTimer* redrawTimer;
     QTimer* indicatorTimer;
+    QElapsedTimer recordingClock;
+    // Reads the serial number for the suggested file name.
+    CmdPar* serialCommand;
+    bool askingSerial = false;
     // The channels of the running reading, in the order chosen, with their
     // readings.
     QVector<int> reading;
