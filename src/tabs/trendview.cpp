@@ -21,7 +21,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QSaveFile>
-#include <QTextStream>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
