@@ -148,6 +148,53 @@ private slots:
         QCOMPARE(points.first().x(), 0.0);
     }
 
+    // Where reading stopped and began again, the window holds a break that
+    // the drawing does not bridge, thinned or not, and the statistics pass
+    // over it; breaks in a row, or before any reading, are one or none.
+    void breakBetweenReadings_data()
+    {
+        QTest::addColumn<int>("maxPoints");
+        QTest::newRow("room for all") << 1000;
+        QTest::newRow("thinned") << 20;
+    }
+
+    void breakBetweenReadings()
+    {
+        QFETCH(int, maxPoints);
+        TrendBuffer buffer(1000);
+        buffer.appendBreak(0.0);
+        QVERIFY(buffer.isEmpty());
+        for (int i = 0; i < 100; ++i)
+            buffer.append(i / 10.0, 1.0);
+        buffer.appendBreak(12.0);
+        buffer.appendBreak(13.0);
+        for (int i = 0; i < 100; ++i)
+            buffer.append(20.0 + i / 10.0, 3.0);
+        QCOMPARE(buffer.size(), 201);
+
+        const QVector<QPointF> points = buffer.points(0.0, buffer.latestSeconds(), maxPoints);
+        int breaks = 0;
+        for (int i = 0; i < points.size(); ++i) {
+            if (i > 0)
+                QVERIFY(points.at(i).x() >= points.at(i - 1).x());
+            if (!TrendBuffer::isBreak(points.at(i)))
+                continue;
+            ++breaks;
+            // Old readings before it, new ones after it, none across.
+            QVERIFY(i > 0 && i + 1 < points.size());
+            QCOMPARE(points.at(i - 1).y(), 1.0);
+            QCOMPARE(points.at(i + 1).y(), 3.0);
+            QCOMPARE(points.at(i).x(), 12.0);
+        }
+        QCOMPARE(breaks, 1);
+
+        const Statistics statistics = buffer.statistics(0.0);
+        QCOMPARE(statistics.count(), qint64(200));
+        QCOMPARE(statistics.mean(), 2.0);
+        QCOMPARE(statistics.minimum(), 1.0);
+        QCOMPARE(statistics.maximum(), 3.0);
+    }
+
     void clearKeepsCapacity()
     {
         TrendBuffer buffer = ramp(4, 9);

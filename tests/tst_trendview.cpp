@@ -2,6 +2,7 @@
 #include "commands/cmdpar.h"
 #include "controls/plot.h"
 #include "controls/statisticstable.h"
+#include "controls/trendplot.h"
 #include "controls/valuelabel.h"
 #include "dialogs.h"
 #include "fakeunit.h"
@@ -12,14 +13,23 @@
 #include "tabs/trendview.h"
 #include "testlogin.h"
 #include "unit/parameternumbers.h"
+#include "unit/trendbuffer.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
 
 namespace {
@@ -149,6 +159,19 @@ private:
         }
         ~Fixture() { view.reset(); }
         template <typename T> T* child(const char* name) const { return view->findChild<T*>(QLatin1String(name)); }
+        // The points the chart holds for a channel, breaks included.
+        QVector<QPointF> drawn(const QString& title) const
+        {
+            QVector<QPointF> points;
+            for (QwtPlotItem* item : child<TrendPlot>("trendPlot")->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+                if (item->title().text() != title)
+                    continue;
+                const auto* curve = static_cast<QwtPlotCurve*>(item);
+                for (size_t i = 0; i < curve->dataSize(); ++i)
+                    points.append(curve->sample(int(i)));
+            }
+            return points;
+        }
         QString cell(int column) const
         {
             QTableWidgetItem* item = child<StatisticsTable>("statisticsTable")->item(0, column);
@@ -222,6 +245,239 @@ private slots:
         QCOMPARE(lines.first(), QByteArray("time (UTC),seconds,distance [mm],distance raw"));
         QVERIFY(lines.size() > 2);
         QVERIFY2(lines.at(1).endsWith(",2.50,32768"), lines.at(1).constData());
+    }
+
+    // The readings of a channel stay through another channel chosen and
+    // back and through a lost link: the statistics count them with their
+    // unit and places while the unit is described again, and the chart
+    // leaves the time that nothing was read unjoined.
+    void historyKeptAcrossChannelChangeAndReconnect()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        f.view->setOpen(true);
+        QTRY_COMPARE(f.cell(4), QStringLiteral("2.50 mm"));
+        auto* distanceBox = f.child<QCheckBox>("channel24");
+        auto* uoscBox = f.child<QCheckBox>("channel21");
+        QVERIFY(distanceBox && uoscBox);
+
+        // Uosc instead; the distance moves meanwhile, unread.
+        uoscBox->setChecked(true);
+        distanceBox->setChecked(false);
+        f.unit.clearRequests();
+        QVERIFY(f.unit.waitForRequests(3));
+        f.unit.setValue(Par::Distance, 65535);
+        distanceBox->setChecked(true);
+        uoscBox->setChecked(false);
+        QTRY_COMPARE(f.cell(5), QStringLiteral("3.00 mm"));
+        QCOMPARE(f.cell(4), QStringLiteral("2.50 mm"));
+
+        // The link drops; once back, the unit is slow to describe the
+        // distance again, and moves once more.
+        f.unit.ignore(QStringLiteral("PINFO 24"));
+        f.device.close();
+        QTRY_VERIFY(!f.child<QPushButton>("recordButton")->isEnabled());
+        f.unit.clearRequests();
+        QVERIFY(openAnswered(f.device, f.unit.portName()));
+        QTRY_VERIFY(f.unit.requests().contains(QStringLiteral("PINFO 24")));
+        QCOMPARE(f.cell(4), QStringLiteral("2.50 mm"));
+        QCOMPARE(f.cell(5), QStringLiteral("3.00 mm"));
+        QCOMPARE(f.cell(2).endsWith(QStringLiteral(" mm")), true);
+        const int before = f.cell(1).toInt();
+        QVERIFY(before > 0);
+        f.unit.setValue(Par::Distance, 0);
+        // The repeated request is answered.
+        f.unit.answerNormally(QStringLiteral("PINFO 24"));
+        QTRY_COMPARE(f.cell(4), QStringLiteral("2.00 mm"));
+        QCOMPARE(f.cell(5), QStringLiteral("3.00 mm"));
+        QVERIFY(f.cell(1).toInt() > before);
+
+        // Every change of the value fell into a gap: no line joins readings
+        // of two values.
+        QVector<QPointF> points;
+        QTRY_VERIFY((points = f.drawn(QStringLiteral("Distance"))).size() > 3 && points.last().y() == 2.0);
+        QCOMPARE(qRound(points.first().y() * 100), 250);
+        int breaks = 0;
+        for (int i = 1; i < points.size(); ++i) {
+            QVERIFY(points.at(i).x() >= points.at(i - 1).x());
+            if (TrendBuffer::isBreak(points.at(i))) {
+                ++breaks;
+                continue;
+            }
+            if (!TrendBuffer::isBreak(points.at(i - 1)))
+                QCOMPARE(points.at(i).y(), points.at(i - 1).y());
+        }
+        QVERIFY(breaks >= 2);
+    }
+
+    // Zooming or moving the picture holds it still where it was, reading
+    // going on, and "Resume" brings back the latest window.
+    void zoomHoldsUntilLive_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("rectangle") << QStringLiteral("rectangle");
+        QTest::newRow("wheel") << QStringLiteral("wheel");
+        QTest::newRow("middle button drag") << QStringLiteral("drag");
+    }
+
+    void zoomHoldsUntilLive()
+    {
+        QFETCH(QString, gesture);
+        Fixture f;
+        QVERIFY(f.open());
+        f.view->setOpen(true);
+        QTRY_VERIFY(f.cell(1).toInt() > 0);
+        auto* plot = f.child<TrendPlot>("trendPlot");
+        auto* pauseButton = f.child<QPushButton>("pauseButton");
+        QWidget* canvas = plot->canvas();
+        const QPoint middle = canvas->rect().center();
+        QVERIFY(!plot->isZoomed());
+        QCOMPARE(plot->axisInterval(QwtPlot::xBottom).minValue(), -60.0);
+
+        if (gesture == QLatin1String("rectangle")) {
+            QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle - QPoint(40, 20));
+            QMouseEvent move(QEvent::MouseMove, middle + QPoint(40, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &move);
+            QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(40, 20));
+        } else if (gesture == QLatin1String("wheel")) {
+            QWheelEvent wheel(middle, canvas->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canvas, &wheel);
+        } else {
+            QTest::mousePress(canvas, Qt::MiddleButton, Qt::NoModifier, middle);
+            QMouseEvent move(QEvent::MouseMove, middle + QPoint(60, 0), Qt::NoButton, Qt::MiddleButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(canvas, &move);
+            QTest::mouseRelease(canvas, Qt::MiddleButton, Qt::NoModifier, middle + QPoint(60, 0));
+        }
+        QVERIFY(plot->isZoomed());
+        QCOMPARE(pauseButton->text(), QStringLiteral("Resume"));
+        const QwtInterval zoomed = plot->axisInterval(QwtPlot::xBottom);
+        QVERIFY2(zoomed.minValue() > -60.0 || zoomed.maxValue() < 0.0 || zoomed.maxValue() > 0.0,
+                 qPrintable(QStringLiteral("%1 %2").arg(zoomed.minValue()).arg(zoomed.maxValue())));
+        if (gesture != QLatin1String("drag"))
+            QVERIFY(zoomed.width() < 60.0);
+
+        // Reading goes on, the picture holds.
+        const QString frozen = f.cell(1);
+        f.unit.clearRequests();
+        QVERIFY(sentinelAskedTwice(f.device, f.unit));
+        QVERIFY(f.unit.requests().count(QStringLiteral("PAR 24")) > 0);
+        QCOMPARE(plot->axisInterval(QwtPlot::xBottom), zoomed);
+        QCOMPARE(f.cell(1), frozen);
+
+        pauseButton->click();
+        QVERIFY(!plot->isZoomed());
+        QCOMPARE(pauseButton->text(), QStringLiteral("Pause"));
+        QCOMPARE(plot->axisInterval(QwtPlot::xBottom), QwtInterval(-60.0, 0.0));
+        QTRY_VERIFY(f.cell(1) != frozen);
+    }
+
+    // The chart's menu saves its picture, and the readings it shows, each
+    // of them, as the statistics count them, with a decimal point and the
+    // unit in the header.
+    void chartMenuSavesPictureAndReadings()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        f.view->setOpen(true);
+        QTRY_VERIFY(f.cell(1).toInt() > 3);
+        f.child<QPushButton>("pauseButton")->click();
+        const int counted = f.cell(1).toInt();
+        QTemporaryDir folder;
+
+        const QString readingsFile = folder.filePath(QStringLiteral("readings.csv"));
+        answerNextFileDialog(readingsFile);
+        f.child<QAction>("saveReadingsAction")->trigger();
+        QTRY_VERIFY(QFile::exists(readingsFile));
+        QFile readings(readingsFile);
+        QVERIFY(readings.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = readings.readAll().trimmed().split('\n');
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(lines.first(), QByteArray("time [s],distance [mm]"));
+        QCOMPARE(lines.size() - 1, counted);
+        double previous = -60.0;
+        for (const QByteArray& line : lines.mid(1)) {
+            const QList<QByteArray> cells = line.split(',');
+            QCOMPARE(cells.size(), 2);
+            QCOMPARE(cells.at(1), QByteArray("2.50"));
+            bool number = false;
+            const double seconds = cells.at(0).toDouble(&number);
+            QVERIFY2(number && seconds >= previous && seconds <= 0.0, line.constData());
+            previous = seconds;
+        }
+        QCOMPARE(previous, 0.0);
+
+        const QString pictureFile = folder.filePath(QStringLiteral("chart.png"));
+        answerNextFileDialog(pictureFile);
+        f.child<QAction>("savePictureAction")->trigger();
+        QTRY_VERIFY(QFileInfo(pictureFile).size() > 0);
+        QImage picture(pictureFile, "PNG");
+        QCOMPARE(picture.size(), f.child<TrendPlot>("trendPlot")->size());
+    }
+
+    // A recording suggests a name after the unit and the time, and shows its
+    // file and its time in the status bar while it runs. A link lost while
+    // it runs is one message, the window's, and the status bar no longer
+    // says that it records.
+    void recordingEndsWithOneMessageAtALinkLoss()
+    {
+        FakeUnit unit;
+        unit.setParameter(Par::SerialNumber, 0, 99999999, 24011731);
+        unit.setParameter(Par::Distance, 0, 65535, 32768);
+        unit.setUserCurve(20, 30);
+        qputenv("ULVARIS_EXTRA_PORTS", unit.portName().toLocal8Bit());
+        QSettings().setValue(QStringLiteral("trend/channels"), QStringList{"24"});
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(connectUnit(window, unit));
+        login(window, testSecondPassword);
+        window.findChild<QToolButton*>(QStringLiteral("trendButton"))->click();
+        auto* view = window.findChild<TrendView*>();
+        auto* recordButton = window.findChild<QPushButton*>(QStringLiteral("recordButton"));
+        QTRY_VERIFY(recordButton->isEnabled());
+
+        QTemporaryDir folder;
+        QString suggested;
+        whenModalShown([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog)
+                return false;
+            suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (QWidget* focus = dialog->focusWidget())
+                focus->clearFocus();
+            dialog->selectFile(folder.filePath(suggested));
+            static_cast<QDialog*>(dialog)->accept();
+            return !dialog->isVisible();
+        });
+        recordButton->click();
+        QTRY_VERIFY(view->isRecording());
+        QVERIFY2(QRegularExpression(QStringLiteral("^trend-24011731-\\d{4}-\\d{2}-\\d{2}-\\d{4}\\.csv$"))
+                     .match(suggested)
+                     .hasMatch(),
+                 qPrintable(suggested));
+        QLabel* indicator = view->recordingIndicator();
+        QVERIFY(indicator->isVisible());
+        QVERIFY2(indicator->text().startsWith(QStringLiteral("Recording to %1: 0:00:").arg(suggested)),
+                 qPrintable(indicator->text()));
+        QVERIFY(window.statusBar()->currentMessage().isEmpty());
+
+        unit.unplug();
+        QTRY_VERIFY(!view->isRecording());
+        QTRY_VERIFY(!window.linkDevice()->isOpen());
+        QVERIFY(!indicator->isVisible());
+        QVERIFY2(window.statusBar()->currentMessage().startsWith(QStringLiteral("The recording to ")),
+                 qPrintable(window.statusBar()->currentMessage()));
+        QStringList shown;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+                shown << static_cast<QMessageBox*>(widget)->text();
+        }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("was lost")), qPrintable(shown.first()));
+        QVERIFY(QFileInfo(folder.filePath(suggested)).size() > 0);
     }
 
     // A reading garbled on the line (one digit changed) would pass for

@@ -1,5 +1,6 @@
 #include "tabs/trendview.h"
 
+#include "commands/cmdpar.h"
 #include "controls/notice.h"
 #include "controls/savefiledialog.h"
 #include "controls/statisticstable.h"
@@ -13,14 +14,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QSaveFile>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -75,8 +81,15 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
     , curve(curve)
     , check(std::make_unique<SampleCheck>())
 {
+    clock.start();
     connect(device, &Device::sigConnectionChanged, this, &TrendView::sltConnectionChanged);
 
+    // The device owns its commands; the connection goes with the view.
+    serialCommand = new CmdPar(device);
+    connect(serialCommand, &CmdPar::sigParRead, this, [this](int number, int value) {
+        if (number == Par::SerialNumber && askingSerial)
+            askForRecordingFile(QString::number(value));
+    });
     recorder = new TrendRecorder(this);
     connect(recorder, &TrendRecorder::sigFailed, this, &TrendView::sltRecordingFailed);
 
@@ -129,6 +142,19 @@ TrendView::TrendView(Device* device, Curve* curve, QWidget* parent)
     plot->setObjectName(QStringLiteral("trendPlot"));
     plot->setMinimumHeight(160);
     plot->setWindow(windowSeconds());
+    connect(plot, &TrendPlot::sigZoomStarted, this, &TrendView::holdStill);
+    connect(plot, &TrendPlot::sigViewChanged, this, [this] {
+        holdStill();
+        redraw(true);
+    });
+    chartMenu = new QMenu(this);
+    QAction* savePicture = chartMenu->addAction(tr("Save Picture..."), this, &TrendView::sltSavePicture);
+    savePicture->setObjectName(QStringLiteral("savePictureAction"));
+    QAction* saveReadings = chartMenu->addAction(tr("Save Readings..."), this, &TrendView::sltSaveReadings);
+    saveReadings->setObjectName(QStringLiteral("saveReadingsAction"));
+    plot->canvas()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(plot->canvas(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { chartMenu->popup(plot->canvas()->mapToGlobal(position)); });
     table = new StatisticsTable;
     table->setObjectName(QStringLiteral("statisticsTable"));
 
@@ -183,7 +209,17 @@ bool TrendView::isReading() const
 
 ParameterInfo TrendView::description(int number) const
 {
-    return sampler ? sampler->description(number) : ParameterInfo();
+    return descriptions.value(number);
+}
+
+double TrendView::latestSeconds() const
+{
+    double latest = 0.0;
+    for (int number : reading) {
+        if (const auto buffer = buffers.value(number))
+            latest = qMax(latest, buffer->latestSeconds());
+    }
+    return latest;
 }
 
 void TrendView::setOpen(bool on)
@@ -238,20 +274,27 @@ void TrendView::announceChannels()
 void TrendView::startReading()
 {
     reading = chosenChannels();
-    buffers.clear();
     check = std::make_unique<SampleCheck>();
+    samplerStart = clock.nsecsElapsed() / 1e9;
     plot->clearCurves();
+    plot->resetView();
+    plot->setWindow(windowSeconds());
     const int leftKind = channel(reading.value(0)).kind;
     QStringList names;
     QVector<QColor> colours;
     for (int number : qAsConst(reading)) {
         const Channel& entry = channel(number);
-        buffers.insert(number, std::make_shared<TrendBuffer>(bufferCapacity));
+        auto& buffer = buffers[number];
+        if (!buffer)
+            buffer = std::make_shared<TrendBuffer>(bufferCapacity);
+        // Nothing was read of it since its latest reading.
+        buffer->appendBreak(samplerStart);
         plot->addCurve(number, tr(entry.title), QColor(QLatin1String(entry.colour)), entry.kind != leftKind);
         names << tr(entry.title);
         colours << QColor(QLatin1String(entry.colour));
     }
     table->setChannels(names, colours);
+    updateAxisTitles();
     ready = false;
     paused = false;
     fresh = false;
@@ -283,7 +326,7 @@ void TrendView::sltSample(const Sample& sample)
         return;
     for (const SampleCheck::Decided& decided : check->add(sample)) {
         if (decided.counts) {
-            buffer->append(decided.sample.seconds, decided.sample.value);
+            buffer->append(samplerStart + decided.sample.seconds, decided.sample.value);
             // The other views show what the chart counts, never a reading
             // it sets aside as garbled.
             emit sigReading(description(decided.sample.number), decided.sample.raw);
@@ -295,8 +338,17 @@ void TrendView::sltSample(const Sample& sample)
 void TrendView::sltReady()
 {
     ready = true;
+    for (int number : qAsConst(reading))
+        descriptions.insert(number, sampler->description(number));
+    updateAxisTitles();
+    updateControls();
+}
+
+void TrendView::updateAxisTitles()
+{
     // The legend names the channels; an axis says what they measure, and in
-    // which unit.
+    // which unit, known from an earlier reading until the sampler reads it
+    // again.
     const int leftKind = channel(reading.value(0)).kind;
     for (int number : qAsConst(reading)) {
         const int kind = channel(number).kind;
@@ -304,8 +356,8 @@ void TrendView::sltReady()
         const QString title = tr(kindTitles[kind]);
         plot->setAxisTitle(kind == leftKind ? QwtPlot::yLeft : QwtPlot::yRight,
                            unit.isEmpty() ? title : QStringLiteral("%1 [%2]").arg(title, unit));
+        plot->setAxisUnit(kind != leftKind, unit, description(number).decimals + 1);
     }
-    updateControls();
 }
 
 void TrendView::sltSamplingFinished(Device::TransferResult result)
@@ -321,27 +373,37 @@ void TrendView::sltSamplingFinished(Device::TransferResult result)
     announceChannels();
     redraw(true);
     if (isRecording()) {
-        const QString file = recorder->fileName();
-        recorder->stop();
-        indicator->hide();
-        indicatorTimer->stop();
-        Notice::show(this, QMessageBox::Warning, tr("Record Readings"),
-                     tr("The recording to %1 ended: %2").arg(file, reason));
+        const QString summary = tr("The recording to %1 ended: %2").arg(recorder->fileName(), reason);
+        endRecording(summary);
+        // A lost link or a silent unit the window reports itself: one
+        // message for one event. What only the reading saw is said here.
+        if (result != Device::TransferResult::CutOff)
+            Notice::show(this, QMessageBox::Warning, tr("Record Readings"), summary);
     }
     updateControls();
 }
 
 void TrendView::sltRecordingFailed(const QString& reason)
 {
+    const QString summary = tr("The recording to %1 stopped: %2").arg(recorder->fileName(), reason);
+    endRecording(summary);
+    Notice::show(this, QMessageBox::Critical, tr("Record Readings"), summary);
+    updateReading();
+}
+
+void TrendView::endRecording(const QString& summary)
+{
+    // Closing an ended recording again costs nothing.
+    recorder->stop();
     indicator->hide();
     indicatorTimer->stop();
-    Notice::show(this, QMessageBox::Critical, tr("Record Readings"),
-                 tr("The recording to %1 stopped: %2").arg(recorder->fileName(), reason));
-    updateReading();
+    emit sigStatusMessage(summary);
 }
 
 void TrendView::sltConnectionChanged(bool connected)
 {
+    // The answer for the file name went with the link.
+    askingSerial = false;
     // A sampler still reading ends itself next, with the reason the state
     // line shows.
     if (!connected && isReading())
@@ -371,20 +433,35 @@ void TrendView::sltWindowChosen()
     // A pixel column of a long window stands for seconds: drawing it ten
     // times a second would show nothing new.
     redrawTimer->setInterval(qBound(100, int(seconds * 1000 / 600), 1000));
+    plot->resetView();
     plot->setWindow(seconds);
     redraw(true);
 }
 
 void TrendView::sltPauseClicked()
 {
-    paused = !paused;
-    if (paused) {
-        frozenAt = 0.0;
-        for (const auto& buffer : qAsConst(buffers))
-            frozenAt = qMax(frozenAt, buffer->latestSeconds());
-    } else {
-        redraw(true);
-    }
+    if (paused)
+        returnToLive();
+    else
+        holdStill();
+}
+
+void TrendView::holdStill()
+{
+    if (paused)
+        return;
+    paused = true;
+    // What the picture shows, not a reading that came since.
+    frozenAt = drawnTo > 0.0 ? drawnTo : latestSeconds();
+    updateControls();
+}
+
+void TrendView::returnToLive()
+{
+    paused = false;
+    plot->resetView();
+    plot->setWindow(windowSeconds());
+    redraw(true);
     updateControls();
 }
 
@@ -394,7 +471,20 @@ void TrendView::sltRecordClicked()
         stopRecording();
         return;
     }
+    // The serial number first, for the name; the dialog follows its answer.
+    askingSerial = true;
+    serialCommand->read(Par::SerialNumber);
+    updateControls();
+}
+
+void TrendView::askForRecordingFile(const QString& serialNumber)
+{
+    askingSerial = false;
+    updateControls();
     auto* dialog = new SaveFileDialog(this, tr("Record Readings"), {tr("CSV files (*.csv)")});
+    // Plain text whatever the language, so that names sort by unit and time.
+    dialog->selectFile(QStringLiteral("trend-%1-%2.csv")
+                           .arg(serialNumber, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmm"))));
     connect(dialog, &QFileDialog::fileSelected, this, &TrendView::startRecording);
     dialog->open();
 }
@@ -417,28 +507,34 @@ void TrendView::startRecording(const QString& fileName)
     }
     indicator->setToolTip(fileName);
     indicator->setMinimumWidth(0);
+    recordingClock.start();
     updateIndicator();
     indicator->show();
     indicatorTimer->start();
-    emit sigStatusMessage(tr("Recording to %1.").arg(fileName));
+    // The indicator says it from now on; a message would outlast the recording.
+    emit sigStatusMessage(QString());
     updateControls();
 }
 
 void TrendView::stopRecording()
 {
-    const QString file = recorder->fileName();
     recorder->stop();
-    indicator->hide();
-    indicatorTimer->stop();
-    emit sigStatusMessage(tr("Recorded %1 to %2.")
-                              .arg(locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat), file));
+    endRecording(tr("Recorded %1 to %2.")
+                     .arg(locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat),
+                          recorder->fileName()));
     updateReading();
 }
 
 void TrendView::updateIndicator()
 {
-    indicator->setText(
-        tr("Recording: %1").arg(locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat)));
+    const qint64 seconds = recordingClock.elapsed() / 1000;
+    const QString elapsed = QStringLiteral("%1:%2:%3")
+                                .arg(seconds / 3600)
+                                .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    indicator->setText(tr("Recording to %1: %2, %3")
+                           .arg(QFileInfo(recorder->fileName()).fileName(), elapsed,
+                                locale().formattedDataSize(recorder->size(), 1, QLocale::DataSizeSIFormat)));
     // Never narrower, so that the status bar is not laid out at every digit.
     indicator->setMinimumWidth(qMax(indicator->minimumWidth(), indicator->sizeHint().width()));
 }
@@ -448,11 +544,25 @@ void TrendView::redraw(bool always)
     if (!isVisible() || (paused && !always) || (!fresh && !always))
         return;
     fresh = false;
-    double latest = 0.0;
-    for (const auto& buffer : qAsConst(buffers))
-        latest = qMax(latest, buffer->latestSeconds());
-    const double to = paused ? frozenAt : latest;
-    const double from = to - windowSeconds();
+    // Zoomed or moved by the user, the chart's scales say what to draw,
+    // relative to the frozen right edge; otherwise the window before the
+    // latest reading.
+    const bool zoomed = plot->isZoomed();
+    double from = 0.0;
+    double to = 0.0;
+    if (zoomed) {
+        const QwtInterval shown = plot->axisInterval(QwtPlot::xBottom);
+        from = frozenAt + shown.minValue();
+        to = frozenAt + shown.maxValue();
+    } else {
+        to = paused ? frozenAt : latestSeconds();
+        from = to - windowSeconds();
+        drawnTo = to;
+    }
+    const double origin = zoomed ? frozenAt : to;
+    shownFrom = from;
+    shownTo = to;
+    shownOrigin = origin;
     const int maxPoints = 2 * plot->columns();
     const int leftKind = channel(reading.value(0)).kind;
     // Per axis, left and right.
@@ -464,7 +574,9 @@ void TrendView::redraw(bool always)
         const int side = channel(number).kind == leftKind ? 0 : 1;
         QVector<QPointF> points = buffer.points(from, to, maxPoints);
         for (QPointF& point : points) {
-            point.rx() -= to;
+            point.rx() -= origin;
+            if (TrendBuffer::isBreak(point))
+                continue;
             lowest[side] = qMin(lowest[side], point.y());
             highest[side] = qMax(highest[side], point.y());
         }
@@ -479,10 +591,9 @@ void TrendView::redraw(bool always)
                 rate = (statistics.count() - 1) / (last - first);
         }
         const ParameterInfo info = description(number);
-        table->showStatistics(row, statistics, rate, info.decimals, ready ? info.unitText() : QString(),
-                              check->setAside(number));
+        table->showStatistics(row, statistics, rate, info.decimals, info.unitText(), check->setAside(number));
     }
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < 2 && !zoomed; ++side) {
         if (lowest[side] <= highest[side])
             plot->fitAxis(side == 1, lowest[side], highest[side]);
     }
@@ -506,7 +617,7 @@ void TrendView::updateControls()
     }
     pauseButton->setText(paused ? tr("Resume") : tr("Pause"));
     recordButton->setText(recording ? tr("Stop Recording") : tr("Record..."));
-    recordButton->setEnabled(recording || (isReading() && ready));
+    recordButton->setEnabled(recording || (isReading() && ready && !askingSerial));
 
     QString state;
     if (isReading() && !ready)
@@ -520,4 +631,70 @@ void TrendView::updateControls()
     else if (chosenChannels().isEmpty())
         state = tr("Choose a channel to read.");
     stateLabel->setText(state);
+}
+
+void TrendView::sltSavePicture()
+{
+    auto* dialog = new SaveFileDialog(this, tr("Save Picture"), {tr("PNG pictures (*.png)"), tr("SVG drawings (*.svg)")});
+    connect(dialog, &QFileDialog::fileSelected, this, [this, dialog](const QString& name) {
+        const auto format = dialog->chosenFilter() == 1 ? TrendPlot::PictureFormat::Svg : TrendPlot::PictureFormat::Png;
+        if (!plot->savePicture(name, format))
+            Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+    });
+    dialog->open();
+}
+
+void TrendView::sltSaveReadings()
+{
+    auto* dialog = new SaveFileDialog(this, tr("Save Readings"), {tr("CSV files (*.csv)")});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& name) {
+        if (!saveReadings(name))
+            Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(name));
+    });
+    dialog->open();
+}
+
+bool TrendView::saveReadings(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    // Every reading of the stretch, not the drawing's thinned points, in
+    // the order they came across the channels.
+    struct Reading
+    {
+        double seconds;
+        int column;
+        double value;
+    };
+    QVector<Reading> readings;
+    QByteArray header = "time [s]";
+    for (int column = 0; column < reading.size(); ++column) {
+        const int number = reading.at(column);
+        const QString unit = description(number).unitText();
+        const QString name = QLatin1String(channel(number).column);
+        header += ',' + (unit.isEmpty() ? name : QStringLiteral("%1 [%2]").arg(name, unit)).toUtf8();
+        const auto buffer = buffers.value(number);
+        if (!buffer)
+            continue;
+        for (const QPointF& point : buffer->points(shownFrom, shownTo)) {
+            if (!TrendBuffer::isBreak(point))
+                readings.append({point.x(), column, point.y()});
+        }
+    }
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const Reading& a, const Reading& b) { return a.seconds < b.seconds; });
+    // UTF-8 for the "°C", and a decimal point whatever the language, as
+    // spreadsheets read CSV.
+    file.write(header + '\n');
+    for (const Reading& each : qAsConst(readings)) {
+        QByteArray line = QByteArray::number(each.seconds - shownOrigin, 'f', 3);
+        for (int column = 0; column < reading.size(); ++column) {
+            line += ',';
+            if (column == each.column)
+                line += QByteArray::number(each.value, 'f', description(reading.at(column)).decimals);
+        }
+        file.write(line + '\n');
+    }
+    return file.commit();
 }

@@ -4,6 +4,7 @@
 #include "link/device.h"
 #include "unit/parameterinfo.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
 #include <QVector>
@@ -11,10 +12,12 @@
 
 #include <memory>
 
+class CmdPar;
 class Curve;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTimer;
 class SampleCheck;
@@ -47,7 +50,8 @@ public:
     void setOpen(bool open);
     bool isOpen() const { return open; }
     bool isRecording() const;
-    // For the window's status bar: shown while a recording runs, with its size.
+    // For the window's status bar: shown while a recording runs, with its
+    // file's name, its time and its size.
     QLabel* recordingIndicator() const;
 
 signals:
@@ -68,19 +72,36 @@ private:
     void sltChannelsChosen();
     void sltWindowChosen();
     void sltPauseClicked();
+    // The user takes the chart's scales over: it holds still as drawn.
+    void holdStill();
+    // Unzoomed and unpaused: the latest window again.
+    void returnToLive();
     void sltRecordClicked();
     void startRecording(const QString& fileName);
+    // Asks where to record, suggesting a name after the unit and the time.
+    void askForRecordingFile(const QString& serialNumber);
+    // Ends a recording for any reason: the status bar no longer says it runs
+    // and says how it ended instead.
+    void endRecording(const QString& summary);
+    void sltSavePicture();
+    void sltSaveReadings();
+    // The readings drawn now, each at its time on the chart's axis, in a
+    // column of its channel; false when the file could not be written.
+    bool saveReadings(const QString& fileName) const;
     void stopRecording();
 
     bool isReading() const;
-    // As the latest sampler read it; kept after it stopped, for the
-    // statistics of what it read.
+    // As a sampler last read it; kept after it stopped and while the next
+    // reads it again, so that the readings kept show their unit and places.
     ParameterInfo description(int number) const;
+    // The latest reading of the channels read, on the view's clock.
+    double latestSeconds() const;
     QVector<int> chosenChannels() const;
     double windowSeconds() const;
     // Starts or stops reading as the view, the recording and the link call for.
     void updateReading();
     void startReading();
+    void updateAxisTitles();
     void redraw(bool always = false);
     void updateControls();
     void updateIndicator();
@@ -102,12 +123,22 @@ private:
     QPointer<QLabel> indicator;
     QTimer* redrawTimer;
     QTimer* indicatorTimer;
+    QElapsedTimer recordingClock;
+    // Reads the serial number for the suggested file name.
+    CmdPar* serialCommand;
+    bool askingSerial = false;
     // The channels of the running reading, in the order chosen, with their
     // readings.
     QVector<int> reading;
     // What sigChannelsRead last said.
     QVector<int> announced;
+    // Every channel's readings since the view was made, on the view's clock,
+    // kept across channel changes, closing and lost links.
     QMap<int, std::shared_ptr<TrendBuffer>> buffers;
+    QMap<int, ParameterInfo> descriptions;
+    // Each sampler counts from its own start; the view's clock runs on.
+    QElapsedTimer clock;
+    double samplerStart = 0.0;
     // The readings that wait for a neighbour to confirm them.
     std::unique_ptr<SampleCheck> check;
     bool open = false;
@@ -120,6 +151,14 @@ private:
     bool fresh = false;
     // The latest reading's time when paused: the frozen right edge.
     double frozenAt = 0.0;
+    // The right edge as last drawn, on the view's clock.
+    double drawnTo = 0.0;
+    // The stretch of the latest drawing, and the time its axis counts from.
+    double shownFrom = 0.0;
+    double shownTo = 0.0;
+    double shownOrigin = 0.0;
+    // The chart's right-click menu.
+    QMenu* chartMenu;
 };
 
 #endif

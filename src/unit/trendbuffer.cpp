@@ -1,5 +1,8 @@
 #include "unit/trendbuffer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Calls `visit` for the readings [first, last) of a ring whose oldest
@@ -39,6 +42,18 @@ void TrendBuffer::append(double seconds, double value)
     ring[head] = QPointF(seconds, value);
     if (++head == limit)
         head = 0;
+}
+
+void TrendBuffer::appendBreak(double seconds)
+{
+    if (count == 0 || isBreak(at(count - 1)))
+        return;
+    append(qMax(seconds, latestSeconds()), std::numeric_limits<double>::quiet_NaN());
+}
+
+bool TrendBuffer::isBreak(const QPointF& point)
+{
+    return std::isnan(point.y());
 }
 
 void TrendBuffer::clear()
@@ -90,28 +105,38 @@ QVector<QPointF> TrendBuffer::points(double from, double to, int maxPoints) cons
     for (int stretch = 0; stretch < stretches; ++stretch) {
         const int begin = first + int(qint64(shown) * stretch / stretches);
         const int end = first + int(qint64(shown) * (stretch + 1) / stretches);
-        int lowest = begin;
-        int highest = begin;
-        QPointF low = at(begin);
-        QPointF high = low;
-        forEachIn(ring, head, begin + 1, end, [&](int index, const QPointF& point) {
-            if (point.y() < low.y()) {
+        // Indexes of the stretch's lowest, highest and a break, -1 for none.
+        int lowest = -1;
+        int highest = -1;
+        int gap = -1;
+        QPointF low;
+        QPointF high;
+        forEachIn(ring, head, begin, end, [&](int index, const QPointF& point) {
+            if (isBreak(point)) {
+                gap = index;
+                return;
+            }
+            if (lowest < 0 || point.y() < low.y()) {
                 low = point;
                 lowest = index;
-            } else if (point.y() > high.y()) {
+            }
+            if (highest < 0 || point.y() > high.y()) {
                 high = point;
                 highest = index;
             }
         });
-        if (lowest == highest) {
-            result.append(low);
-        } else if (lowest < highest) {
-            result.append(low);
-            result.append(high);
-        } else {
-            result.append(high);
-            result.append(low);
-        }
+        // In the order they came.
+        QVector<QPair<int, QPointF>> kept;
+        if (lowest >= 0)
+            kept.append({lowest, low});
+        if (highest >= 0 && highest != lowest)
+            kept.append({highest, high});
+        if (gap >= 0)
+            kept.append({gap, at(gap)});
+        std::sort(kept.begin(), kept.end(),
+                  [](const QPair<int, QPointF>& a, const QPair<int, QPointF>& b) { return a.first < b.first; });
+        for (const auto& point : qAsConst(kept))
+            result.append(point.second);
     }
     return result;
 }
@@ -120,6 +145,9 @@ Statistics TrendBuffer::statistics(double from, double to) const
 {
     Statistics statistics;
     forEachIn(ring, head, firstFrom(from), firstAfter(to),
-              [&statistics](int, const QPointF& point) { statistics.add(point.y()); });
+              [&statistics](int, const QPointF& point) {
+                  if (!isBreak(point))
+                      statistics.add(point.y());
+              });
     return statistics;
 }

@@ -12,14 +12,21 @@
 // `capacity` of them: a new one beyond that drops the oldest, so that hours
 // of reading need no more memory than the longest window shown. Seconds
 // never decrease from one reading to the next, so a window is found by
-// bisection.
+// bisection. A break marks where reading stopped and began again (another
+// channel chosen, the view closed, the link lost): it is held as a reading
+// without a value (NaN), so that a drawing leaves the time between unjoined
+// and the statistics pass over it.
 class TrendBuffer
 {
 public:
     explicit TrendBuffer(int capacity);
 
     void append(double seconds, double value);
+    // Marks that nothing was read from the latest reading until `seconds`.
+    // A second break in a row, or one before any reading, adds nothing.
+    void appendBreak(double seconds);
     void clear();
+    static bool isBreak(const QPointF& point);
 
     int capacity() const { return limit; }
     int size() const { return count; }
@@ -33,13 +40,14 @@ public:
     // size() when there is none.
     int firstFrom(double from) const;
     int firstAfter(double to) const;
-    // The readings from `from` to `to`. Beyond `maxPoints` of them, each of
-    // maxPoints / 2 equal stretches gives its lowest and highest reading in
-    // the order they came, so that a drawing one pixel column a stretch
-    // still shows every excursion.
+    // The readings from `from` to `to`, breaks included. Beyond `maxPoints`
+    // of them, each of maxPoints / 2 equal stretches gives its lowest and
+    // highest reading in the order they came (and a break where it has
+    // one), so that a drawing one pixel column a stretch still shows every
+    // excursion.
     QVector<QPointF> points(double from, double to = std::numeric_limits<double>::infinity(),
                             int maxPoints = std::numeric_limits<int>::max()) const;
-    // Over every reading from `from` to `to`.
+    // Over every reading from `from` to `to`; breaks are no readings.
     Statistics statistics(double from, double to = std::numeric_limits<double>::infinity()) const;
 
 private:
