@@ -84,6 +84,19 @@ private:
         return path;
     }
 
+    // A configuration file written by hand, for commands that read no unit.
+    QString changedConfigurationWithoutUnit()
+    {
+        const QString path = home.filePath(QStringLiteral("hand.xml"));
+        QFile file(path);
+        const QByteArray content = "<ulvaris><parameters><parameter><number>8</number><value>250</value></parameter>"
+                                   "</parameters><commands><command>TCS 0,2,32768,5,65535,7</command></commands>"
+                                   "</ulvaris>\n";
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return QString();
+        return path;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -837,6 +850,113 @@ private slots:
         QCOMPARE(afterRefusal, unit.requests());
     }
 
+    // diff compares two files as the import's review compares a unit with
+    // one, and opens no port. A is a file as an export writes it; B the
+    // same with `from` replaced by `to`.
+    void diffOfTwoFiles_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("alike") << QByteArray() << QByteArray() << QString();
+        QTest::newRow("a parameter") << QByteArray("<value>250</value>") << QByteArray("<value>300</value>")
+                                     << QStringLiteral("Filter Time (8): A 250, B 300\n");
+        QTest::newRow("a value in its unit")
+            << QByteArray("<value>20</value>") << QByteArray("<value>25</value>")
+            << QStringLiteral("Norm Temperature (18): A 20 °C (20), B 25 °C (25)\n");
+        QTest::newRow("a parameter in A alone")
+            << QByteArray("<parameter><number>9</number><name>Averaging</name><value>4</value></parameter>")
+            << QByteArray() << QStringLiteral("Averaging (9): A 4, B -\n");
+        QTest::newRow("a curve point")
+            << QByteArray("65535,65535</command>") << QByteArray("65535,60000</command>")
+            << QStringLiteral("User curve: A 2 points, other values, B 2 points, other values\n");
+        QTest::newRow("the temperature curve")
+            << QByteArray("TCS 0,2,32768,5,65535,7") << QByteArray("TCS 0,2,32768,5,65535,7,65000,9")
+            << QStringLiteral("Temperature curve: A 3 pairs, B 4 pairs\n");
+    }
+
+    void diffOfTwoFiles()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, out);
+        const QByteArray a = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ulvaris><parameters>"
+                             "<parameter><number>8</number><name>Filter Time</name><value>250</value></parameter>"
+                             "<parameter><number>9</number><name>Averaging</name><value>4</value></parameter>"
+                             "<parameter><number>18</number><name>Norm Temperature</name><value>20</value></parameter>"
+                             "</parameters><commands>"
+                             "<command>DIPC 0,\"User\",32768,120,15,5,50,2,0,0,65535,65535</command>"
+                             "<command>TCS 0,2,32768,5,65535,7</command></commands></ulvaris>\n";
+        QByteArray b = a;
+        if (!from.isEmpty())
+            b.replace(from, to);
+        QFile fileA(home.filePath(QStringLiteral("a.xml")));
+        QFile fileB(home.filePath(QStringLiteral("b.xml")));
+        QVERIFY(fileA.open(QIODevice::WriteOnly) && fileA.write(a) == a.size());
+        QVERIFY(fileB.open(QIODevice::WriteOnly) && fileB.write(b) == b.size());
+        fileA.close();
+        fileB.close();
+
+        const Run run = cli({QStringLiteral("diff"), fileA.fileName(), fileB.fileName()});
+        QCOMPARE(run.exitCode, out.isEmpty() ? 0 : 4);
+        QCOMPARE(run.out, out);
+        QVERIFY2(run.err.contains(out.isEmpty() ? QStringLiteral("are alike") : QStringLiteral("differ in 1 of")),
+                 qPrintable(run.err));
+
+        // The same rows for a script, B through standard input.
+        const Run json = cli({QStringLiteral("--json"), QStringLiteral("diff"), fileA.fileName(), QStringLiteral("-")},
+                             60000, b);
+        QCOMPARE(json.exitCode, run.exitCode);
+        const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(object.value(QStringLiteral("result")).toString(),
+                 out.isEmpty() ? QStringLiteral("alike") : QStringLiteral("differs"));
+        const QJsonArray rows = object.value(QStringLiteral("differences")).toArray();
+        QCOMPARE(rows.size(), out.isEmpty() ? 0 : 1);
+        for (const QJsonValue& row : rows) {
+            // A side without the row is empty here, "-" in the text.
+            const QString b = row[QStringLiteral("b")].toString();
+            QVERIFY2(out.contains(QStringLiteral("%1: A %2, B %3\n")
+                                      .arg(row[QStringLiteral("name")].toString()
+                                               + (row[QStringLiteral("number")].isUndefined()
+                                                      ? QString()
+                                                      : QStringLiteral(" (%1)").arg(row[QStringLiteral("number")].toInt())),
+                                           row[QStringLiteral("a")].toString(), b.isEmpty() ? QStringLiteral("-") : b)),
+                     qPrintable(json.out));
+        }
+    }
+
+    void diffOfAnUnusableFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("cannot be opened: No such file or directory");
+        QTest::newRow("not XML") << QByteArray("Filter Time = 250\n")
+                                 << QStringLiteral("line 1: is not well-formed XML");
+        QTest::newRow("not a configuration") << QByteArray("<?xml version=\"1.0\"?>\n<ulvaris>\n<commands/>\n</ulvaris>\n")
+                                             << QStringLiteral("line 2: has no \"parameters\" element");
+    }
+
+    void diffOfAnUnusableFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        const QString good = changedConfigurationWithoutUnit();
+        const QString bad = home.filePath(QStringLiteral("unusable.xml"));
+        QFile::remove(bad);
+        if (!content.isNull()) {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
+        for (const QStringList& files : {QStringList{good, bad}, QStringList{bad, good}}) {
+            const Run run = cli(QStringList{QStringLiteral("diff")} + files);
+            QCOMPARE(run.exitCode, 3);
+            QVERIFY2(run.err.startsWith(QStringLiteral("ulvaris-cli: %1 is not a configuration that can be compared: %2")
+                                            .arg(bad, error)),
+                     qPrintable(run.err));
+            QVERIFY(run.out.isEmpty());
+        }
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -887,6 +1007,12 @@ private slots:
         QTest::newRow("measure's options elsewhere")
             << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--samples"),
                            QStringLiteral("5"), QStringLiteral("info")};
+        QTest::newRow("diff with a port") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"),
+                                                         QStringLiteral("diff"), QStringLiteral("a.xml"),
+                                                         QStringLiteral("b.xml")};
+        QTest::newRow("diff of one file") << QStringList{QStringLiteral("diff"), QStringLiteral("a.xml")};
+        QTest::newRow("diff of standard input twice")
+            << QStringList{QStringLiteral("diff"), QStringLiteral("-"), QStringLiteral("-")};
         QTest::newRow("a port twice") << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"),
                                                      QStringLiteral("--port"), QStringLiteral("/dev/a"),
                                                      QStringLiteral("info")};

@@ -117,6 +117,26 @@ private slots:
         QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("actionButton")));
         QCOMPARE(rows->topLevelItem(0)->data(0, Qt::CheckStateRole), QVariant());
     }
+
+    // Two configurations side by side: named in the header, a value that
+    // one side lacks says so, and there is nothing to write.
+    void twoConfigurations()
+    {
+        Configuration a;
+        a.parameters = {{8, QStringLiteral("Filter Time"), 20}, {9, QStringLiteral("Averaging"), 4}};
+        Configuration b;
+        b.parameters = {{8, QStringLiteral("Filter Time"), 250}};
+        CompareDialog dialog(Comparison::ofConfigurations(a, b), QStringLiteral("old.xml"), QStringLiteral("new.xml"));
+        auto* rows = dialog.findChild<QTreeWidget*>(QStringLiteral("differences"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("sides"))->text(), QStringLiteral("A: old.xml<br>B: new.xml"));
+        QCOMPARE(rows->topLevelItemCount(), 2);
+        QCOMPARE(rows->topLevelItem(0)->text(2), QStringLiteral("20"));
+        QCOMPARE(rows->topLevelItem(0)->text(3), QStringLiteral("250"));
+        QCOMPARE(rows->topLevelItem(1)->text(1), QStringLiteral("Averaging"));
+        QCOMPARE(rows->topLevelItem(1)->text(3), QStringLiteral("none"));
+        QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("actionButton")));
+        QCOMPARE(dialog.choice(), (QVector<bool>{false, false}));
+    }
 };
 
 QTEST_MAIN(TestCompareDialog)

@@ -246,6 +246,61 @@ private slots:
 
     // What a history counts: values that differ, not lines that cannot be
     // checked or adjustments that stay with the unit.
+    // Two configurations without a unit: rows for what either holds
+    // otherwise or alone, each side in the parameter's unit where the
+    // program knows it.
+    void twoConfigurations_data()
+    {
+        QTest::addColumn<Configuration>("a");
+        QTest::addColumn<Configuration>("b");
+        QTest::addColumn<QStringList>("expected");
+
+        const Configuration base = withCommands({userCurve, temperatureCurve});
+        Configuration inCurrent = with(3, 1);
+        inCurrent.parameters.append({25, QStringLiteral("Output at Lower"), 32768});
+        Configuration otherOutput = inCurrent;
+        otherOutput.parameters[otherOutput.parameters.size() - 1].value = 65535;
+        Configuration inVoltage = otherOutput;
+        inVoltage.parameters[inVoltage.parameters.size() - 2].value = 0;
+        QTest::newRow("alike") << base << base << QStringList();
+        QTest::newRow("a parameter") << base << with(8, 250) << QStringList{QStringLiteral("Filter Time|fits|20|250")};
+        QTest::newRow("a percentage") << base << with(22, 65535)
+                                      << QStringList{QStringLiteral("Oscillator Current|fits|46 % (30000)|100 % (65535)")};
+        // Nothing is written: the offsets differ like any value.
+        QTest::newRow("the unit's own offset") << with(20, -37) << with(20, 12)
+                                               << QStringList{QStringLiteral("P20|fits|-37|12")};
+        QTest::newRow("a parameter in A alone") << with(40, 3) << base << QStringList{QStringLiteral("P40|fits|3|")};
+        QTest::newRow("a parameter in B alone") << base << with(40, 3) << QStringList{QStringLiteral("P40|fits||3")};
+        QTest::newRow("output values in the same configuration")
+            << inCurrent << otherOutput << QStringList{QStringLiteral("Output at Lower|fits|11.0 mA (32768)|22.0 mA (65535)")};
+        // A unit for both sides would be wrong for one of them.
+        QTest::newRow("output values in other configurations")
+            << inCurrent << inVoltage
+            << QStringList{QStringLiteral("P3|fits|1|0"), QStringLiteral("Output at Lower|fits|32768|65535")};
+        QTest::newRow("a curve point")
+            << base << withCommands({QStringLiteral("DIPC 0,\"User\",32768,120,15,5,50,2,0,0,65535,60000"), temperatureCurve})
+            << QStringList{QStringLiteral("User curve|fits|2 points, other values|2 points, other values")};
+        QTest::newRow("the temperature curve")
+            << base << withCommands({userCurve, QStringLiteral("TCS 0,2,32768,5,65535,7,65000,9")})
+            << QStringList{QStringLiteral("Temperature curve|fits|3 pairs|4 pairs")};
+        QTest::newRow("a line in A alone")
+            << base << withCommands({userCurve}) << QStringList{QStringLiteral("Temperature curve|fits|3 pairs|none")};
+    }
+
+    void twoConfigurations()
+    {
+        QFETCH(Configuration, a);
+        QFETCH(Configuration, b);
+        QFETCH(QStringList, expected);
+        const Comparison comparison = Comparison::ofConfigurations(a, b);
+        QStringList rows;
+        for (const Comparison::Row& row : comparison.rows())
+            rows.append(describe(row));
+        QCOMPARE(rows, expected);
+        QCOMPARE(comparison.differenceCount(), expected.size());
+        QCOMPARE(comparison.comparedCount() - comparison.unchangedCount(), expected.size());
+    }
+
     void differenceCount()
     {
         Configuration wanted = with(20, 5);

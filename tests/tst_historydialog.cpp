@@ -1,9 +1,13 @@
+#include "dialogs.h"
 #include "fakeunit.h"
 #include "link/device.h"
 #include "openlink.h"
 #include "runs/snapshotstore.h"
+#include "tabs/comparedialog.h"
 #include "tabs/historydialog.h"
+#include "unit/parameternumbers.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,6 +18,31 @@
 class TestHistoryDialog : public QObject
 {
     Q_OBJECT
+
+    // Each row as "number|name|A|B".
+    static QStringList shownRows(const CompareDialog* dialog)
+    {
+        const auto* rows = dialog->findChild<QTreeWidget*>(QStringLiteral("differences"));
+        QStringList result;
+        for (int i = 0; i < rows->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = rows->topLevelItem(i);
+            result.append(QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(QLatin1Char('|')));
+        }
+        if (rows->headerItem()->text(2) != QLatin1String("In A") || rows->headerItem()->text(3) != QLatin1String("In B"))
+            result.append(QStringLiteral("headers %1, %2").arg(rows->headerItem()->text(2), rows->headerItem()->text(3)));
+        return result;
+    }
+
+    // Close is the one button, and no row can be checked to be written.
+    static void assertViewOnly(const CompareDialog* dialog)
+    {
+        const QList<QPushButton*> buttons = dialog->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(dialog->findChild<QDialogButtonBox*>()->standardButton(buttons.first()), QDialogButtonBox::Close);
+        const auto* rows = dialog->findChild<QTreeWidget*>(QStringLiteral("differences"));
+        for (int i = 0; i < rows->topLevelItemCount(); ++i)
+            QCOMPARE(rows->topLevelItem(i)->data(0, Qt::CheckStateRole), QVariant());
+    }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -52,6 +81,90 @@ private slots:
         QTRY_COMPARE(list->topLevelItemCount(), 1);
         QVERIFY(restore->isEnabled());
     }
+    // Two entries, snapshots or a file added to the list, are compared with
+    // each other, the older as A, in the review's columns and units, only to
+    // view: nothing in the comparison can write to the unit.
+    void comparesTwoEntries()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        SnapshotStore store(root.path());
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        const std::optional<UnitConfiguration> before = readUnit(device);
+        QVERIFY(before);
+        UnitConfiguration after = *before;
+        for (ParameterInfo& info : after.descriptions) {
+            if (info.number == 8)
+                info.value = 250;
+            if (info.number == Par::NormTemperature)
+                info.value = 25;
+        }
+        QString older;
+        QString newer;
+        QString error;
+        QVERIFY2(store.save(*before, SnapshotStore::Reason::Save, &older, &error), qPrintable(error));
+        // Snapshots are named by the millisecond.
+        const QDateTime saved = QDateTime::currentDateTimeUtc();
+        QTRY_VERIFY(QDateTime::currentDateTimeUtc() > saved);
+        QVERIFY2(store.save(after, SnapshotStore::Reason::Import, &newer, &error), qPrintable(error));
+
+        HistoryDialog dialog(&device, store);
+        dialog.show();
+        dialog.reload();
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("snapshots"));
+        auto* compare = dialog.findChild<QPushButton*>(QStringLiteral("compareButton"));
+        auto* restore = dialog.findChild<QPushButton*>(QStringLiteral("restoreButton"));
+        auto* saveAs = dialog.findChild<QPushButton*>(QStringLiteral("saveAsButton"));
+        auto* withFile = dialog.findChild<QPushButton*>(QStringLiteral("compareFileButton"));
+        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        QVERIFY(compare->isEnabled() && restore->isEnabled() && withFile->isEnabled());
+
+        list->selectAll();
+        QVERIFY(compare->isEnabled());
+        QVERIFY(!restore->isEnabled());
+        QVERIFY(!saveAs->isEnabled());
+        QVERIFY(!withFile->isEnabled());
+        compare->click();
+        const QStringList rows{QStringLiteral("8|Filter Time|20|250"),
+                               QStringLiteral("18|Norm Temperature|20 °C (20)|25 °C (25)")};
+        QTRY_VERIFY(dialog.findChild<CompareDialog*>());
+        auto* shown = dialog.findChild<CompareDialog*>();
+        QCOMPARE(shownRows(shown), rows);
+        const QString sides = shown->findChild<QLabel*>(QStringLiteral("sides"))->text();
+        QVERIFY2(sides.startsWith(QStringLiteral("A: the snapshot of "))
+                     && sides.contains(QStringLiteral("(%1)<br>B: the snapshot of ")
+                                           .arg(SnapshotStore::reasonText(SnapshotStore::Reason::Save)))
+                     && sides.endsWith(QStringLiteral("(%1)").arg(SnapshotStore::reasonText(SnapshotStore::Reason::Import))),
+                 qPrintable(sides));
+        assertViewOnly(shown);
+        QVERIFY(!QTest::currentTestFailed());
+        shown->close();
+        QTRY_VERIFY(!dialog.findChild<CompareDialog*>());
+
+        // A file joins the list and is compared with the entry chosen.
+        const QString file = root.filePath(QStringLiteral("bench.xml"));
+        QVERIFY(QFile::copy(newer, file));
+        list->clearSelection();
+        list->topLevelItem(1)->setSelected(true);
+        answerNextFileDialog(file);
+        withFile->click();
+        QTRY_VERIFY(dialog.findChild<CompareDialog*>());
+        shown = dialog.findChild<CompareDialog*>();
+        QCOMPARE(shownRows(shown), rows);
+        QVERIFY(shown->findChild<QLabel*>(QStringLiteral("sides"))->text().endsWith(
+            QStringLiteral("B: the file %1").arg(QDir::toNativeSeparators(file))));
+        assertViewOnly(shown);
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("File bench.xml"));
+        // A file is compared, never restored.
+        list->clearSelection();
+        list->topLevelItem(0)->setSelected(true);
+        QVERIFY(compare->isEnabled());
+        QVERIFY(!restore->isEnabled());
+    }
+
     // Snapshot files that once crashed or froze the window (nested 25,000
     // deep, 60,000 attributes, 34,000 lines) are listed as unreadable,
     // each with its reason, beside the good one.

@@ -29,6 +29,7 @@ const struct {
     {CliOptions::Command::Save, "save", 0, 0},
     {CliOptions::Command::Defaults, "defaults", 0, 0},
     {CliOptions::Command::Measure, "measure", 0, 0},
+    {CliOptions::Command::Diff, "diff", 2, 2},
 };
 
 // The live values by the names the calibration page gives them.
@@ -180,7 +181,9 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         "  defaults           reset the settings to factory values\n"
         "  measure            read a live value over and over: count, mean, standard deviation, minimum, maximum\n"
         "                     (--samples N or --seconds S; with --expect V --tolerance T it differs when the\n"
-        "                     mean lies farther than T from V)"));
+        "                     mean lies farther than T from V)\n"
+        "  diff A B           compare two configuration files: what differs, with the value in A and in B\n"
+        "                     (- for standard input; needs no port)"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption port(QStringLiteral("port"),
@@ -325,6 +328,11 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
             return Parse::Error;
         }
     }
+    // Two files alone: a port or a report would suggest that a unit is read.
+    if (result.command == Command::Diff && (!result.ports.isEmpty() || !result.reportFile.isEmpty())) {
+        *message = QStringLiteral("diff compares two files and takes no --port, --ports-from or --report");
+        return Parse::Error;
+    }
     if (result.needsUnits() && result.ports.isEmpty()) {
         *message = QStringLiteral("%1 needs at least one --port").arg(result.commandName);
         return Parse::Error;
@@ -359,6 +367,14 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
     case Command::Restore:
     case Command::Verify:
         result.file = positional.first();
+        break;
+    case Command::Diff:
+        result.file = positional.at(0);
+        result.otherFile = positional.at(1);
+        if (result.file == QLatin1String("-") && result.otherFile == QLatin1String("-")) {
+            *message = QStringLiteral("standard input can be read once: give at most one of A and B as -");
+            return Parse::Error;
+        }
         break;
     case Command::Get:
         for (const QString& text : qAsConst(positional)) {

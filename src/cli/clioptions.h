@@ -20,7 +20,9 @@ struct CliOptions
         Set,
         Save,
         Defaults,
-        Measure
+        Measure,
+        // Two configuration files, no unit.
+        Diff
     };
 
     enum class Parse {
@@ -34,8 +36,10 @@ struct CliOptions
     Command command = Command::Ports;
     QString commandName;
     QStringList ports;
-    // The configuration file of export, import and verify.
+    // The configuration file of export, import and verify; diff: A.
     QString file;
+    // diff: B.
+    QString otherFile;
     QString reportFile;
     QString passwordFile;
     bool snapshots = true;
@@ -64,7 +68,7 @@ struct CliOptions
 
     static Parse parse(const QStringList& arguments, CliOptions* options, QString* message);
 
-    bool needsUnits() const { return command != Command::Ports; }
+    bool needsUnits() const { return command != Command::Ports && command != Command::Diff; }
     // Import and restore: a configuration goes into the unit.
     bool imports() const { return command == Command::Import || command == Command::Restore; }
     // Restore picks the unit's newest snapshot.

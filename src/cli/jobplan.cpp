@@ -37,6 +37,7 @@ QVector<JobPlan::Step> JobPlan::steps(const CliOptions& options)
     case Command::Measure:
         return {Step::Identify, Step::Measure};
     case Command::Ports:
+    case Command::Diff:
         break;
     }
     return {};

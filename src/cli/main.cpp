@@ -3,10 +3,13 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/progressview.h"
+#include "cli/recordlines.h"
 #include "cli/reportwriter.h"
 #include "cli/unitjob.h"
 #include "link/portaddress.h"
 #include "models/serialportmodel.h"
+#include "unit/comparison.h"
+#include "unit/configurationfile.h"
 #include "unit/configurationreader.h"
 #include "version.h"
 
@@ -15,6 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QTextStream>
 
@@ -86,6 +92,60 @@ int listPorts(const CliOptions& options)
                    "rfc2217://HOST:PORT\n",
                    stderr);
     return Success;
+}
+
+// diff: the rows in which B differs from A, as the import's review finds
+// them, on standard output; no unit, no port.
+int diffFiles(const CliOptions& options)
+{
+    std::optional<Configuration> sides[2];
+    const QString names[2] = {options.file, options.otherFile};
+    for (int i = 0; i < 2; ++i) {
+        QString error;
+        sides[i] = ConfigurationFile::read(names[i], &error);
+        if (!sides[i]) {
+            printError(QStringLiteral("%1 is not a configuration that can be compared: %2")
+                           .arg(names[i] == QLatin1String("-") ? QStringLiteral("standard input") : names[i],
+                                clause(error)));
+            return FileError;
+        }
+    }
+    const Comparison comparison = Comparison::ofConfigurations(*sides[0], *sides[1]);
+    const bool differs = comparison.differenceCount() > 0;
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    if (options.json) {
+        QJsonArray differences;
+        for (const Comparison::Row& row : comparison.rows()) {
+            if (!row.differs())
+                continue;
+            const JobRecord::Difference difference = RecordLines::difference(row);
+            QJsonObject object{{QStringLiteral("name"), difference.name},
+                               {QStringLiteral("a"), difference.unitValue},
+                               {QStringLiteral("b"), difference.fileValue}};
+            if (difference.number >= 0)
+                object.insert(QStringLiteral("number"), difference.number);
+            differences.append(object);
+        }
+        const QJsonObject object{{QStringLiteral("command"), QStringLiteral("diff")},
+                                 {QStringLiteral("a"), names[0]},
+                                 {QStringLiteral("b"), names[1]},
+                                 {QStringLiteral("result"), differs ? QStringLiteral("differs") : QStringLiteral("alike")},
+                                 {QStringLiteral("differences"), differences}};
+        out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+    } else {
+        for (const QString& line : RecordLines::rowTexts(comparison, QStringLiteral("A"), QStringLiteral("B"), false))
+            out << printable(line) << '\n';
+    }
+    out.flush();
+    if (!options.quiet)
+        std::fprintf(stderr, "ulvaris-cli: %s\n",
+                     qPrintable(printable(differs ? QStringLiteral("%1 and %2 differ in %3 of %4 parameters and lines")
+                                                        .arg(names[0], names[1])
+                                                        .arg(comparison.differenceCount())
+                                                        .arg(comparison.comparedCount())
+                                                  : QStringLiteral("%1 and %2 are alike").arg(names[0], names[1]))));
+    return differs ? UnitDiffers : Success;
 }
 
 // The device a port name leads to: a link and its target, or two spellings
@@ -174,6 +234,8 @@ int main(int argc, char* argv[])
     }
     if (options.command == CliOptions::Command::Ports)
         return listPorts(options);
+    if (options.command == CliOptions::Command::Diff)
+        return diffFiles(options);
     if (!resolvePorts(options.ports, &message)) {
         printError(message);
         return UsageError;

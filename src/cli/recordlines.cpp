@@ -47,7 +47,7 @@ QString RecordLines::rowText(const Comparison::Row& row, const QString& unitSide
     QString text = row.kind == Comparison::Kind::Parameter
         ? QStringLiteral("%1 (%2): %3 %4, %5 %6")
               .arg(row.subject(), QString::number(row.number), unitSide, row.unitHasValue ? row.unitText() : QStringLiteral("-"),
-                   otherSide, row.wantedText())
+                   otherSide, row.wantedHasValue ? row.wantedText() : QStringLiteral("-"))
         : QStringLiteral("%1: %2 %3, %4 %5").arg(row.subject(), unitSide, row.unitText(), otherSide, row.wantedText());
     if (!row.fits() || row.fit == Comparison::Fit::NotComparable)
         text += QStringLiteral(" (%1)").arg(row.fitText());

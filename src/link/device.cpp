@@ -3,6 +3,7 @@
 #include "link/deviceprivate.h"
 #include "link/networkport.h"
 #include "runs/transferslot.h"
+#include "unit/parameterinfo.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -141,5 +142,5 @@ Device::Config Device::config() const
 
 double Device::outputFactor() const
 {
-    return d->config == Voltage10 ? 10.0 / 65535.0 : 22.0 / 65535.0;
+    return ParameterInfo::outputFactor(d->config);
 }

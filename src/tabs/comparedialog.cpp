@@ -38,13 +38,86 @@ CompareDialog::CompareDialog(const Comparison& comparison, Mode mode, Source sou
     summary->setObjectName(QStringLiteral("summary"));
     summary->setWordWrap(true);
 
+    fillList({tr("In the unit"), file ? tr("In the file") : tr("In the snapshot")}, choosing);
+
+    auto* buttons = new QDialogButtonBox;
+    if (choosing) {
+        actionButton = buttons->addButton(action, QDialogButtonBox::AcceptRole);
+        actionButton->setObjectName(QStringLiteral("actionButton"));
+        buttons->addButton(QDialogButtonBox::Cancel);
+        connect(list, &QTreeWidget::itemChanged, this, &CompareDialog::updateActionButton);
+        updateActionButton();
+    } else {
+        buttons->addButton(QDialogButtonBox::Close);
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    if (comparison.origin() == Comparison::Origin::OtherUnit)
+        layout->addWidget(originBanner(comparison, source));
+    layout->addWidget(intro);
+    layout->addWidget(summary);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    resize(760, 420);
+}
+
+CompareDialog::CompareDialog(const Comparison& comparison, const QString& a, const QString& b, QWidget* parent)
+    : QDialog(parent)
+    , comparison(comparison)
+{
+    setWindowTitle(tr("Compare"));
+    auto* sides = new QLabel(tr("A: %1").arg(a.toHtmlEscaped()) + QStringLiteral("<br>")
+                             + tr("B: %1").arg(b.toHtmlEscaped()));
+    sides->setObjectName(QStringLiteral("sides"));
+    sides->setTextFormat(Qt::RichText);
+    sides->setWordWrap(true);
+    auto* intro = new QLabel(tr("These values differ between A and B."));
+    intro->setWordWrap(true);
+    QStringList parts{tr("%1 compared").arg(comparison.comparedCount()),
+                      tr("%1 differ").arg(comparison.differenceCount()),
+                      tr("%1 alike").arg(comparison.unchangedCount())};
+    for (QString& part : parts)
+        part.replace(QLatin1Char(' '), QChar(QChar::Nbsp));
+    auto* summary = new QLabel(parts.join(QStringLiteral(" · ")));
+    summary->setObjectName(QStringLiteral("summary"));
+    summary->setWordWrap(true);
+
+    fillList({tr("In A"), tr("In B")}, false);
+    // Nothing is written, so no row needs a reason why it would not be.
+    list->setColumnHidden(NoteColumn, true);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        // A value that one side lacks.
+        for (const int column : {int(UnitColumn), int(SourceColumn)}) {
+            if (item->text(column).isEmpty())
+                item->setText(column, tr("none"));
+        }
+    }
+
+    // To view only: the comparison of two configurations has nothing that
+    // could go into a unit.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sides);
+    layout->addWidget(intro);
+    layout->addWidget(summary);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    resize(760, 420);
+}
+
+void CompareDialog::fillList(const QStringList& sides, bool choosing)
+{
     list = new QTreeWidget;
     list->setObjectName(QStringLiteral("differences"));
     list->setAccessibleName(tr("Differences"));
     list->setRootIsDecorated(false);
     list->setAlternatingRowColors(true);
-    list->setHeaderLabels({tr("No."), tr("Name"), tr("In the unit"), file ? tr("In the file") : tr("In the snapshot"),
-                           tr("Note")});
+    list->setHeaderLabels({tr("No."), tr("Name"), sides.value(0), sides.value(1), tr("Note")});
     const QVector<bool> defaults = comparison.defaultChoice();
     for (int i = 0; i < comparison.rows().size(); ++i) {
         const Comparison::Row& row = comparison.rows().at(i);
@@ -72,28 +145,6 @@ CompareDialog::CompareDialog(const Comparison& comparison, Mode mode, Source sou
     list->header()->setStretchLastSection(true);
     for (int column = NumberColumn; column < NoteColumn; ++column)
         list->resizeColumnToContents(column);
-
-    auto* buttons = new QDialogButtonBox;
-    if (choosing) {
-        actionButton = buttons->addButton(action, QDialogButtonBox::AcceptRole);
-        actionButton->setObjectName(QStringLiteral("actionButton"));
-        buttons->addButton(QDialogButtonBox::Cancel);
-        connect(list, &QTreeWidget::itemChanged, this, &CompareDialog::updateActionButton);
-        updateActionButton();
-    } else {
-        buttons->addButton(QDialogButtonBox::Close);
-    }
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    if (comparison.origin() == Comparison::Origin::OtherUnit)
-        layout->addWidget(originBanner(comparison, source));
-    layout->addWidget(intro);
-    layout->addWidget(summary);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    resize(760, 420);
 }
 
 QString CompareDialog::summaryText(const Comparison& comparison, Source source)

@@ -10,7 +10,8 @@ class QTreeWidget;
 
 // Lists what differs between the unit and a file or snapshot. To choose,
 // each row has a check box and the action button writes the checked rows;
-// to view, there is only Close.
+// to view, there is only Close. Two configurations without the unit
+// (Comparison::ofConfigurations) are only viewed.
 class CompareDialog : public QDialog
 {
     Q_OBJECT
@@ -31,10 +32,14 @@ public:
     CompareDialog(const Comparison& comparison, Mode mode, Source source, const QString& action,
                   QWidget* parent = nullptr);
 
+    // `a` and `b` name the two configurations, as the header shows them.
+    CompareDialog(const Comparison& comparison, const QString& a, const QString& b, QWidget* parent = nullptr);
+
     // One flag per row of the comparison.
     QVector<bool> choice() const;
 
 private:
+    void fillList(const QStringList& sides, bool choosing);
     void updateActionButton();
     static QString summaryText(const Comparison& comparison, Source source);
     static QWidget* originBanner(const Comparison& comparison, Source source);

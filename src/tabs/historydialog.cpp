@@ -5,11 +5,13 @@
 #include "runs/readrun.h"
 #include "tabs/comparedialog.h"
 #include "unit/comparison.h"
+#include "unit/configurationfile.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -17,6 +19,8 @@
 #include <QSaveFile>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 HistoryDialog::HistoryDialog(Device* device, const SnapshotStore& store, Curve* curve, QWidget* parent)
     : QDialog(parent)
@@ -33,6 +37,8 @@ HistoryDialog::HistoryDialog(Device* device, const SnapshotStore& store, Curve* 
     list->setObjectName(QStringLiteral("snapshots"));
     list->setAccessibleName(tr("Snapshots"));
     list->setRootIsDecorated(false);
+    // Two entries are compared with each other.
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setHeaderLabels({tr("Time"), tr("Reason"), tr("Differences from the unit")});
     list->header()->setStretchLastSection(true);
     connect(list, &QTreeWidget::itemSelectionChanged, this, &HistoryDialog::updateButtons);
@@ -41,12 +47,15 @@ HistoryDialog::HistoryDialog(Device* device, const SnapshotStore& store, Curve* 
     auto* buttons = new QDialogButtonBox;
     compareButton = buttons->addButton(tr("Compare"), QDialogButtonBox::ActionRole);
     compareButton->setObjectName(QStringLiteral("compareButton"));
+    compareFileButton = buttons->addButton(tr("Compare with File..."), QDialogButtonBox::ActionRole);
+    compareFileButton->setObjectName(QStringLiteral("compareFileButton"));
     restoreButton = buttons->addButton(tr("Restore..."), QDialogButtonBox::ActionRole);
     restoreButton->setObjectName(QStringLiteral("restoreButton"));
     saveButton = buttons->addButton(tr("Save As..."), QDialogButtonBox::ActionRole);
     saveButton->setObjectName(QStringLiteral("saveAsButton"));
     buttons->addButton(QDialogButtonBox::Close);
     connect(compareButton, &QPushButton::clicked, this, &HistoryDialog::compareSelected);
+    connect(compareFileButton, &QPushButton::clicked, this, &HistoryDialog::compareWithFile);
     connect(restoreButton, &QPushButton::clicked, this, &HistoryDialog::restoreSelected);
     connect(saveButton, &QPushButton::clicked, this, &HistoryDialog::saveSelected);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -70,6 +79,7 @@ void HistoryDialog::reload()
     reading = nullptr;
     unit.reset();
     entries.clear();
+    fileCount = 0;
     list->clear();
     updateButtons();
     if (!device->isOpen()) {
@@ -123,23 +133,54 @@ void HistoryDialog::fill()
     updateButtons();
 }
 
+QVector<int> HistoryDialog::selectedRows() const
+{
+    QVector<int> rows;
+    for (QTreeWidgetItem* item : list->selectedItems())
+        rows.append(list->indexOfTopLevelItem(item));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 const SnapshotStore::Entry* HistoryDialog::selected() const
 {
-    const int row = list->indexOfTopLevelItem(list->currentItem());
-    return row >= 0 && row < entries.size() ? &entries.at(row) : nullptr;
+    const QVector<int> rows = selectedRows();
+    return rows.size() == 1 && rows.first() >= 0 && rows.first() < entries.size() ? &entries.at(rows.first())
+                                                                                    : nullptr;
 }
 
 void HistoryDialog::updateButtons()
 {
-    const SnapshotStore::Entry* entry = selected();
-    const bool readable = entry && entry->configuration;
-    compareButton->setEnabled(readable && unit);
-    restoreButton->setEnabled(readable && unit);
-    saveButton->setEnabled(readable);
+    const QVector<int> rows = selectedRows();
+    bool readable = !rows.isEmpty();
+    for (const int row : rows)
+        readable = readable && row >= 0 && row < entries.size() && entries.at(row).configuration;
+    const bool one = readable && rows.size() == 1;
+    const bool snapshot = one && !isFile(rows.first());
+    // One entry is compared with the unit, two with each other.
+    compareButton->setEnabled((one && unit) || (readable && rows.size() == 2));
+    compareFileButton->setEnabled(one);
+    restoreButton->setEnabled(snapshot && unit);
+    saveButton->setEnabled(snapshot);
+}
+
+QString HistoryDialog::entryName(int row) const
+{
+    const SnapshotStore::Entry& entry = entries.at(row);
+    if (isFile(row))
+        return tr("the file %1").arg(QDir::toNativeSeparators(entry.path));
+    return tr("the snapshot of %1 (%2)")
+        .arg(QLocale().toString(entry.time.toLocalTime(), QLocale::ShortFormat), SnapshotStore::reasonText(entry.reason));
 }
 
 void HistoryDialog::compareSelected()
 {
+    const QVector<int> rows = selectedRows();
+    if (rows.size() == 2) {
+        // The older (lower) entry is A: the rows read as what changed since.
+        compareRows(rows.at(1), rows.at(0));
+        return;
+    }
     const SnapshotStore::Entry* entry = selected();
     if (!entry || !entry->configuration || !unit)
         return;
@@ -152,6 +193,71 @@ void HistoryDialog::compareSelected()
                                      tr("Compare"), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void HistoryDialog::compareRows(int a, int b)
+{
+    if (a < 0 || b < 0 || a >= entries.size() || b >= entries.size() || !entries.at(a).configuration
+        || !entries.at(b).configuration)
+        return;
+    const Comparison comparison
+        = Comparison::ofConfigurations(*entries.at(a).configuration, *entries.at(b).configuration, curve);
+    if (comparison.differenceCount() == 0) {
+        Notice::show(this, QMessageBox::Information, tr("Compare"), tr("Both hold the same configuration."));
+        return;
+    }
+    auto* dialog = new CompareDialog(comparison, entryName(a), entryName(b), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void HistoryDialog::compareWithFile()
+{
+    const QVector<int> rows = selectedRows();
+    if (rows.size() != 1)
+        return;
+    // The entry, not its row: a file added meanwhile moves the rows down.
+    const QString path = entries.value(rows.first()).path;
+    auto* dialog = new QFileDialog(this, tr("Compare with File"), QString(), tr("Configuration files (*.xml)"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, path](const QString& file) {
+        for (int row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).path == path) {
+                addFile(file, row);
+                return;
+            }
+        }
+    });
+    dialog->open();
+}
+
+void HistoryDialog::addFile(const QString& path, int compareWith)
+{
+    QString error;
+    std::optional<Configuration> configuration = ConfigurationFile::read(path, &error);
+    if (!configuration) {
+        Notice::show(this, QMessageBox::Critical, tr("Error"),
+                     tr("%1 is not a configuration that can be compared: %2")
+                         .arg(QDir::toNativeSeparators(path), error));
+        return;
+    }
+    SnapshotStore::Entry entry;
+    entry.path = path;
+    entry.time = QFileInfo(path).lastModified().toUTC();
+    entry.configuration = configuration;
+    entries.insert(0, entry);
+    ++fileCount;
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, QLocale().toString(entry.time.toLocalTime(), QLocale::ShortFormat));
+    item->setText(1, tr("File %1").arg(QFileInfo(path).fileName()));
+    item->setToolTip(1, QDir::toNativeSeparators(path));
+    if (unit)
+        item->setText(2, QString::number(Comparison::between(*unit, *configuration).differenceCount()));
+    list->insertTopLevelItem(0, item);
+    // The entry chosen before is A, the file B.
+    compareRows(compareWith + 1, 0);
 }
 
 void HistoryDialog::restoreSelected()

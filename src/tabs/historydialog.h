@@ -18,7 +18,9 @@ class ReadRun;
 
 // The snapshots of the connected unit: when each was taken and why, and how
 // many values differ from the unit now. A snapshot can be compared with the
-// unit, restored (the caller runs the restore) or saved elsewhere.
+// unit, restored (the caller runs the restore) or saved elsewhere. Two
+// entries are compared with each other; a file added to the list is an
+// entry to compare as well, never to restore.
 class HistoryDialog : public QDialog
 {
     Q_OBJECT
@@ -38,7 +40,14 @@ private:
     void fill();
     void updateButtons();
     const SnapshotStore::Entry* selected() const;
+    // The selected rows, top to bottom (newest first).
+    QVector<int> selectedRows() const;
+    bool isFile(int row) const { return row < fileCount; }
+    QString entryName(int row) const;
     void compareSelected();
+    void compareRows(int a, int b);
+    void compareWithFile();
+    void addFile(const QString& path, int compareWith);
     void restoreSelected();
     void saveSelected();
 
@@ -46,11 +55,14 @@ private:
     SnapshotStore store;
     Curve* curve;
     std::optional<UnitConfiguration> unit;
+    // Files added to compare come first, then the unit's snapshots.
     QVector<SnapshotStore::Entry> entries;
+    int fileCount = 0;
     ReadRun* reading = nullptr;
     QLabel* status = nullptr;
     QTreeWidget* list = nullptr;
     QPushButton* compareButton = nullptr;
+    QPushButton* compareFileButton = nullptr;
     QPushButton* restoreButton = nullptr;
     QPushButton* saveButton = nullptr;
 };

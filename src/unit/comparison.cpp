@@ -183,6 +183,111 @@ Comparison Comparison::between(const UnitConfiguration& unit, const Configuratio
     return result;
 }
 
+namespace {
+
+const Configuration::Parameter* parameterOf(const Configuration& configuration, int number, int* index)
+{
+    for (int i = 0; i < configuration.parameters.size(); ++i) {
+        if (configuration.parameters.at(i).number == number) {
+            *index = i;
+            return &configuration.parameters.at(i);
+        }
+    }
+    *index = -1;
+    return nullptr;
+}
+
+// The lines of one kind (user curve or temperature curve), with their
+// indices, in the configuration's order.
+QVector<int> linesOfKind(const Configuration& configuration, int kind)
+{
+    QVector<int> indices;
+    for (int i = 0; i < configuration.commands.size(); ++i) {
+        if (unitLineIndex(configuration.commands.at(i)) == kind)
+            indices.append(i);
+    }
+    return indices;
+}
+
+}
+
+Comparison Comparison::ofConfigurations(const Configuration& a, const Configuration& b, Curve* scale)
+{
+    Comparison result;
+    // Both are what they hold, whatever unit they come from: nothing is
+    // written, so the unit's own offsets are compared as well.
+    result.source = Origin::SameUnit;
+    result.unitSerial = a.serialNumber();
+    result.unitVersion = a.firmware;
+    result.wantedSerial = b.serialNumber();
+    result.wantedVersion = b.firmware;
+
+    int index = 0;
+    const Configuration::Parameter* configA = parameterOf(a, Par::OutputConfig, &index);
+    const Configuration::Parameter* configB = parameterOf(b, Par::OutputConfig, &index);
+    std::optional<int> outputConfig;
+    if (configA && (!configB || configB->value == configA->value))
+        outputConfig = configA->value;
+    else if (!configA && configB)
+        outputConfig = configB->value;
+
+    QVector<int> numbers;
+    for (const Configuration* configuration : {&a, &b}) {
+        for (const Configuration::Parameter& parameter : configuration->parameters) {
+            if (!numbers.contains(parameter.number))
+                numbers.append(parameter.number);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (const int number : qAsConst(numbers)) {
+        // As in a comparison with a unit: the DAC output follows the
+        // measurement, and the serial number names the origin.
+        if (followsMeasurement(number) || number == Par::SerialNumber)
+            continue;
+        ++result.compared;
+        int indexA = -1;
+        int indexB = -1;
+        const Configuration::Parameter* inA = parameterOf(a, number, &indexA);
+        const Configuration::Parameter* inB = parameterOf(b, number, &indexB);
+        if (inA && inB && inA->value == inB->value) {
+            ++result.unchanged;
+            continue;
+        }
+        Row row;
+        row.kind = Kind::Parameter;
+        row.number = number;
+        row.index = indexB;
+        row.description.number = number;
+        row.description.name = inB && !inB->name.isEmpty() ? inB->name : (inA ? inA->name : QString());
+        row.description.setDisplay(outputConfig);
+        row.description.curve = scale;
+        row.unitHasValue = inA != nullptr;
+        row.unitValue = inA ? inA->value : 0;
+        row.wantedHasValue = inB != nullptr;
+        row.wantedValue = inB ? inB->value : 0;
+        result.rowList.append(row);
+    }
+    // Lines pair by kind, the user curve first.
+    for (int kind = 0; kind < 2; ++kind) {
+        const QVector<int> linesA = linesOfKind(a, kind);
+        const QVector<int> linesB = linesOfKind(b, kind);
+        for (int i = 0; i < std::max(linesA.size(), linesB.size()); ++i) {
+            ++result.compared;
+            Row row;
+            row.kind = Kind::Command;
+            row.unitLine = i < linesA.size() ? a.commands.at(linesA.at(i)) : QString();
+            row.wantedLine = i < linesB.size() ? b.commands.at(linesB.at(i)) : QString();
+            row.index = i < linesB.size() ? linesB.at(i) : -1;
+            if (normalizedLine(row.unitLine) == normalizedLine(row.wantedLine)) {
+                ++result.unchanged;
+                continue;
+            }
+            result.rowList.append(row);
+        }
+    }
+    return result;
+}
+
 int Comparison::count(Fit fit) const
 {
     int n = 0;
@@ -219,7 +324,7 @@ Configuration Comparison::selection(const Configuration& wanted, const QVector<b
     QVector<bool> commands(wanted.commands.size(), false);
     for (int i = 0; i < rowList.size() && i < chosen.size(); ++i) {
         const Row& row = rowList.at(i);
-        if (!chosen.at(i) || !row.fits())
+        if (!chosen.at(i) || !row.fits() || row.index < 0)
             continue;
         (row.kind == Kind::Parameter ? parameters : commands)[row.index] = true;
     }
@@ -239,9 +344,10 @@ QString Comparison::Row::subject() const
 {
     if (kind == Kind::Parameter)
         return description.name.isEmpty() ? tr("Parameter %1").arg(number) : description.name;
-    if (isCurveLine(wantedLine))
+    const QString& line = wantedLine.isEmpty() ? unitLine : wantedLine;
+    if (isCurveLine(line))
         return tr("User curve");
-    if (isTemperatureLine(wantedLine))
+    if (isTemperatureLine(line))
         return tr("Temperature curve");
     return tr("Command");
 }
@@ -257,7 +363,7 @@ QString Comparison::Row::wantedText() const
 {
     if (kind == Kind::Command)
         return fit == Fit::NotComparable ? wantedLine : lineText(wantedLine, unitLine);
-    return valueText(description, wantedValue);
+    return wantedHasValue ? valueText(description, wantedValue) : QString();
 }
 
 QString Comparison::Row::fitText() const

@@ -47,12 +47,16 @@ public:
         ParameterInfo description;
         bool unitHasValue = false;
         int unitValue = 0;
+        // False only when two configurations are compared and the second
+        // lacks the parameter.
+        bool wantedHasValue = true;
         int wantedValue = 0;
         // Command rows: the unit's line (empty when it has none) and the
         // configuration's.
         QString unitLine;
         QString wantedLine;
-        // Index among the configuration's parameters or commands.
+        // Index among the configuration's parameters or commands; -1 for a
+        // row that it lacks.
         int index = 0;
 
         // Whether the row should be written unless the user says otherwise.
@@ -87,6 +91,14 @@ public:
     static Comparison between(const UnitConfiguration& unit, const Configuration& wanted, Origin origin,
                               Curve* scale = nullptr);
     static Origin originOf(const UnitConfiguration& unit, const Configuration& wanted);
+    // Two configurations, neither of them a unit (two files, two
+    // snapshots): `a` takes the unit's side, `b` the configuration's. A
+    // parameter or line that one holds and the other does not, or holds
+    // otherwise, is a row; the unit's own offsets count as any value, since
+    // nothing is written. Values are shown in their units by the program's
+    // rules, output values only when both name the same output
+    // configuration (or one alone names one).
+    static Comparison ofConfigurations(const Configuration& a, const Configuration& b, Curve* scale = nullptr);
 
     const QVector<Row>& rows() const { return rowList; }
     bool isEmpty() const { return rowList.isEmpty(); }

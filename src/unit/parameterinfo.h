@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Curve;
 
 // The description of one unit parameter as the unit reports it, plus how the
@@ -30,6 +32,17 @@ public:
     // fit 32 bits.
     bool toRaw(double shown, int* raw) const;
     double toDisplay(int raw) const;
+
+    // Unit, factor, decimals and step as the program shows the parameter of
+    // this number; a parameter it does not know stays a plain number. Output
+    // values take the unit and scale of the output configuration (the value
+    // of parameter 3); without one they stay plain numbers, since a raw value
+    // alone is better than one in the wrong unit.
+    void setDisplay(std::optional<int> outputConfig);
+    // Volts or milliamperes per raw step of an output value, and its unit,
+    // in the output configuration `outputConfig`.
+    static double outputFactor(int outputConfig);
+    static Unit outputUnit(int outputConfig);
 
     Curve* curve = nullptr;
     Unit unit = None;
