@@ -27,7 +27,7 @@
         <translation>Nur die markierten Zeilen werden geschrieben; Zeilen, die nicht zum Gerät passen, lassen sich nicht markieren.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+83"/>
         <source>Differences</source>
         <translation>Unterschiede</translation>
     </message>
@@ -42,7 +42,7 @@
         <translation>Name</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-79"/>
         <source>In the unit</source>
         <translation>Im Gerät</translation>
     </message>
@@ -57,7 +57,57 @@
         <translation>Im Sicherungsstand</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+29"/>
+        <source>Compare</source>
+        <translation>Vergleichen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A: %1</source>
+        <translation>A: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>B: %1</source>
+        <translation>B: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>These values differ between A and B.</source>
+        <translation>Diese Werte unterscheiden sich zwischen A und B.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 compared</source>
+        <translation>%1 verglichen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 differ</source>
+        <translation>%1 verschieden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 alike</source>
+        <translation>%1 gleich</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>In A</source>
+        <translation>In A</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>In B</source>
+        <translation>In B</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <location line="+58"/>
         <source>%1 read from the file</source>
         <translation>%1 aus der Datei gelesen</translation>
     </message>
@@ -117,7 +167,7 @@
         <translation>Das verbundene Gerät hat die Seriennummer %1, Firmware %2. Die Einstellungen seiner eigenen Hardware bleiben, wie sie sind.</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location line="-58"/>
         <source>Note</source>
         <translation>Hinweis</translation>
     </message>
@@ -155,12 +205,12 @@
         <translation>%1, andere Werte</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+277"/>
         <source>Parameter %1</source>
         <translation>Parameter %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>User curve</source>
         <translation>Benutzerkennlinie</translation>
     </message>
@@ -327,32 +377,32 @@
 <context>
     <name>ConnectionPanel</name>
     <message>
-        <location filename="../../src/tabs/connectionpanel.cpp" line="+23"/>
-        <location line="+185"/>
+        <location filename="../../src/tabs/connectionpanel.cpp" line="+24"/>
+        <location line="+200"/>
         <source>Connection</source>
         <translation>Verbindung</translation>
     </message>
     <message>
-        <location line="-156"/>
+        <location line="-170"/>
         <source>Serial port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <location line="+66"/>
+        <location line="+20"/>
+        <location line="+74"/>
         <location line="+76"/>
         <location line="+70"/>
         <source>Connect</source>
         <translation>Verbinden</translation>
     </message>
     <message>
-        <location line="-207"/>
+        <location line="-215"/>
         <source>Port</source>
         <translation>Schnittstelle</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location line="+43"/>
+        <location line="+51"/>
         <source>Disconnect</source>
         <translation>Trennen</translation>
     </message>
@@ -372,12 +422,12 @@
         <translation>%1 ist wieder da. Erneut verbinden?</translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+159"/>
         <source>%1 (gone)</source>
         <translation>%1 (fehlt)</translation>
     </message>
     <message>
-        <location line="-217"/>
+        <location line="-232"/>
         <location line="+80"/>
         <location line="+21"/>
         <source>Error</source>
@@ -430,7 +480,7 @@
 <context>
     <name>Device</name>
     <message>
-        <location filename="../../src/link/deviceprivate.cpp" line="+109"/>
+        <location filename="../../src/link/deviceprivate.cpp" line="+111"/>
         <source>%1 is in use by another program.</source>
         <translation>%1 wird von einem anderen Programm verwendet.</translation>
     </message>
@@ -487,7 +537,7 @@
 <context>
     <name>HistoryDialog</name>
     <message>
-        <location filename="../../src/tabs/historydialog.cpp" line="+27"/>
+        <location filename="../../src/tabs/historydialog.cpp" line="+31"/>
         <source>Configuration History</source>
         <translation>Konfigurationsverlauf</translation>
     </message>
@@ -497,7 +547,7 @@
         <translation>Sicherungsstände</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Time</source>
         <translation>Zeit</translation>
     </message>
@@ -513,13 +563,19 @@
     </message>
     <message>
         <location line="+6"/>
-        <location line="+106"/>
+        <location line="+141"/>
         <location line="+4"/>
+        <location line="+13"/>
         <source>Compare</source>
         <translation>Vergleichen</translation>
     </message>
     <message>
-        <location line="-108"/>
+        <location line="-156"/>
+        <source>Compare with File...</source>
+        <translation>Mit Datei vergleichen...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Restore...</source>
         <translation>Wiederherstellen...</translation>
     </message>
@@ -529,7 +585,7 @@
         <translation>Speichern unter...</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>No unit is connected.</source>
         <translation>Kein Gerät verbunden.</translation>
     </message>
@@ -564,9 +620,39 @@
         <translation>unlesbar</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+46"/>
+        <source>the file %1</source>
+        <translation>die Datei %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the snapshot of %1 (%2)</source>
+        <translation>der Sicherungsstand vom %1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>The unit holds what this snapshot holds.</source>
         <translation>Das Gerät enthält, was dieser Sicherungsstand enthält.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Both hold the same configuration.</source>
+        <translation>Beide enthalten dieselbe Konfiguration.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Compare with File</source>
+        <translation>Mit Datei vergleichen</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1 is not a configuration that can be compared: %2</source>
+        <translation>%1 ist keine Konfiguration, die verglichen werden kann: %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>File %1</source>
+        <translation>Datei %1</translation>
     </message>
     <message>
         <location line="+27"/>
@@ -574,12 +660,14 @@
         <translation>Sicherungsstand speichern unter</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-60"/>
+        <location line="+60"/>
         <source>Configuration files (*.xml)</source>
         <translation>Konfigurationsdateien (*.xml)</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-40"/>
+        <location line="+48"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -1206,7 +1294,7 @@
 <context>
     <name>RequestRun</name>
     <message>
-        <location filename="../../src/runs/requestrun.cpp" line="+18"/>
+        <location filename="../../src/runs/requestrun.cpp" line="+19"/>
         <source>the unit does not answer</source>
         <translation>das Gerät antwortet nicht</translation>
     </message>
@@ -1221,12 +1309,12 @@
         <translation>kein Gerät verbunden</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+47"/>
         <source>the unit gave no fitting answer to &quot;%1&quot;</source>
         <translation>das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+9"/>
         <source>the unit did not confirm &quot;%1&quot;</source>
         <translation>das Gerät hat &quot;%1&quot; nicht bestätigt</translation>
     </message>
@@ -1264,7 +1352,7 @@
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>The unit kept answering about another parameter than %1.</source>
         <translation>Das Gerät antwortete wiederholt zu einem anderen Parameter als %1.</translation>
     </message>
@@ -1749,12 +1837,12 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TabTerminal</name>
     <message>
-        <location filename="../../src/tabs/tabterminal.cpp" line="+31"/>
+        <location filename="../../src/tabs/tabterminal.cpp" line="+37"/>
         <source>Log of the serial line</source>
         <translation>Protokoll der seriellen Leitung</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Command to send</source>
         <translation>Zu sendender Befehl</translation>
     </message>
@@ -1764,12 +1852,17 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Protokoll speichern...</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
+        <source>Saves the log as it is shown, as text or as hex bytes.</source>
+        <translation>Speichert das Protokoll so, wie es angezeigt wird, als Text oder als Hex-Bytes.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Time stamps</source>
         <translation>Zeitstempel</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Only this page&apos;s requests</source>
         <translation>Nur Anfragen dieser Seite</translation>
     </message>
@@ -1779,7 +1872,58 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Blendet die Werte aus, die die anderen Seiten abfragen.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+1"/>
+        <source>Hex</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Shows each line as the bytes it holds, control bytes included.</source>
+        <translation>Zeigt jede Zeile als die Bytes, die sie enthält, Steuerzeichen eingeschlossen.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>&lt; to the unit</source>
+        <translation>&lt; zum Gerät</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&gt; from the unit</source>
+        <translation>&gt; vom Gerät</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+1"/>
+        <source>Find in the log</source>
+        <translation>Im Protokoll suchen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Ctrl+F; Return or F3 finds the next, Shift+F3 the previous</source>
+        <translation>Strg+F; Eingabetaste oder F3 sucht den nächsten Treffer, Umschalt+F3 den vorherigen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Find previous (Shift+F3)</source>
+        <translation>Vorherigen suchen (Umschalt+F3)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Find previous</source>
+        <translation>Vorherigen suchen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Find next (F3)</source>
+        <translation>Nächsten suchen (F3)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Find next</source>
+        <translation>Nächsten suchen</translation>
+    </message>
+    <message>
+        <location line="+35"/>
         <source>Command:</source>
         <translation>Befehl:</translation>
     </message>
@@ -1794,7 +1938,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+93"/>
         <source>The unit refused &quot;%1&quot;; the link stays open.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt; die Verbindung bleibt bestehen.</translation>
     </message>
@@ -1817,6 +1961,21 @@ Der Widerstand kann nicht negativ sein.</translation>
         <location line="+0"/>
         <source>Error while writing file %1</source>
         <translation>Fehler beim Schreiben der Datei %1</translation>
+    </message>
+    <message>
+        <location line="+113"/>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Continued from the end</source>
+        <translation>Vom Ende an fortgesetzt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Continued from the start</source>
+        <translation>Vom Anfang an fortgesetzt</translation>
     </message>
 </context>
 <context>
@@ -1892,15 +2051,25 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TrendPlot</name>
     <message>
-        <location filename="../../src/controls/trendplot.cpp" line="+24"/>
+        <location filename="../../src/controls/trendplot.cpp" line="+272"/>
         <source>Time [s]</source>
         <translation>Zeit [s]</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Time [min]</source>
+        <translation>Zeit [min]</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Time [h]</source>
+        <translation>Zeit [h]</translation>
     </message>
 </context>
 <context>
     <name>TrendView</name>
     <message>
-        <location filename="../../src/tabs/trendview.cpp" line="+41"/>
+        <location filename="../../src/tabs/trendview.cpp" line="+47"/>
         <location line="+9"/>
         <source>Distance</source>
         <translation>Abstand</translation>
@@ -1933,7 +2102,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Temperatur</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+42"/>
         <source>Channels:</source>
         <translation>Kanäle:</translation>
     </message>
@@ -1978,31 +2147,79 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Zeitfenster:</translation>
     </message>
     <message>
-        <location line="+220"/>
-        <location line="+10"/>
-        <location line="+59"/>
+        <location line="+30"/>
+        <source>Save Picture...</source>
+        <translation>Bild speichern...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Save Readings...</source>
+        <translation>Messwerte speichern...</translation>
+    </message>
+    <message>
+        <location line="+228"/>
         <location line="+9"/>
+        <location line="+94"/>
+        <location line="+12"/>
         <location line="+8"/>
         <source>Record Readings</source>
         <translation>Messwerte aufzeichnen</translation>
     </message>
     <message>
-        <location line="-85"/>
+        <location line="+31"/>
+        <source>Recording to %1: %2, %3</source>
+        <translation>Aufzeichnung in %1: %2, %3</translation>
+    </message>
+    <message>
+        <location line="+103"/>
+        <source>Save Picture</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>PNG pictures (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>SVG drawings (*.svg)</source>
+        <translation>SVG-Zeichnungen (*.svg)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+10"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="-10"/>
+        <location line="+10"/>
+        <source>Error while writing file %1</source>
+        <translation>Fehler beim Schreiben der Datei %1</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Save Readings</source>
+        <translation>Messwerte speichern</translation>
+    </message>
+    <message>
+        <location line="-273"/>
         <source>The recording to %1 ended: %2</source>
         <translation>Die Aufzeichnung in %1 wurde beendet: %2</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>The recording to %1 stopped: %2</source>
         <translation>Die Aufzeichnung in %1 ist abgebrochen: %2</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+96"/>
+        <location line="+165"/>
         <source>CSV files (*.csv)</source>
         <translation>CSV-Dateien (*.csv)</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-152"/>
         <source>Nothing is being read: connect a unit and choose a channel first.</source>
         <translation>Es wird nichts gelesen: zuerst ein Gerät verbinden und einen Kanal wählen.</translation>
     </message>
@@ -2012,22 +2229,12 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <source>Recording to %1.</source>
-        <translation>Aufzeichnung in %1.</translation>
-    </message>
-    <message>
-        <location line="+10"/>
+        <location line="+17"/>
         <source>Recorded %1 to %2.</source>
         <translation>%1 in %2 aufgezeichnet.</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <source>Recording: %1</source>
-        <translation>Aufzeichnung: %1</translation>
-    </message>
-    <message>
-        <location line="+64"/>
+        <location line="+94"/>
         <source>Two units at most at a time, one on each axis: clear a channel first.</source>
         <translation>Höchstens zwei Einheiten zugleich, eine je Achse: zuerst einen Kanal abwählen.</translation>
     </message>
@@ -2080,8 +2287,8 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>UnitReader</name>
     <message>
-        <location filename="../../src/runs/unitreader.cpp" line="+149"/>
-        <location line="+132"/>
+        <location filename="../../src/runs/unitreader.cpp" line="+151"/>
+        <location line="+125"/>
         <source>The unit gave no fitting answer to &quot;%1&quot;.</source>
         <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
     </message>
@@ -2092,7 +2299,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Die Antworten des Geräts zu Parameter %1 stimmen nicht überein.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+20"/>
         <source>The unit&apos;s answers to &quot;%1&quot; disagree.</source>
         <translation>Die Antworten des Geräts auf &quot;%1&quot; stimmen nicht überein.</translation>
     </message>
@@ -2189,7 +2396,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>WriteRun</name>
     <message>
-        <location filename="../../src/runs/writerun.cpp" line="+44"/>
+        <location filename="../../src/runs/writerun.cpp" line="+43"/>
         <location line="+28"/>
         <source>Import</source>
         <translation>Import</translation>
@@ -2220,7 +2427,7 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Konfiguration erfolgreich importiert.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+27"/>
         <source>The unit gave no fitting answer to &quot;%1&quot;.</source>
         <translation>Das Gerät hat auf &quot;%1&quot; keine passende Antwort gegeben.</translation>
     </message>
