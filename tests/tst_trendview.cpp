@@ -468,7 +468,7 @@ private slots:
         QTRY_VERIFY(!view->isRecording());
         QTRY_VERIFY(!window.linkDevice()->isOpen());
         QVERIFY(!indicator->isVisible());
-        QVERIFY2(window.statusBar()->currentMessage().startsWith(QStringLiteral("The recording to ")),
+        QVERIFY2(window.statusBar()->currentMessage().startsWith(QStringLiteral("The recording to %1 ended: ").arg(suggested)),
                  qPrintable(window.statusBar()->currentMessage()));
         QStringList shown;
         for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -373,21 +373,25 @@ void TrendView::sltSamplingFinished(Device::TransferResult result)
     announceChannels();
     redraw(true);
     if (isRecording()) {
-        const QString summary = tr("The recording to %1 ended: %2").arg(recorder->fileName(), reason);
-        endRecording(summary);
+        // The status bar names the file as the running recording did; the
+        // message box has room for where it is.
+        const QString file = recorder->fileName();
+        endRecording(tr("The recording to %1 ended: %2").arg(QFileInfo(file).fileName(), reason));
         // A lost link or a silent unit the window reports itself: one
         // message for one event. What only the reading saw is said here.
         if (result != Device::TransferResult::CutOff)
-            Notice::show(this, QMessageBox::Warning, tr("Record Readings"), summary);
+            Notice::show(this, QMessageBox::Warning, tr("Record Readings"),
+                         tr("The recording to %1 ended: %2").arg(file, reason));
     }
     updateControls();
 }
 
 void TrendView::sltRecordingFailed(const QString& reason)
 {
-    const QString summary = tr("The recording to %1 stopped: %2").arg(recorder->fileName(), reason);
-    endRecording(summary);
-    Notice::show(this, QMessageBox::Critical, tr("Record Readings"), summary);
+    const QString file = recorder->fileName();
+    endRecording(tr("The recording to %1 stopped: %2").arg(QFileInfo(file).fileName(), reason));
+    Notice::show(this, QMessageBox::Critical, tr("Record Readings"),
+                 tr("The recording to %1 stopped: %2").arg(file, reason));
     updateReading();
 }
 
