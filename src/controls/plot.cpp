@@ -4,8 +4,6 @@
 #include "controls/pointoverlay.h"
 #include "models/curve.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPen>
 #include <QSaveFile>
 #include <QTextStream>
@@ -14,7 +12,6 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_marker.h>
-#include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
 
 #include <cmath>
@@ -124,15 +121,7 @@ Plot::~Plot()
 
 bool Plot::savePicture(const QString& fileName, PictureFormat format)
 {
-    if (format == PictureFormat::Png)
-        return grab().save(fileName, "PNG");
-    QFile::remove(fileName);
-    const double millimetresPerPixel = 25.4 / logicalDpiX();
-    QwtPlotRenderer renderer;
-    renderer.renderDocument(this, fileName, QStringLiteral("svg"),
-                            QSizeF(width() * millimetresPerPixel, height() * millimetresPerPixel),
-                            logicalDpiX());
-    return QFileInfo(fileName).size() > 0;
+    return PlotPicture::save(this, fileName, format);
 }
 
 bool Plot::savePoints(const QString& fileName) const

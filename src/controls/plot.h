@@ -1,6 +1,8 @@
 #ifndef PLOT_H
 #define PLOT_H
 
+#include "controls/plotpicture.h"
+
 #include <qwt_plot.h>
 
 #include <QPointF>
@@ -33,10 +35,7 @@ public:
     // have settled, instead of standing where the last ones left it.
     void forgetOperatingPoint();
 
-    enum class PictureFormat {
-        Png,
-        Svg
-    };
+    using PictureFormat = PlotPicture::Format;
     // The plot as shown, as a PNG picture or an SVG drawing, whatever the
     // name's suffix; false when the file could not be written.
     bool savePicture(const QString& fileName, PictureFormat format);

@@ -4,8 +4,6 @@
 #include "unit/trendbuffer.h"
 
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPen>
@@ -17,7 +15,6 @@
 #include <qwt_plot_grid.h>
 #include <qwt_plot_magnifier.h>
 #include <qwt_plot_panner.h>
-#include <qwt_plot_renderer.h>
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_draw.h>
 
@@ -296,13 +293,5 @@ int TrendPlot::columns() const
 
 bool TrendPlot::savePicture(const QString& fileName, PictureFormat format)
 {
-    if (format == PictureFormat::Png)
-        return grab().save(fileName, "PNG");
-    // The renderer reports no failure; an empty or missing file tells it.
-    QFile::remove(fileName);
-    const double millimetresPerPixel = 25.4 / logicalDpiX();
-    QwtPlotRenderer renderer;
-    renderer.renderDocument(this, fileName, QStringLiteral("svg"),
-                            QSizeF(width() * millimetresPerPixel, height() * millimetresPerPixel), logicalDpiX());
-    return QFileInfo(fileName).size() > 0;
+    return PlotPicture::save(this, fileName, format);
 }

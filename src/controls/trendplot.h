@@ -1,6 +1,8 @@
 #ifndef TRENDPLOT_H
 #define TRENDPLOT_H
 
+#include "controls/plotpicture.h"
+
 #include <qwt_plot.h>
 
 #include <QMap>
@@ -39,10 +41,7 @@ public:
     // How many pixel columns a curve has to cover.
     int columns() const;
 
-    enum class PictureFormat {
-        Png,
-        Svg
-    };
+    using PictureFormat = PlotPicture::Format;
     // The chart as shown, as a PNG picture or an SVG drawing, whatever the
     // name's suffix; false when the file could not be written.
     bool savePicture(const QString& fileName, PictureFormat format);
