@@ -1,5 +1,5 @@
 #include "access/passwordhash.h"
-#include "cli/jobrecord.h"
+#include "store/jobrecord.h"
 #include "cli/reportwriter.h"
 #include "cliprocess.h"
 #include "fakeunit.h"

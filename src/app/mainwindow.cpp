@@ -4,6 +4,7 @@
 #include "controls/linkstatuslabel.h"
 #include "controls/notice.h"
 #include "link/device.h"
+#include "store/sharedstore.h"
 #include "tabs/tab.h"
 #include "tabs/tabcalibration.h"
 #include "tabs/tabparameter.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QEvent>
+#include <QHostInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +34,8 @@ MainWindow::MainWindow(QWidget* parent)
     installEventFilter(this);
     setWindowIcon(QIcon(QStringLiteral(":/application.png")));
     sltConnectionChanged(false);
+    // Before the pages: their snapshots go to the shared store too.
+    openSharedStore();
 
     device = new Device();
     connect(device, &Device::sigConnectionChanged, this, &MainWindow::sltConnectionChanged);
@@ -51,6 +55,18 @@ MainWindow::MainWindow(QWidget* parent)
     connect(device, &Device::sigUnsavedChanged, this, &MainWindow::showUnsaved);
     connect(device, &Device::sigConnectionChanged, this, &MainWindow::showUnsaved);
     showUnsaved();
+    if (sharedStore || !storeError.isEmpty()) {
+        storeLabel = new QLabel;
+        storeLabel->setObjectName(QStringLiteral("storeLabel"));
+        statusBar()->addPermanentWidget(storeLabel);
+    }
+    if (sharedStore) {
+        connect(sharedStore, &SharedStore::sigStateChanged, this, &MainWindow::showStoreState);
+        showStoreState();
+    } else if (storeLabel) {
+        storeLabel->setText(tr("No shared store"));
+        storeLabel->setToolTip(storeError);
+    }
     // A save that can no longer come (the link closed, the unit gave up
     // answering) leaves the window to be closed again by the user.
     connect(device, &Device::sigConnectionChanged, this, [this](bool connected) {
@@ -104,6 +120,34 @@ void MainWindow::sltConnectionChanged(bool connected)
 
 // Shown only while the unit can be told to save; a unit that is gone may
 // still hold the values, but nothing here can store them.
+void MainWindow::openSharedStore()
+{
+    StoreAddress address;
+    QString error;
+    const QString text = StoreAddress::fromSettings(PasswordHash::siteSettingsFile());
+    if (!StoreAddress::parse(text, &address, &error)) {
+        // The folder of files still keeps every snapshot; the setting is
+        // the administrator's to mend.
+        storeError = tr("The setting %1 names no store: %2").arg(StoreAddress::settingsKey, error);
+        return;
+    }
+    if (!address.isShared())
+        return;
+    sharedStore = new SharedStore(address, QHostInfo::localHostName(), QString(), this);
+    SharedStore::setCurrent(sharedStore);
+}
+
+void MainWindow::showStoreState()
+{
+    // Said only while it matters: snapshots wait here for the store.
+    const bool away = !sharedStore->isReachable();
+    storeLabel->setVisible(away);
+    storeLabel->setText(tr("Store unreachable: %1 kept here").arg(sharedStore->waiting()));
+    storeLabel->setToolTip(tr("The store %1 cannot be reached (%2). Snapshots are kept on this computer and go "
+                              "over when it answers again.")
+                               .arg(sharedStore->address().text(), sharedStore->lastError()));
+}
+
 void MainWindow::showUnsaved()
 {
     unsavedLabel->setVisible(device->isOpen() && device->hasUnsavedChanges());

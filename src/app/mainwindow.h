@@ -12,6 +12,7 @@ class Device;
 class QDockWidget;
 class QLabel;
 class QTabWidget;
+class SharedStore;
 class TabCalibration;
 class TabParameter;
 class TabTemperature;
@@ -63,6 +64,8 @@ private:
     // Made at the first login, and kept with its recording through later ones.
     void createTrendView();
     void showUnsaved();
+    void openSharedStore();
+    void showStoreState();
     // Asks whether the changes the unit has not stored are to be saved before
     // the window closes.
     void askToSaveBeforeClosing();
@@ -84,6 +87,10 @@ private:
     QElapsedTimer lastFailedLogin;
     bool closeConfirmed = false;
     QLabel* unsavedLabel = nullptr;
+    // Where the site shares records and snapshots, if it does.
+    SharedStore* sharedStore = nullptr;
+    QLabel* storeLabel = nullptr;
+    QString storeError;
     // The user chose what becomes of the unit's unsaved changes on closing.
     bool unsavedAnswered = false;
     // A save asked for on closing is under way; the window closes when the

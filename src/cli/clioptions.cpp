@@ -1,5 +1,6 @@
 #include "cli/clioptions.h"
 #include "link/portaddress.h"
+#include "store/storeaddress.h"
 #include "unit/parameternumbers.h"
 #include "version.h"
 
@@ -30,6 +31,7 @@ const struct {
     {CliOptions::Command::Defaults, "defaults", 0, 0},
     {CliOptions::Command::Measure, "measure", 0, 0},
     {CliOptions::Command::Diff, "diff", 2, 2},
+    {CliOptions::Command::History, "history", 1, 1},
 };
 
 // The live values by the names the calibration page gives them.
@@ -183,7 +185,9 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         "                     (--samples N or --seconds S; with --expect V --tolerance T it differs when the\n"
         "                     mean lies farther than T from V)\n"
         "  diff A B           compare two configuration files: what differs, with the value in A and in B\n"
-        "                     (- for standard input; needs no port)"));
+        "                     (- for standard input; needs no port)\n"
+        "  history SERIAL     the unit's records and snapshots from every station sharing the store, newest\n"
+        "                     first (needs no port)"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption port(QStringLiteral("port"),
@@ -236,8 +240,13 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
     const QCommandLineOption tolerance(QStringLiteral("tolerance"),
                                        QStringLiteral("measure: how far the mean may lie from --expect."),
                                        QStringLiteral("T"));
+    const QCommandLineOption store(
+        QStringLiteral("store"),
+        QStringLiteral("Share records and snapshots through the store at URL: postgresql://[USER@]HOST[:PORT]/DATABASE "
+                       "(the password from ~/.pgpass) or sqlite:PATH (default: the setting ulvaris/store)."),
+        QStringLiteral("URL"));
     parser.addOptions({port, portsFrom, report, passwordFile, noSnapshot, quiet, json, station, operatorName, dryRun, noVerify,
-                       save, skipUnfit, channel, samples, seconds, expect, tolerance});
+                       save, skipUnfit, channel, samples, seconds, expect, tolerance, store});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
 
@@ -293,6 +302,16 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
     result.json = parser.isSet(json);
     result.station = parser.value(station);
     result.operatorName = parser.value(operatorName);
+    result.storeGiven = parser.isSet(store);
+    if (result.storeGiven) {
+        QString error;
+        StoreAddress address;
+        if (!StoreAddress::parse(parser.value(store), &address, &error)) {
+            *message = QStringLiteral("--store: ") + error;
+            return Parse::Error;
+        }
+        result.store = address.text();
+    }
 
     if ((result.dryRun || !result.verify || result.save || result.skipUnfit) && !result.imports()) {
         *message = QStringLiteral("--dry-run, --no-verify, --save and --skip-unfit go with import and restore only");
@@ -333,6 +352,10 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
         *message = QStringLiteral("diff compares two files and takes no --port, --ports-from or --report");
         return Parse::Error;
     }
+    if (result.command == Command::History && (!result.ports.isEmpty() || !result.reportFile.isEmpty())) {
+        *message = QStringLiteral("history reads the store and takes no --port, --ports-from or --report");
+        return Parse::Error;
+    }
     if (result.needsUnits() && result.ports.isEmpty()) {
         *message = QStringLiteral("%1 needs at least one --port").arg(result.commandName);
         return Parse::Error;
@@ -367,6 +390,9 @@ CliOptions::Parse CliOptions::parse(const QStringList& arguments, CliOptions* op
     case Command::Restore:
     case Command::Verify:
         result.file = positional.first();
+        break;
+    case Command::History:
+        result.serialNumber = positional.first();
         break;
     case Command::Diff:
         result.file = positional.at(0);

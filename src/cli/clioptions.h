@@ -22,7 +22,9 @@ struct CliOptions
         Defaults,
         Measure,
         // Two configuration files, no unit.
-        Diff
+        Diff,
+        // A unit's records and snapshots from the shared store, no unit.
+        History
     };
 
     enum class Parse {
@@ -54,6 +56,13 @@ struct CliOptions
     bool json = false;
     QString station;
     QString operatorName;
+    // The shared store's address as --store gave it (checked; empty: the
+    // folder of files alone), and whether it was given at all (otherwise
+    // the settings name it).
+    QString store;
+    bool storeGiven = false;
+    // history: the unit's serial number.
+    QString serialNumber;
     QVector<int> numbers;
     QVector<QPair<int, int>> values;
     // measure: the parameter read, how many readings or for how long, and
@@ -68,7 +77,10 @@ struct CliOptions
 
     static Parse parse(const QStringList& arguments, CliOptions* options, QString* message);
 
-    bool needsUnits() const { return command != Command::Ports && command != Command::Diff; }
+    bool needsUnits() const
+    {
+        return command != Command::Ports && command != Command::Diff && command != Command::History;
+    }
     // Import and restore: a configuration goes into the unit.
     bool imports() const { return command == Command::Import || command == Command::Restore; }
     // Restore picks the unit's newest snapshot.

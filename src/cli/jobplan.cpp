@@ -38,6 +38,7 @@ QVector<JobPlan::Step> JobPlan::steps(const CliOptions& options)
         return {Step::Identify, Step::Measure};
     case Command::Ports:
     case Command::Diff:
+    case Command::History:
         break;
     }
     return {};

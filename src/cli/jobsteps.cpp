@@ -11,6 +11,7 @@
 #include "runs/requestrun.h"
 #include "runs/saverun.h"
 #include "runs/snapshots.h"
+#include "store/sharedstore.h"
 #include "unit/comparison.h"
 #include "unit/parameternumbers.h"
 
@@ -232,16 +233,48 @@ void JobSteps::identify(const UnitConfiguration& unit)
 // The unit's newest snapshot that can be read, chosen before the restore
 // keeps a snapshot of its own. Only the store's own: a file put into the
 // folder by hand has the time it was copied, not the time it was taken.
+// With a shared store, the newest of every station's.
 bool JobSteps::chooseSnapshot()
 {
     const SnapshotStore store = snapshots ? snapshots->store() : SnapshotStore();
+    SharedStore* shared = store.shared();
+    if (!shared || known().serialNumber().isEmpty())
+        return chooseFrom(store.list(record->unit), QString());
+    const int request = shared->requestHistory(known().serialNumber());
+    connect(shared, &SharedStore::sigHistory, this,
+            [this, request, store](int answered, const StoreHistory& history, const QString& error) {
+                if (answered != request || stopped || step != Step::ChooseSnapshot)
+                    return;
+                const QVector<SnapshotStore::Entry> local = store.list(record->unit);
+                if (!error.isEmpty()) {
+                    // The station goes on with what it has, and says so.
+                    record->details.append(QStringLiteral("the store %1 cannot be reached (%2); this station's "
+                                                          "newest snapshot was taken")
+                                               .arg(store.shared()->address().text(), error));
+                    if (chooseFrom(local, QString()))
+                        emit sigDone();
+                    return;
+                }
+                if (chooseFrom(SnapshotStore::merged(local, history.snapshots, record->unit),
+                               store.shared()->station()))
+                    emit sigDone();
+            });
+    return false;
+}
+
+bool JobSteps::chooseFrom(const QVector<SnapshotStore::Entry>& entries, const QString& thisStation)
+{
     // The list read and checked each snapshot already.
-    for (const SnapshotStore::Entry& entry : store.list(record->unit)) {
+    for (const SnapshotStore::Entry& entry : entries) {
         if (!entry.configuration || entry.reason == SnapshotStore::Reason::Unknown)
             continue;
-        record->file = entry.path;
+        record->file = entry.path.isEmpty() ? QStringLiteral("store:") + entry.storeUid : entry.path;
         record->fileSha256 = entry.sha256;
         file = entry.configuration;
+        if (!entry.storeUid.isEmpty())
+            record->details.append(QStringLiteral("the newest snapshot, taken %1 by station %2%3")
+                                       .arg(entry.time.toUTC().toString(Qt::ISODateWithMs), entry.station,
+                                            entry.station == thisStation ? QStringLiteral(" (this one)") : QString()));
         return true;
     }
     emit sigFailed(QStringLiteral("there is no readable snapshot of this unit (%1) to restore").arg(record->unit));

@@ -3,8 +3,9 @@
 
 #include "cli/clioptions.h"
 #include "cli/jobplan.h"
-#include "cli/jobrecord.h"
+#include "store/jobrecord.h"
 #include "link/device.h"
+#include "runs/snapshotstore.h"
 #include "unit/configuration.h"
 
 #include <QObject>
@@ -73,6 +74,9 @@ private:
     // The unit as far as the job read it: the whole reading, or its identity.
     const UnitConfiguration& known() const;
     bool chooseSnapshot();
+    // Takes the newest entry that can be restored; false (the job failed)
+    // when there is none.
+    bool chooseFrom(const QVector<SnapshotStore::Entry>& entries, const QString& thisStation);
     void startImport();
     void sltReview(const Comparison& comparison);
     void sltImported(Device::TransferResult result);

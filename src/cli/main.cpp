@@ -8,6 +8,7 @@
 #include "cli/unitjob.h"
 #include "link/portaddress.h"
 #include "models/serialportmodel.h"
+#include "store/sharedstore.h"
 #include "unit/comparison.h"
 #include "unit/configurationfile.h"
 #include "unit/configurationreader.h"
@@ -148,6 +149,80 @@ int diffFiles(const CliOptions& options)
     return differs ? UnitDiffers : Success;
 }
 
+// history: what the shared store holds of one serial number, newest first,
+// records and snapshots in one list.
+int showHistory(const CliOptions& options, SharedStore* store)
+{
+    int result = Success;
+    const int request = store->requestHistory(options.serialNumber);
+    QObject::connect(store, &SharedStore::sigHistory, store,
+                     [&](int answered, const StoreHistory& history, const QString& error) {
+        if (answered != request)
+            return;
+        QCoreApplication::quit();
+        if (!error.isEmpty()) {
+            printError(QStringLiteral("the store %1 cannot be read: %2").arg(store->address().text(), error));
+            result = FileError;
+            return;
+        }
+        QTextStream out(stdout);
+        out.setCodec("UTF-8");
+        if (options.json) {
+            QJsonArray records;
+            for (const JobRecord& record : history.records) {
+                QJsonObject object = record.toJson();
+                object.insert(QStringLiteral("uid"), record.uid);
+                records.append(object);
+            }
+            QJsonArray snapshots;
+            for (const StoredSnapshot& snapshot : history.snapshots) {
+                QJsonObject object = snapshot.toJson();
+                // The configuration itself is what restore takes; the
+                // listing names it.
+                object.remove(QStringLiteral("configuration"));
+                snapshots.append(object);
+            }
+            const QJsonObject object{{QStringLiteral("command"), QStringLiteral("history")},
+                                     {QStringLiteral("serial"), options.serialNumber},
+                                     {QStringLiteral("store"), store->address().text()},
+                                     {QStringLiteral("records"), records},
+                                     {QStringLiteral("snapshots"), snapshots}};
+            out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+            return;
+        }
+        // One line each, tab-separated: time (UTC), station, what, and
+        // what it says: a record's command, result and file, a snapshot's
+        // reason, firmware and SHA-256.
+        int r = 0;
+        int s = 0;
+        const auto& records = history.records;
+        const auto& snapshots = history.snapshots;
+        while (r < records.size() || s < snapshots.size()) {
+            const bool record = s >= snapshots.size()
+                || (r < records.size() && records.at(r).started >= snapshots.at(s).time);
+            QStringList fields;
+            if (record) {
+                const JobRecord& entry = records.at(r++);
+                fields << entry.started.toUTC().toString(Qt::ISODateWithMs) << entry.station
+                       << QStringLiteral("record") << entry.command << entry.resultText() << entry.file;
+            } else {
+                const StoredSnapshot& entry = snapshots.at(s++);
+                fields << entry.time.toUTC().toString(Qt::ISODateWithMs) << entry.station
+                       << QStringLiteral("snapshot") << entry.reason << entry.firmware << entry.sha256;
+            }
+            for (QString& field : fields)
+                field = printable(field);
+            out << fields.join(QLatin1Char('\t')) << '\n';
+        }
+        out.flush();
+        if (!options.quiet && records.isEmpty() && snapshots.isEmpty())
+            printError(QStringLiteral("the store %1 holds nothing of %2")
+                           .arg(store->address().text(), options.serialNumber));
+    });
+    QCoreApplication::exec();
+    return result;
+}
+
 // The device a port name leads to: a link and its target, or two spellings
 // of one path, are the same unit and must not get two jobs; so are two
 // addresses of one device server's port, whatever the protocol.
@@ -199,6 +274,21 @@ bool exportFolderUsable(const QString& pattern, QString* folder)
     return info.isDir() && info.isWritable();
 }
 
+// The record goes to the store's queue; a station whose store is away
+// says so in the record itself, which the report keeps too.
+void keepForStore(SharedStore* store, UnitJob* job)
+{
+    QString error;
+    if (!store->isReachable())
+        job->addDetail(QStringLiteral("the store %1 cannot be reached (%2); this record waits in the station's queue")
+                           .arg(store->address().text(), store->lastError()));
+    if (!store->keepRecord(job->record(), &error)) {
+        job->addDetail(QStringLiteral("not kept for the store %1: %2").arg(store->address().text(), error));
+        printError(QStringLiteral("%1: the record is not kept for the store %2: %3")
+                       .arg(job->record().port, store->address().text(), error));
+    }
+}
+
 QString defaultOperator()
 {
     const QString user = qEnvironmentVariable("USER");
@@ -236,12 +326,35 @@ int main(int argc, char* argv[])
         return listPorts(options);
     if (options.command == CliOptions::Command::Diff)
         return diffFiles(options);
+    if (options.station.isEmpty())
+        options.station = QHostInfo::localHostName();
+    // --store, or the site's setting before the user's.
+    StoreAddress storeAddress;
+    {
+        const QString text = options.storeGiven ? options.store
+                                                : StoreAddress::fromSettings(PasswordHash::siteSettingsFile());
+        if (!StoreAddress::parse(text, &storeAddress, &message)) {
+            printError(QStringLiteral("the setting %1: %2").arg(StoreAddress::settingsKey, message));
+            return UsageError;
+        }
+    }
+    SharedStore* store = nullptr;
+    if (storeAddress.isShared()) {
+        store = new SharedStore(storeAddress, options.station, QString(), &app);
+        SharedStore::setCurrent(store);
+    }
+    if (options.command == CliOptions::Command::History) {
+        if (!store) {
+            printError(QStringLiteral("history reads a shared store: give --store URL or set %1")
+                           .arg(StoreAddress::settingsKey));
+            return UsageError;
+        }
+        return showHistory(options, store);
+    }
     if (!resolvePorts(options.ports, &message)) {
         printError(message);
         return UsageError;
     }
-    if (options.station.isEmpty())
-        options.station = QHostInfo::localHostName();
     if (options.operatorName.isEmpty())
         options.operatorName = defaultOperator();
 
@@ -325,13 +438,23 @@ int main(int argc, char* argv[])
     for (UnitJob* job : qAsConst(jobs)) {
         QObject::connect(job, &UnitJob::sigFinished, &app, [&, job] {
             QString error;
+            if (store)
+                keepForStore(store, job);
             if (!options.reportFile.isEmpty() && !reportFailed
                 && !ReportWriter::append(options.reportFile, job->record(), &error)) {
                 printError(QStringLiteral("cannot write the report %1: %2").arg(options.reportFile, error));
                 reportFailed = true;
             }
-            if (--running == 0)
+            if (--running > 0)
+                return;
+            // What waits for the store goes over before the program ends,
+            // if the store answers; otherwise it stays in the queue.
+            if (!store) {
                 QCoreApplication::quit();
+                return;
+            }
+            QObject::connect(store, &SharedStore::sigFinished, &app, &QCoreApplication::quit);
+            store->finish();
         });
     }
     for (UnitJob* job : qAsConst(jobs))
@@ -340,6 +463,12 @@ int main(int argc, char* argv[])
         app.exec();
     view.showResults();
     Platform::stopWatching();
+    if (store && store->waiting() > 0 && !options.quiet)
+        printError(QStringLiteral("the store %1 cannot be reached (%2); %3 records and snapshots wait in %4 and go "
+                                  "over once it answers")
+                       .arg(store->address().text(), store->lastError())
+                       .arg(store->waiting())
+                       .arg(store->queueFolder()));
 
     bool failed = false;
     bool differs = false;

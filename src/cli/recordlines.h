@@ -1,7 +1,7 @@
 #ifndef RECORDLINES_H
 #define RECORDLINES_H
 
-#include "cli/jobrecord.h"
+#include "store/jobrecord.h"
 #include "runs/parametersetrun.h"
 #include "unit/comparison.h"
 

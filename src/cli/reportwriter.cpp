@@ -3,24 +3,7 @@
 #include "cli/printable.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-
-QString JobRecord::resultText() const
-{
-    switch (result) {
-    case Result::Ok:
-        return QStringLiteral("ok");
-    case Result::Unverified:
-        return QStringLiteral("unverified");
-    case Result::Differs:
-        return QStringLiteral("differs");
-    case Result::Failed:
-        break;
-    }
-    return QStringLiteral("failed");
-}
 
 namespace {
 
@@ -42,11 +25,6 @@ QString timeText(const QDateTime& time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// The columns of the figures in a CSV report, whichever command wrote them.
-const char* const figureColumns[] = {"count",      "mean", "standard_deviation", "minimum",
-                                     "maximum",    "rate", "set_aside",          "configured_sensor",
-                                     "output_config"};
-
 QByteArray figureText(double value)
 {
     // As many digits as the value needs, a point as the decimal mark.
@@ -59,44 +37,7 @@ namespace ReportWriter {
 
 QByteArray jsonLine(const JobRecord& record)
 {
-    QJsonArray differences;
-    for (const JobRecord::Difference& row : record.differences) {
-        QJsonObject object{{QStringLiteral("name"), row.name}, {QStringLiteral("unit"), row.unitValue},
-                           {QStringLiteral("file"), row.fileValue}, {QStringLiteral("reason"), row.reason}};
-        if (row.number >= 0)
-            object.insert(QStringLiteral("number"), row.number);
-        differences.append(object);
-    }
-    QJsonObject object{
-        {QStringLiteral("time"), timeText(record.started)},
-        {QStringLiteral("duration_ms"), record.durationMs},
-        {QStringLiteral("port"), record.port},
-        {QStringLiteral("unit"), record.unit},
-        {QStringLiteral("serial"), record.serialNumber},
-        {QStringLiteral("firmware"), record.firmware},
-        {QStringLiteral("command"), record.command},
-        {QStringLiteral("result"), record.resultText()},
-        {QStringLiteral("details"), QJsonArray::fromStringList(record.details)},
-        {QStringLiteral("differences"), differences},
-        {QStringLiteral("file"), record.file},
-        {QStringLiteral("file_sha256"), record.fileSha256},
-        {QStringLiteral("snapshot"), record.snapshot},
-        {QStringLiteral("partial"), record.partial},
-        {QStringLiteral("station"), record.station},
-        {QStringLiteral("operator"), record.operatorName},
-        {QStringLiteral("version"), record.programVersion},
-    };
-    if (!record.written.isEmpty())
-        object.insert(QStringLiteral("written"), QJsonArray::fromStringList(record.written));
-    if (record.saved)
-        object.insert(QStringLiteral("saved"), *record.saved);
-    if (!record.figures.isEmpty()) {
-        QJsonObject figures;
-        for (const auto& figure : record.figures)
-            figures.insert(figure.first, figure.second);
-        object.insert(QStringLiteral("figures"), figures);
-    }
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    return QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact) + '\n';
 }
 
 QByteArray csvHeader()
@@ -118,10 +59,10 @@ QByteArray csvLine(const JobRecord& record)
                                 csvField(record.written.join(QStringLiteral("; "))), csvField(record.station),
                                 csvField(record.operatorName), csvField(record.programVersion),
                                 record.saved ? (*record.saved ? "true" : "false") : ""};
-    for (const char* column : figureColumns) {
+    for (const QString& column : JobRecord::figureColumns()) {
         QByteArray cell;
         for (const auto& figure : record.figures) {
-            if (figure.first == QLatin1String(column))
+            if (figure.first == column)
                 cell = figureText(figure.second);
         }
         fields.append(cell);

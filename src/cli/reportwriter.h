@@ -1,7 +1,7 @@
 #ifndef REPORTWRITER_H
 #define REPORTWRITER_H
 
-#include "cli/jobrecord.h"
+#include "store/jobrecord.h"
 
 #include <QString>
 #include <QVector>

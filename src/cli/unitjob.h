@@ -3,7 +3,7 @@
 
 #include "cli/clioptions.h"
 #include "cli/jobplan.h"
-#include "cli/jobrecord.h"
+#include "store/jobrecord.h"
 #include "unit/configuration.h"
 
 #include <QElapsedTimer>
@@ -36,6 +36,8 @@ public:
     void interrupt(const QString& why);
     bool isDone() const { return done; }
     const JobRecord& record() const { return jobRecord; }
+    // A line for the record's details after the job ended (how it was kept).
+    void addDetail(const QString& line) { jobRecord.details.append(line); }
     // What the job is doing, for a progress line.
     QString stage() const { return stageText; }
 

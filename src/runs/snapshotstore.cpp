@@ -1,9 +1,13 @@
 #include "runs/snapshotstore.h"
 
 #include "runs/logging.h"
+#include "store/sharedstore.h"
+#include "store/storedsnapshot.h"
 #include "unit/configurationfile.h"
 #include "unit/configurationreader.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -75,6 +79,7 @@ QString safe(const QString& text)
 
 SnapshotStore::SnapshotStore(const QString& root)
     : rootPath(root)
+    , sharedStore(SharedStore::current())
 {
     if (rootPath.isEmpty())
         rootPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/snapshots");
@@ -103,20 +108,40 @@ bool SnapshotStore::save(const UnitConfiguration& unit, Reason reason, QString* 
         *error = tr("Cannot create the folder %1.").arg(QDir::toNativeSeparators(dir.path()));
         return false;
     }
-    const QString stem = QDateTime::currentDateTimeUtc().toString(timeFormat) + QLatin1Char('_') + reasonKey(reason);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString stem = now.toString(timeFormat) + QLatin1Char('_') + reasonKey(reason);
     QString name = stem + QStringLiteral(".xml");
     for (int n = 1; dir.exists(name); ++n)
         name = stem + QStringLiteral("-%1.xml").arg(n);
     *path = dir.filePath(name);
 
+    // The bytes once, for the file and for the shared store alike.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly | QIODevice::Text);
+    ConfigurationFile::write(buffer, unit.snapshot().toDocument());
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)
-        || !ConfigurationFile::save(file, unit.snapshot().toDocument())) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit()) {
         *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(*path), file.errorString());
         qCWarning(lcSnapshots) << "snapshot not written" << *path << file.errorString();
         return false;
     }
     prune(key);
+    if (sharedStore) {
+        StoredSnapshot shared;
+        shared.serialNumber = unit.serialNumber();
+        shared.firmware = unit.firmware.trimmed();
+        shared.unit = key;
+        shared.time = now;
+        shared.reason = reasonKey(reason);
+        shared.configuration = buffer.data();
+        shared.sha256 = QString::fromLatin1(QCryptographicHash::hash(shared.configuration, QCryptographicHash::Sha256).toHex());
+        QString why;
+        // The file here is the snapshot the action relies on; the store's
+        // copy is for the other stations, and its queue says when it
+        // cannot take one.
+        if (!sharedStore->keepSnapshot(shared, &why))
+            qCWarning(lcSnapshots) << "snapshot not kept for the shared store:" << why;
+    }
     return true;
 }
 
@@ -139,6 +164,49 @@ QVector<SnapshotStore::Entry> SnapshotStore::list(const QString& unitKey) const
             entry.error = reader.errorString();
         }
         entries.append(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const Entry& a, const Entry& b) { return a.time > b.time; });
+    return entries;
+}
+
+QVector<SnapshotStore::Entry> SnapshotStore::merged(const QVector<Entry>& local,
+                                                    const QVector<StoredSnapshot>& stored, const QString& unitKey)
+{
+    QVector<Entry> entries;
+    QVector<bool> listed(local.size(), false);
+    for (const StoredSnapshot& snapshot : stored) {
+        if (snapshot.unit != unitKey)
+            continue;
+        Entry entry;
+        entry.time = snapshot.time;
+        entry.station = snapshot.station;
+        entry.storeUid = snapshot.uid;
+        for (const auto& known : reasonKeys) {
+            if (snapshot.reason == QLatin1String(known.key))
+                entry.reason = known.reason;
+        }
+        entry.sha256 = QString::fromLatin1(QCryptographicHash::hash(snapshot.configuration, QCryptographicHash::Sha256).toHex());
+        ConfigurationReader reader;
+        // The line has no checksum, but the store's copy has one: what does
+        // not match it is not what was taken.
+        if (entry.sha256 != snapshot.sha256)
+            entry.error = tr("The store's copy does not match its SHA-256.");
+        else if (reader.read(snapshot.configuration))
+            entry.configuration = reader.configuration();
+        else
+            entry.error = reader.errorString();
+        for (int i = 0; i < local.size(); ++i) {
+            if (!listed.at(i) && local.at(i).sha256 == entry.sha256 && local.at(i).time == entry.time) {
+                listed[i] = true;
+                entry.path = local.at(i).path;
+            }
+        }
+        entries.append(entry);
+    }
+    for (int i = 0; i < local.size(); ++i) {
+        if (!listed.at(i))
+            entries.append(local.at(i));
     }
     std::stable_sort(entries.begin(), entries.end(),
         [](const Entry& a, const Entry& b) { return a.time > b.time; });

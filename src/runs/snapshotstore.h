@@ -10,9 +10,14 @@
 
 #include <optional>
 
+class SharedStore;
+struct StoredSnapshot;
+
 // Earlier states of units, kept as configuration files of the export's
 // format in one folder per unit, so that any change the program made can be
 // undone. Bounded: the newest files of a unit are kept, older ones removed.
+// Where the site shares a store, each snapshot goes there too, and the
+// unit's snapshots from every station can be listed beside this one's.
 class SnapshotStore
 {
     Q_DECLARE_TR_FUNCTIONS(SnapshotStore)
@@ -42,11 +47,17 @@ public:
         QString error;
         // The SHA-256 of the file as read, in hex.
         QString sha256;
+        // The station that took it; empty for one of this station's files.
+        QString station;
+        // A snapshot of the shared store, not (or not only) a file here:
+        // its name there. `path` is then empty unless the file is here too.
+        QString storeUid;
     };
 
     static constexpr int kept = 100;
 
     // `root` empty: "snapshots" in the application's data folder.
+    // The shared store is the program's (SharedStore::current()), if any.
     explicit SnapshotStore(const QString& root = QString());
 
     QString root() const { return rootPath; }
@@ -66,10 +77,19 @@ public:
 
     static QString reasonText(Reason reason);
 
+    SharedStore* shared() const { return sharedStore; }
+    void setShared(SharedStore* store) { sharedStore = store; }
+    // A unit's snapshots here and those of the shared store, newest first,
+    // each once: a snapshot of this station that reached the store is
+    // listed as the store's, with its file.
+    static QVector<Entry> merged(const QVector<Entry>& local, const QVector<StoredSnapshot>& stored,
+                                 const QString& unitKey);
+
 private:
     void prune(const QString& unitKey) const;
 
     QString rootPath;
+    SharedStore* sharedStore = nullptr;
 };
 
 #endif

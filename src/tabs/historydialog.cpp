@@ -3,6 +3,7 @@
 #include "controls/notice.h"
 #include "controls/savefiledialog.h"
 #include "runs/readrun.h"
+#include "store/sharedstore.h"
 #include "tabs/comparedialog.h"
 #include "unit/comparison.h"
 #include "unit/configurationfile.h"
@@ -39,7 +40,9 @@ HistoryDialog::HistoryDialog(Device* device, const SnapshotStore& store, Curve* 
     list->setRootIsDecorated(false);
     // Two entries are compared with each other.
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setHeaderLabels({tr("Time"), tr("Reason"), tr("Differences from the unit")});
+    list->setHeaderLabels({tr("Time"), tr("Reason"), tr("Differences from the unit"), tr("Station")});
+    // Which station took a snapshot matters only where stations share them.
+    list->setColumnHidden(3, !store.shared());
     list->header()->setStretchLastSection(true);
     connect(list, &QTreeWidget::itemSelectionChanged, this, &HistoryDialog::updateButtons);
     connect(list, &QTreeWidget::itemDoubleClicked, this, &HistoryDialog::compareSelected);
@@ -78,6 +81,7 @@ void HistoryDialog::reload()
     delete reading;
     reading = nullptr;
     unit.reset();
+    storeRequest = 0;
     entries.clear();
     fileCount = 0;
     list->clear();
@@ -104,17 +108,50 @@ void HistoryDialog::sltRead(Device::TransferResult result)
         return;
     }
     unit = run->unit();
-    fill();
+    SharedStore* shared = store.shared();
+    if (!shared || unit->serialNumber().isEmpty()) {
+        fill(store.list(SnapshotStore::unitKey(*unit)), QString());
+        return;
+    }
+    status->setText(tr("Asking the store %1 for this unit's snapshots...").arg(shared->address().text()));
+    storeRequest = shared->requestHistory(unit->serialNumber());
+    connect(shared, &SharedStore::sigHistory, this, &HistoryDialog::sltStoreHistory, Qt::UniqueConnection);
 }
 
-void HistoryDialog::fill()
+void HistoryDialog::sltStoreHistory(int request, const StoreHistory& history, const QString& error)
+{
+    if (request != storeRequest || !unit)
+        return;
+    storeRequest = 0;
+    const QString key = SnapshotStore::unitKey(*unit);
+    storeBytes.clear();
+    for (const StoredSnapshot& snapshot : history.snapshots)
+        storeBytes.insert(snapshot.uid, snapshot.configuration);
+    if (!error.isEmpty()) {
+        // The station's own snapshots are still there to restore.
+        fill(store.list(key), tr("The store %1 cannot be reached (%2); only this station's snapshots are listed.")
+                                  .arg(store.shared()->address().text(), error));
+        return;
+    }
+    fill(SnapshotStore::merged(store.list(key), history.snapshots, key), QString());
+}
+
+void HistoryDialog::fill(const QVector<SnapshotStore::Entry>& found, const QString& note)
 {
     const QString key = SnapshotStore::unitKey(*unit);
-    entries = store.list(key);
-    status->setText(entries.isEmpty()
-            ? tr("There are no snapshots of this unit (%1) yet.").arg(key)
-            : tr("Snapshots of this unit (%1), newest first, in %2.")
-                  .arg(key, QDir::toNativeSeparators(store.folder(key))));
+    entries = found;
+    fileCount = 0;
+    list->clear();
+    QString text;
+    if (entries.isEmpty())
+        text = tr("There are no snapshots of this unit (%1) yet.").arg(key);
+    else if (store.shared() && note.isEmpty())
+        text = tr("Snapshots of this unit (%1) from every station sharing %2, newest first.")
+                   .arg(key, store.shared()->address().text());
+    else
+        text = tr("Snapshots of this unit (%1), newest first, in %2.").arg(key, QDir::toNativeSeparators(store.folder(key)));
+    status->setText(note.isEmpty() ? text : note + QLatin1Char(' ') + text);
+    const QString thisStation = store.shared() ? store.shared()->station() : QString();
     for (const SnapshotStore::Entry& entry : entries) {
         auto* item = new QTreeWidgetItem(list);
         item->setText(0, QLocale().toString(entry.time.toLocalTime(), QLocale::ShortFormat));
@@ -125,6 +162,8 @@ void HistoryDialog::fill()
             item->setText(2, tr("unreadable"));
             item->setToolTip(2, QDir::toNativeSeparators(entry.path) + QLatin1Char('\n') + entry.error);
         }
+        item->setText(3, entry.storeUid.isEmpty() || entry.station == thisStation
+                             ? tr("this station") : entry.station);
     }
     for (int column = 0; column < 2; ++column)
         list->resizeColumnToContents(column);
@@ -169,8 +208,10 @@ QString HistoryDialog::entryName(int row) const
     const SnapshotStore::Entry& entry = entries.at(row);
     if (isFile(row))
         return tr("the file %1").arg(QDir::toNativeSeparators(entry.path));
-    return tr("the snapshot of %1 (%2)")
-        .arg(QLocale().toString(entry.time.toLocalTime(), QLocale::ShortFormat), SnapshotStore::reasonText(entry.reason));
+    const QString time = QLocale().toString(entry.time.toLocalTime(), QLocale::ShortFormat);
+    if (!entry.storeUid.isEmpty() && store.shared() && entry.station != store.shared()->station())
+        return tr("the snapshot of %1 (%2) by station %3").arg(time, SnapshotStore::reasonText(entry.reason), entry.station);
+    return tr("the snapshot of %1 (%2)").arg(time, SnapshotStore::reasonText(entry.reason));
 }
 
 void HistoryDialog::compareSelected()
@@ -218,13 +259,14 @@ void HistoryDialog::compareWithFile()
         return;
     // The entry, not its row: a file added meanwhile moves the rows down.
     const QString path = entries.value(rows.first()).path;
+    const QString uid = entries.value(rows.first()).storeUid;
     auto* dialog = new QFileDialog(this, tr("Compare with File"), QString(), tr("Configuration files (*.xml)"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this, path](const QString& file) {
+    connect(dialog, &QFileDialog::fileSelected, this, [this, path, uid](const QString& file) {
         for (int row = 0; row < entries.size(); ++row) {
-            if (entries.at(row).path == path) {
+            if (entries.at(row).path == path && entries.at(row).storeUid == uid) {
                 addFile(file, row);
                 return;
             }
@@ -278,13 +320,16 @@ void HistoryDialog::saveSelected()
     if (!entry)
         return;
     const QString source = entry->path;
+    // A snapshot of another station is saved as the store holds it.
+    const QByteArray stored = source.isEmpty() ? storeBytes.value(entry->storeUid) : QByteArray();
     auto* dialog = new SaveFileDialog(this, tr("Save Snapshot As"), {tr("Configuration files (*.xml)")});
-    connect(dialog, &QFileDialog::fileSelected, this, [this, source](const QString& target) {
+    connect(dialog, &QFileDialog::fileSelected, this, [this, source, stored](const QString& target) {
         // Replaced only by a complete copy (the file dialog has asked first).
         QFile in(source);
         QSaveFile out(target);
-        const bool copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
-            && out.write(in.readAll()) == in.size() && out.commit();
+        const QByteArray data = source.isEmpty() ? stored : (in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray());
+        const bool copied = !data.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(data) == data.size()
+            && out.commit();
         if (!copied)
             Notice::show(this, QMessageBox::Critical, tr("Error"), tr("Error while writing file %1").arg(target));
     });

@@ -6,6 +6,7 @@
 #include "unit/configuration.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QVector>
 
 #include <optional>
@@ -15,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class ReadRun;
+struct StoreHistory;
 
 // The snapshots of the connected unit: when each was taken and why, and how
 // many values differ from the unit now. A snapshot can be compared with the
@@ -37,7 +39,9 @@ signals:
 
 private:
     void sltRead(Device::TransferResult result);
-    void fill();
+    void sltStoreHistory(int request, const StoreHistory& history, const QString& error);
+    // Lists the entries; `note` says why some may be missing.
+    void fill(const QVector<SnapshotStore::Entry>& found, const QString& note);
     void updateButtons();
     const SnapshotStore::Entry* selected() const;
     // The selected rows, top to bottom (newest first).
@@ -58,6 +62,10 @@ private:
     // Files added to compare come first, then the unit's snapshots.
     QVector<SnapshotStore::Entry> entries;
     int fileCount = 0;
+    // The shared store's answer awaited, 0 for none.
+    int storeRequest = 0;
+    // The bytes of the store's snapshots, by their names there.
+    QHash<QString, QByteArray> storeBytes;
     ReadRun* reading = nullptr;
     QLabel* status = nullptr;
     QTreeWidget* list = nullptr;

@@ -2,6 +2,7 @@
 #define JOBRECORD_H
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QPair>
@@ -69,7 +70,16 @@ struct JobRecord
     qint64 durationMs = 0;
     QDateTime started;
 
+    // Names the record in a shared store, so that one handed over twice
+    // is kept once. Made when the record is first kept; not in reports.
+    QString uid;
+
     QString resultText() const;
+    // The names of the figures a record may hold, in the report's order.
+    static const QStringList& figureColumns();
+    // The record as the report's JSON Lines give it, and back.
+    QJsonObject toJson() const;
+    static JobRecord fromJson(const QJsonObject& object);
 };
 
 #endif
