@@ -150,9 +150,11 @@ bool SqlStore::commit(QString* error)
     return committed;
 }
 
-bool SqlStore::exec(QSqlQuery& query, QString* error)
+bool SqlStore::exec(QSqlQuery& query, QString* error, const QString& statement)
 {
-    if (query.exec())
+    // PostgreSQL prepares only statements that read or change rows; the
+    // schema's are run as they are, and none of them holds a value.
+    if (statement.isEmpty() ? query.exec() : query.exec(statement))
         return true;
     *error = errorText(query.lastError());
     qCWarning(lcStore) << "statement failed on" << storeAddress.text() << *error;
@@ -169,17 +171,14 @@ bool SqlStore::migrate(QString* error)
         return false;
     }
     QSqlQuery query(db);
-    // Two stations that start on a new database at once make it once.
-    if (storeAddress.kind() == StoreAddress::Kind::Postgres) {
-        query.prepare(QLatin1String(migrationLock));
-        if (!exec(query, error))
-            return false;
-    }
-    query.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS ulvaris_schema (version INTEGER NOT NULL)"));
-    if (!exec(query, error))
+    // Two stations that start on a new database at once make it once; the
+    // server's notices ("already exists, skipping") are no news.
+    if (storeAddress.kind() == StoreAddress::Kind::Postgres
+        && (!exec(query, error, QStringLiteral("SET client_min_messages TO warning"))
+            || !exec(query, error, QLatin1String(migrationLock))))
         return false;
-    query.prepare(QStringLiteral("SELECT MAX(version) FROM ulvaris_schema"));
-    if (!exec(query, error))
+    if (!exec(query, error, QStringLiteral("CREATE TABLE IF NOT EXISTS ulvaris_schema (version INTEGER NOT NULL)"))
+        || !exec(query, error, QStringLiteral("SELECT MAX(version) FROM ulvaris_schema")))
         return false;
     const int version = query.next() ? query.value(0).toInt() : 0;
     if (version > schemaVersion) {
@@ -191,13 +190,10 @@ bool SqlStore::migrate(QString* error)
     }
     for (int step = version; step < schemaVersion; ++step) {
         for (const QString& statement : versionSteps[step]) {
-            query.prepare(statement);
-            if (!exec(query, error))
+            if (!exec(query, error, statement))
                 return false;
         }
-        query.prepare(QStringLiteral("INSERT INTO ulvaris_schema (version) VALUES (?)"));
-        query.addBindValue(step + 1);
-        if (!exec(query, error))
+        if (!exec(query, error, QStringLiteral("INSERT INTO ulvaris_schema (version) VALUES (%1)").arg(step + 1)))
             return false;
         qCInfo(lcStore) << storeAddress.text() << "schema brought to version" << step + 1;
     }

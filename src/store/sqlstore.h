@@ -44,7 +44,8 @@ private:
     QSqlDatabase database() const;
     bool migrate(QString* error);
     bool begin();
-    bool exec(QSqlQuery& query, QString* error);
+    // The prepared statement, or `statement` as it is.
+    bool exec(QSqlQuery& query, QString* error, const QString& statement = QString());
     bool commit(QString* error);
 
     StoreAddress storeAddress;

@@ -66,7 +66,7 @@ void StoreWorker::handOver()
 {
     QString error;
     QStringList names = queue.waiting();
-    if (names.isEmpty() && (!sql || sql->isOpen())) {
+    if (names.isEmpty() && lastError.isEmpty()) {
         emit sigState(true, 0, QString());
         return;
     }
@@ -98,7 +98,17 @@ void StoreWorker::handOver()
         }
         queue.remove(name);
     }
+    idle();
     emit sigState(true, queue.count(), QString());
+}
+
+void StoreWorker::idle()
+{
+    // An SQLite file on a share is let go between uses: its locks do not
+    // hold up other stations, and a share that went away is noticed at the
+    // next use instead of writing on into a file that is no longer there.
+    if (sql && storeAddress.kind() == StoreAddress::Kind::Sqlite)
+        sql->close();
 }
 
 void StoreWorker::fetchHistory(int request, const QString& serialNumber)
@@ -107,6 +117,7 @@ void StoreWorker::fetchHistory(int request, const QString& serialNumber)
     StoreHistory history;
     if (connectStore(&error) && !sql->history(serialNumber, &history, &error))
         lost(error);
+    idle();
     emit sigHistory(request, history, error);
 }
 

@@ -42,6 +42,7 @@ signals:
 private:
     bool connectStore(QString* error);
     void lost(const QString& error);
+    void idle();
 
     StoreAddress storeAddress;
     StoreQueue queue;
