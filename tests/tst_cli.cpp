@@ -752,6 +752,63 @@ private slots:
         QCOMPARE(snapshotCount(), 3);
     }
 
+    // Two stations share one store: the bench, whose folder holds nothing
+    // of the unit, restores the snapshot that the line kept before its
+    // import, and both stations' records and snapshots are one history.
+    void stationsShareAStore()
+    {
+        SimProcess unit;
+        QVERIFY(unit.start());
+        const QString original = home.filePath(QStringLiteral("shared-original.xml"));
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("export"), original}).exitCode, 0);
+        const QString changed = changedConfiguration(unit.portName());
+        QVERIFY(!changed.isEmpty());
+        const QString store = QStringLiteral("--store=sqlite:") + home.filePath(QStringLiteral("shared.db"));
+
+        const Run imported = cli({QStringLiteral("--port"), unit.portName(), store, QStringLiteral("--station"),
+                                  QStringLiteral("line 2"), QStringLiteral("--json"), QStringLiteral("import"), changed});
+        QCOMPARE(imported.exitCode, 0);
+        const QString serial = QJsonDocument::fromJson(imported.out.toUtf8()).object().value(QStringLiteral("serial")).toString();
+        QVERIFY(!serial.isEmpty());
+
+        QTemporaryDir benchHome;
+        const CliProcess bench(benchHome.path());
+        const Run restored = bench.run({QStringLiteral("--port"), unit.portName(), store, QStringLiteral("--station"),
+                                        QStringLiteral("bench"), QStringLiteral("--json"), QStringLiteral("restore"),
+                                        QStringLiteral("latest")});
+        QCOMPARE(restored.exitCode, 0);
+        const QJsonObject record = QJsonDocument::fromJson(restored.out.toUtf8()).object();
+        QVERIFY2(record.value(QStringLiteral("file")).toString().startsWith(QLatin1String("store:")),
+                 qPrintable(restored.out));
+        QVERIFY2(record.value(QStringLiteral("details")).toVariant().toStringList().first().contains(
+                     QLatin1String("by station line 2")),
+                 qPrintable(restored.out));
+        QCOMPARE(cli({QStringLiteral("--port"), unit.portName(), QStringLiteral("verify"), original}).exitCode, 0);
+
+        const Run listed = bench.run({store, QStringLiteral("--json"), QStringLiteral("history"), serial});
+        QCOMPARE(listed.exitCode, 0);
+        const QJsonObject history = QJsonDocument::fromJson(listed.out.toUtf8()).object();
+        const QJsonArray records = history.value(QStringLiteral("records")).toArray();
+        const QJsonArray snapshots = history.value(QStringLiteral("snapshots")).toArray();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0).toObject().value(QStringLiteral("command")).toString(), QStringLiteral("restore"));
+        QCOMPARE(records.at(0).toObject().value(QStringLiteral("station")).toString(), QStringLiteral("bench"));
+        QCOMPARE(records.at(1).toObject().value(QStringLiteral("station")).toString(), QStringLiteral("line 2"));
+        QCOMPARE(records.at(1).toObject().value(QStringLiteral("file_sha256")).toString(),
+                 QJsonDocument::fromJson(imported.out.toUtf8()).object().value(QStringLiteral("file_sha256")).toString());
+        QCOMPARE(snapshots.size(), 2);
+        QCOMPARE(snapshots.at(0).toObject().value(QStringLiteral("reason")).toString(), QStringLiteral("restore"));
+        QCOMPARE(snapshots.at(1).toObject().value(QStringLiteral("station")).toString(), QStringLiteral("line 2"));
+        // As text: one line each, newest first, the bench's restore on top.
+        const Run text = cli({store, QStringLiteral("history"), serial});
+        QCOMPARE(text.exitCode, 0);
+        const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines.last().contains(QLatin1String("\tline 2\trecord\timport\tok\t")), qPrintable(text.out));
+        // Without a store there is no history to read.
+        QCOMPARE(cli({QStringLiteral("history"), serial}).exitCode, 2);
+    }
+
     // Files whose every difference is a row that an import never writes:
     // the job ends at once with a record (it used to wait for ever), and so
     // does the second unit of the same run.
