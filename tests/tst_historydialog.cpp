@@ -3,6 +3,7 @@
 #include "link/device.h"
 #include "openlink.h"
 #include "runs/snapshotstore.h"
+#include "store/sharedstore.h"
 #include "tabs/comparedialog.h"
 #include "tabs/historydialog.h"
 #include "unit/parameternumbers.h"
@@ -81,6 +82,66 @@ private slots:
         QTRY_COMPARE(list->topLevelItemCount(), 1);
         QVERIFY(restore->isEnabled());
     }
+    // Where stations share a store, the list holds every station's
+    // snapshots of the unit, says which station took each, and restores
+    // another station's as it restores its own.
+    void listsEveryStationsSnapshots()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        FakeUnit unit;
+        Device device;
+        QVERIFY(unit.open(device));
+        const std::optional<UnitConfiguration> before = readUnit(device);
+        QVERIFY(before);
+        UnitConfiguration lineState = *before;
+        for (ParameterInfo& info : lineState.descriptions) {
+            if (info.number == 8)
+                info.value = 250;
+        }
+        StoreAddress address;
+        QString error;
+        QVERIFY(StoreAddress::parse(QStringLiteral("sqlite:") + root.filePath(QStringLiteral("shared.db")), &address,
+                                    &error));
+        SharedStore line(address, QStringLiteral("line 2"), root.filePath(QStringLiteral("line-queue")));
+        SharedStore bench(address, QStringLiteral("bench"), root.filePath(QStringLiteral("bench-queue")));
+        SnapshotStore lineStore(root.filePath(QStringLiteral("line")));
+        lineStore.setShared(&line);
+        SnapshotStore benchStore(root.filePath(QStringLiteral("bench")));
+        benchStore.setShared(&bench);
+        QString path;
+        QVERIFY2(lineStore.save(lineState, SnapshotStore::Reason::Import, &path, &error), qPrintable(error));
+        QTRY_COMPARE(QDir(line.queueFolder()).entryList(QDir::Files).size(), 0);
+        const QDateTime saved = QDateTime::currentDateTimeUtc();
+        QTRY_VERIFY(QDateTime::currentDateTimeUtc() > saved);
+        QVERIFY2(benchStore.save(*before, SnapshotStore::Reason::Save, &path, &error), qPrintable(error));
+
+        HistoryDialog dialog(&device, benchStore);
+        dialog.show();
+        dialog.reload();
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("snapshots"));
+        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        QVERIFY(!list->isColumnHidden(3));
+        QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("this station"));
+        QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("line 2"));
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("1"));
+
+        QSignalSpy restored(&dialog, &HistoryDialog::sigRestore);
+        list->clearSelection();
+        list->topLevelItem(1)->setSelected(true);
+        auto* restore = dialog.findChild<QPushButton*>(QStringLiteral("restoreButton"));
+        QVERIFY(restore->isEnabled());
+        restore->click();
+        QCOMPARE(restored.size(), 1);
+        const Configuration chosen = restored.first().first().value<Configuration>();
+        int filterTime = -1;
+        for (const Configuration::Parameter& parameter : chosen.parameters) {
+            if (parameter.number == 8)
+                filterTime = parameter.value;
+        }
+        QCOMPARE(filterTime, 250);
+    }
+
     // Two entries, snapshots or a file added to the list, are compared with
     // each other, the older as A, in the review's columns and units, only to
     // view: nothing in the comparison can write to the unit.
