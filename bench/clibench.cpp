@@ -18,8 +18,16 @@
 // (raw TCP): the time from the program's start until the live units are
 // done, and until all are. --flood: the program's peak resident memory for
 // "info" on a raw TCP server that sends without end at loopback speed.
+//
+// --store N [--runs R]: N units' "import --save" with the records and
+// snapshots in a PostgreSQL store (a server of the bench's own on loopback)
+// against the folder of files alone, alternately: the elapsed ratio and the
+// program's CPU per unit. --history N: "history" of one unit in a
+// PostgreSQL store that holds N records of 1000 units: the query alone, and
+// the whole program from start to end.
 
 #include "benchsupport.h"
+#include "pgcluster.h"
 #include "ser2netprocess.h"
 #include "simprocess.h"
 #include "unitstate.h"
@@ -27,6 +35,7 @@
 #include "unit/configuration.h"
 #include "unit/configurationfile.h"
 #include "unit/parameternumbers.h"
+#include "store/sqlstore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -363,6 +372,173 @@ int flood(QTextStream& out)
     return 0;
 }
 
+// Fresh simulators at 9600 baud, their ports as arguments.
+bool startUnits(int count, std::vector<std::unique_ptr<SimProcess>>* units, QStringList* ports)
+{
+    units->clear();
+    ports->clear();
+    for (int i = 0; i < count; ++i) {
+        units->push_back(std::make_unique<SimProcess>());
+        if (!units->back()->start({QStringLiteral("--baud"), QStringLiteral("9600"), QStringLiteral("--serial"),
+                                   QString::number(24000000 + i)}))
+            return false;
+        *ports << QStringLiteral("--port") << units->back()->portName();
+    }
+    return true;
+}
+
+int storeVersusFiles(int count, int runs, QTextStream& out)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    PgCluster postgres;
+    QString error;
+    if (!postgres.create(&error)) {
+        out << "PostgreSQL did not start: " << error << '\n';
+        return 1;
+    }
+    const QString exported = home.filePath(QStringLiteral("factory.xml"));
+    const QString changed = home.filePath(QStringLiteral("changed.xml"));
+    const QString output = home.filePath(QStringLiteral("output.txt"));
+    std::vector<std::unique_ptr<SimProcess>> units;
+    QStringList ports;
+    if (!startUnits(1, &units, &ports))
+        return 1;
+    if (!run({ports.at(0), ports.at(1), QStringLiteral("export"), exported}, output).failure.isEmpty()
+        || writeChangedConfiguration(exported, changed) == 0) {
+        out << "the configuration could not be prepared\n" << outputTail(output);
+        return 1;
+    }
+    out << QStringLiteral("(ulvaris-cli import --save of %1 units at 9600 baud, records and snapshots kept; "
+                          "the store: PostgreSQL %2 on loopback)\n")
+               .arg(count)
+               .arg(QFileInfo(PgCluster::binaryFolder()).dir().dirName());
+    out << "run | files: elapsed s | CPU ms/unit | store: elapsed s | CPU ms/unit | store / files\n";
+    out.flush();
+    int stored = 0;
+    for (int round = 0; round < runs; ++round) {
+        Figures figures[2];
+        // Alternately first, so that neither profits from the other.
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool withStore = (turn + round) % 2 == 1;
+            if (!startUnits(count, &units, &ports)) {
+                out << "the simulators did not start\n";
+                return 1;
+            }
+            QStringList arguments = ports;
+            if (withStore)
+                arguments << QStringLiteral("--store") << postgres.address();
+            arguments << QStringLiteral("--report") << home.filePath(QStringLiteral("records.jsonl"))
+                      << QStringLiteral("import") << QStringLiteral("--save") << changed;
+            figures[withStore ? 1 : 0] = run(arguments, output);
+            if (!figures[withStore ? 1 : 0].failure.isEmpty()) {
+                out << "the import failed: " << figures[withStore ? 1 : 0].failure << '\n' << outputTail(output);
+                return 1;
+            }
+            if (withStore)
+                stored += count;
+        }
+        out << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6\n")
+                   .arg(round + 1, 3)
+                   .arg(figures[0].elapsed, 16, 'f', 2)
+                   .arg(1000.0 * figures[0].cpu / count, 11, 'f', 1)
+                   .arg(figures[1].elapsed, 16, 'f', 2)
+                   .arg(1000.0 * figures[1].cpu / count, 11, 'f', 1)
+                   .arg(marked(QString::number(figures[1].elapsed / figures[0].elapsed, 'f', 3),
+                               figures[1].elapsed / figures[0].elapsed <= 1.02),
+                        13);
+        out.flush();
+    }
+    // Not measured: the store holds every record and every snapshot.
+    const int records = postgres.query(QStringLiteral("SELECT COUNT(*) FROM records")).toInt();
+    const int snapshots = postgres.query(QStringLiteral("SELECT COUNT(*) FROM snapshots")).toInt();
+    out << QStringLiteral("(the store holds %1 records and %2 snapshots of %3 expected each; goal: store / files <= "
+                          "1.02, a figure marked ! misses it)\n")
+               .arg(records)
+               .arg(snapshots)
+               .arg(stored);
+    return records == stored && snapshots == stored ? 0 : 1;
+}
+
+int historyAmong(int total, QTextStream& out)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    PgCluster postgres;
+    QString error;
+    if (!postgres.create(&error)) {
+        out << "PostgreSQL did not start: " << error << '\n';
+        return 1;
+    }
+    StoreAddress address;
+    StoreAddress::parse(postgres.address(), &address, &error);
+    {
+        SqlStore schema(address, QStringLiteral("bench-schema"));
+        if (!schema.open(&error)) {
+            out << "the store did not open: " << error << '\n';
+            return 1;
+        }
+    }
+    // 1000 units with a share each, a record a minute, as a line's years
+    // would leave them.
+    const QString data = QStringLiteral(
+        "'{\"command\":\"import\",\"result\":\"ok\",\"serial\":\"' || (24000000 + i % 1000) || '\",\"station\":\"line\",\"time\":\"' "
+        "|| to_char(to_timestamp(1700000000 + i * 60) AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') || '\"}'");
+    postgres.query(QStringLiteral("INSERT INTO records SELECT md5(i::text), (1700000000::bigint + i * 60) * 1000, "
+                                  "(24000000 + i % 1000)::text, 'sn-' || (24000000 + i % 1000) || '_fw-2.4', '2.4', "
+                                  "'line', 'op', 'import', 'ok', '/srv/x.xml', '', '', 0, 1, %1 "
+                                  "FROM generate_series(1, %2) AS i")
+                       .arg(data)
+                       .arg(total));
+    postgres.query(QStringLiteral("ANALYZE records"));
+    const int held = postgres.query(QStringLiteral("SELECT COUNT(*) FROM records")).toInt();
+    const QString serial = QStringLiteral("24000500");
+    StoreHistory history;
+    QVector<double> queries;
+    {
+        SqlStore store(address, QStringLiteral("bench-history"));
+        store.open(&error);
+        for (int i = 0; i < 21; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            if (!store.history(serial, &history, &error)) {
+                out << "history failed: " << error << '\n';
+                return 1;
+            }
+            queries.append(clock.nsecsElapsed() / 1e6);
+        }
+    }
+    QVector<double> programs;
+    const QString output = home.filePath(QStringLiteral("output.txt"));
+    for (int i = 0; i < 11; ++i) {
+        const Figures figures =
+            run({QStringLiteral("--store"), postgres.address(), QStringLiteral("history"), serial}, output);
+        if (!figures.failure.isEmpty()) {
+            out << "ulvaris-cli history failed: " << figures.failure << '\n' << outputTail(output);
+            return 1;
+        }
+        programs.append(figures.elapsed * 1000.0);
+    }
+    std::sort(queries.begin(), queries.end());
+    std::sort(programs.begin(), programs.end());
+    QFile listed(output);
+    listed.open(QIODevice::ReadOnly);
+    const int lines = listed.readAll().count('\n');
+    out << QStringLiteral("history of one unit (%1 records) among %2 in PostgreSQL: the query %3 ms (median of 21, "
+                          "%4 to %5); ulvaris-cli history from start to end %6 ms (median of 11, %7 to %8; goal < 50)\n")
+               .arg(history.records.size())
+               .arg(held)
+               .arg(queries.at(queries.size() / 2), 0, 'f', 2)
+               .arg(queries.first(), 0, 'f', 2)
+               .arg(queries.last(), 0, 'f', 2)
+               .arg(marked(QString::number(programs.at(programs.size() / 2), 'f', 1), programs.at(programs.size() / 2) < 50.0))
+               .arg(programs.first(), 0, 'f', 1)
+               .arg(programs.last(), 0, 'f', 1);
+    return lines == history.records.size() ? 0 : 1;
+}
+
 }
 
 int main(int argc, char* argv[])
@@ -377,6 +553,15 @@ int main(int argc, char* argv[])
     if (arguments.contains(QStringLiteral("--flood"))) {
         QTextStream out(stdout);
         return flood(out);
+    }
+    if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("--store")) {
+        QTextStream out(stdout);
+        const int runs = arguments.size() == 5 && arguments.at(3) == QLatin1String("--runs") ? arguments.at(4).toInt() : 3;
+        return storeVersusFiles(qMax(1, arguments.at(2).toInt()), qMax(1, runs), out);
+    }
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--history")) {
+        QTextStream out(stdout);
+        return historyAmong(qMax(1000, arguments.at(2).toInt()), out);
     }
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--dead")) {
         QTextStream out(stdout);

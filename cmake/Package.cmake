@@ -1,6 +1,7 @@
 # A Debian package: `cpack -G DEB` in the build folder (scripts/package.sh).
 # The shared-library dependencies are computed by dpkg-shlibdeps; Qt's own
-# translations are not linked, so they are named by hand.
+# translations and the database drivers of a shared store are not linked, so
+# they are named by hand: SQLite's always, PostgreSQL's for a plant's store.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ulvaris-configurator)
 set(CPACK_PACKAGE_VENDOR "Kavendra GmbH")
@@ -19,5 +20,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qttranslations5-l10n)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qttranslations5-l10n, libqt5sql5-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libqt5sql5-psql)
 include(CPack)

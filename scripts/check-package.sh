@@ -24,7 +24,7 @@ sizes="16 22 24 32 48 64 128"
 depends=$(field Depends)
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//')
 for needed in libc6 libstdc++6 libqt5core5a libqt5gui5 libqt5widgets5 libqt5serialport5 \
-              libqt5xml5 libqwt-qt5-6 qttranslations5-l10n; do
+              libqt5xml5 libqt5sql5 libqt5sql5-sqlite libqwt-qt5-6 qttranslations5-l10n; do
     echo "$names" | grep -Fqx "$needed" || fail "Depends lacks $needed: $depends"
 done
 

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building and testing need, if missing.
 # ser2net is the device server that the tests and benchmarks run themselves,
-# as a child process on loopback; its own service is not needed.
+# as a child process on loopback; its own service is not needed. Likewise
+# postgresql: the tests make and start a server of their own in a temporary
+# folder (the package's own cluster and service are not used).
 # Usage: scripts/ensure-deps.sh [extra package ...]
 set -e
-packages="cmake make g++ pkg-config qtbase5-dev libqt5serialport5-dev libqwt-qt5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n ser2net $*"
+packages="cmake make g++ pkg-config qtbase5-dev libqt5serialport5-dev libqwt-qt5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n libqt5sql5-sqlite libqt5sql5-psql postgresql ser2net $*"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

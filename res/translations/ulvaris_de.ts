@@ -537,7 +537,7 @@
 <context>
     <name>HistoryDialog</name>
     <message>
-        <location filename="../../src/tabs/historydialog.cpp" line="+31"/>
+        <location filename="../../src/tabs/historydialog.cpp" line="+32"/>
         <source>Configuration History</source>
         <translation>Konfigurationsverlauf</translation>
     </message>
@@ -562,15 +562,20 @@
         <translation>Unterschiede zum Gerät</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+141"/>
+        <location line="+0"/>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+179"/>
         <location line="+4"/>
         <location line="+13"/>
         <source>Compare</source>
         <translation>Vergleichen</translation>
     </message>
     <message>
-        <location line="-156"/>
+        <location line="-194"/>
         <source>Compare with File...</source>
         <translation>Mit Datei vergleichen...</translation>
     </message>
@@ -585,7 +590,7 @@
         <translation>Speichern unter...</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>No unit is connected.</source>
         <translation>Kein Gerät verbunden.</translation>
     </message>
@@ -605,24 +610,49 @@
         <translation>Das Gerät konnte nicht gelesen werden.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+9"/>
+        <source>Asking the store %1 for this unit&apos;s snapshots...</source>
+        <translation>Frage den Speicher %1 nach den Schnappschüssen dieser Einheit...</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The store %1 cannot be reached (%2); only this station&apos;s snapshots are listed.</source>
+        <translation>Der Speicher %1 ist nicht erreichbar (%2); nur die Schnappschüsse dieser Station sind aufgeführt.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>There are no snapshots of this unit (%1) yet.</source>
         <translation>Von diesem Gerät (%1) gibt es noch keine Sicherungsstände.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>Snapshots of this unit (%1) from every station sharing %2, newest first.</source>
+        <translation>Schnappschüsse dieser Einheit (%1) von allen Stationen, die %2 teilen, die neuesten zuerst.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Snapshots of this unit (%1), newest first, in %2.</source>
         <translation>Sicherungsstände dieses Geräts (%1), neueste zuerst, in %2.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>unreadable</source>
         <translation>unlesbar</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+4"/>
+        <source>this station</source>
+        <translation>diese Station</translation>
+    </message>
+    <message>
+        <location line="+44"/>
         <source>the file %1</source>
         <translation>die Datei %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the snapshot of %1 (%2) by station %3</source>
+        <translation>den Schnappschuss vom %1 (%2) von Station %3</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -630,7 +660,7 @@
         <translation>der Sicherungsstand vom %1 (%2)</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>The unit holds what this snapshot holds.</source>
         <translation>Das Gerät enthält, was dieser Sicherungsstand enthält.</translation>
     </message>
@@ -640,7 +670,7 @@
         <translation>Beide enthalten dieselbe Konfiguration.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Compare with File</source>
         <translation>Mit Datei vergleichen</translation>
     </message>
@@ -655,19 +685,19 @@
         <translation>Datei %1</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>Save Snapshot As</source>
         <translation>Sicherungsstand speichern unter</translation>
     </message>
     <message>
-        <location line="-60"/>
-        <location line="+60"/>
+        <location line="-62"/>
+        <location line="+62"/>
         <source>Configuration files (*.xml)</source>
         <translation>Konfigurationsdateien (*.xml)</translation>
     </message>
     <message>
-        <location line="-40"/>
-        <location line="+48"/>
+        <location line="-42"/>
+        <location line="+51"/>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
@@ -928,7 +958,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../src/app/mainwindow.cpp" line="+102"/>
+        <location filename="../../src/app/mainwindow.cpp" line="+118"/>
         <source>Ulvaris Configurator [%1]</source>
         <translation>Ulvaris Konfigurator [%1]</translation>
     </message>
@@ -943,7 +973,7 @@
         <translation>Getrennt</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+41"/>
         <source>The unit refused &quot;%1&quot;.</source>
         <translation>Das Gerät hat &quot;%1&quot; abgelehnt.</translation>
     </message>
@@ -959,7 +989,7 @@
         <translation>Gerade wird eine Konfiguration in das Gerät geschrieben. Schließen bricht das ab, und das Gerät behält nur einen Teil davon. Trotzdem schließen?</translation>
     </message>
     <message>
-        <location line="-96"/>
+        <location line="-136"/>
         <source>Not saved in the unit</source>
         <translation>Nicht im Gerät gespeichert</translation>
     </message>
@@ -969,7 +999,27 @@
         <translation>Das Gerät hält Werte, die es beim Ausschalten vergisst. Speichern legt sie ab.</translation>
     </message>
     <message>
-        <location line="+97"/>
+        <location line="+16"/>
+        <source>No shared store</source>
+        <translation>Kein gemeinsamer Speicher</translation>
+    </message>
+    <message>
+        <location line="+64"/>
+        <source>The setting %1 names no store: %2</source>
+        <translation>Die Einstellung %1 nennt keinen Speicher: %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Store unreachable: %1 kept here</source>
+        <translation>Speicher nicht erreichbar: %1 hier aufbewahrt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The store %1 cannot be reached (%2). Snapshots are kept on this computer and go over when it answers again.</source>
+        <translation>Der Speicher %1 ist nicht erreichbar (%2). Schnappschüsse werden auf diesem Rechner aufbewahrt und übertragen, sobald er wieder antwortet.</translation>
+    </message>
+    <message>
+        <location line="+42"/>
         <source>The temperature table has changes that are not saved in the unit. Close anyway?</source>
         <translation>Die Temperaturtabelle enthält Änderungen, die nicht im Gerät gespeichert sind. Trotzdem schließen?</translation>
     </message>
@@ -1225,7 +1275,7 @@
 <context>
     <name>Plot</name>
     <message>
-        <location filename="../../src/controls/plot.cpp" line="+59"/>
+        <location filename="../../src/controls/plot.cpp" line="+56"/>
         <source>Distance [mm]</source>
         <translation>Abstand [mm]</translation>
     </message>
@@ -1386,17 +1436,22 @@
 <context>
     <name>SnapshotStore</name>
     <message>
-        <location filename="../../src/runs/snapshotstore.cpp" line="+103"/>
+        <location filename="../../src/runs/snapshotstore.cpp" line="+108"/>
         <source>Cannot create the folder %1.</source>
         <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+16"/>
         <source>Cannot write %1: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+70"/>
+        <source>The store&apos;s copy does not match its SHA-256.</source>
+        <translation>Die Kopie im Speicher passt nicht zu ihrem SHA-256.</translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <source>Before import</source>
         <translation>Vor dem Import</translation>
     </message>
@@ -1452,6 +1507,24 @@
     </message>
 </context>
 <context>
+    <name>SqlStore</name>
+    <message>
+        <location filename="../../src/store/sqlstore.cpp" line="+85"/>
+        <source>Qt&apos;s driver for %1 is not installed</source>
+        <translation>Der Qt-Treiber für %1 ist nicht installiert</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the folder of %1 does not exist</source>
+        <translation>der Ordner von %1 existiert nicht</translation>
+    </message>
+    <message>
+        <location line="+94"/>
+        <source>the store was made by a newer program (its schema is version %1, this program knows %2)</source>
+        <translation>der Speicher wurde von einem neueren Programm angelegt (sein Schema hat Version %1, dieses Programm kennt %2)</translation>
+    </message>
+</context>
+<context>
     <name>StatisticsTable</name>
     <message>
         <location filename="../../src/controls/statisticstable.cpp" line="+12"/>
@@ -1502,6 +1575,47 @@
         <location line="+2"/>
         <source>Readings garbled on the line: no neighbouring reading lies near them. They are recorded, but neither drawn nor counted.</source>
         <translation>Auf der Leitung verfälschte Messwerte: kein benachbarter Messwert liegt in ihrer Nähe. Sie werden aufgezeichnet, aber weder gezeichnet noch gezählt.</translation>
+    </message>
+</context>
+<context>
+    <name>StoreAddress</name>
+    <message>
+        <location filename="../../src/store/storeaddress.cpp" line="+17"/>
+        <source>%1 names no file (sqlite:PATH)</source>
+        <translation>%1 nennt keine Datei (sqlite:PFAD)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 is no store address: give postgresql://[USER@]HOST[:PORT]/DATABASE or sqlite:PATH</source>
+        <translation>%1 ist keine Speicheradresse: postgresql://[BENUTZER@]HOST[:PORT]/DATENBANK oder sqlite:PFAD angeben</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the store address holds a password; leave it out and put it in PostgreSQL&apos;s password file (~/.pgpass, or the file PGPASSFILE names, readable by its owner alone)</source>
+        <translation>die Speicheradresse enthält ein Passwort; lassen Sie es weg und legen Sie es in die Passwortdatei von PostgreSQL (~/.pgpass oder die Datei, die PGPASSFILE nennt, nur für ihren Eigentümer lesbar)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 has no valid port number</source>
+        <translation>%1 hat keine gültige Portnummer</translation>
+    </message>
+</context>
+<context>
+    <name>StoreQueue</name>
+    <message>
+        <location filename="../../src/store/storequeue.cpp" line="+20"/>
+        <source>cannot create the folder %1</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 items wait for the store already, as many as are kept</source>
+        <translation>%1 Einträge warten bereits auf den Speicher, so viele wie aufbewahrt werden</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>
@@ -2051,7 +2165,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TrendPlot</name>
     <message>
-        <location filename="../../src/controls/trendplot.cpp" line="+272"/>
+        <location filename="../../src/controls/trendplot.cpp" line="+269"/>
         <source>Time [s]</source>
         <translation>Zeit [s]</translation>
     </message>
@@ -2157,9 +2271,9 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Messwerte speichern...</translation>
     </message>
     <message>
-        <location line="+228"/>
-        <location line="+9"/>
-        <location line="+94"/>
+        <location line="+230"/>
+        <location line="+10"/>
+        <location line="+95"/>
         <location line="+12"/>
         <location line="+8"/>
         <source>Record Readings</source>
@@ -2203,17 +2317,19 @@ Der Widerstand kann nicht negativ sein.</translation>
         <translation>Messwerte speichern</translation>
     </message>
     <message>
-        <location line="-273"/>
+        <location line="-274"/>
+        <location line="+5"/>
         <source>The recording to %1 ended: %2</source>
         <translation>Die Aufzeichnung in %1 wurde beendet: %2</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+8"/>
+        <location line="+2"/>
         <source>The recording to %1 stopped: %2</source>
         <translation>Die Aufzeichnung in %1 ist abgebrochen: %2</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+94"/>
         <location line="+165"/>
         <source>CSV files (*.csv)</source>
         <translation>CSV-Dateien (*.csv)</translation>

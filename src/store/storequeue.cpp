@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 StoreQueue::StoreQueue(const QString& folder, int limit)
     : queueFolder(folder)
@@ -29,13 +28,23 @@ bool StoreQueue::put(const QString& kind, const QString& uid, const QJsonObject&
     const QString name = QStringLiteral("%1-%2.json")
                              .arg(QDateTime::currentMSecsSinceEpoch(), 13, 10, QLatin1Char('0'))
                              .arg(uid);
-    QSaveFile file(QDir(queueFolder).filePath(name));
+    const QString path = QDir(queueFolder).filePath(name);
     const QJsonObject wrapped{{QStringLiteral("kind"), kind}, {QStringLiteral("item"), item}};
-    // A save file is renamed into place only when whole, so the store never
-    // meets half an item; its temporary name does not end in ".json".
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(wrapped).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit()) {
+    const QByteArray data = QJsonDocument(wrapped).toJson(QJsonDocument::Compact);
+    // Written under another name and renamed when whole, so that the store
+    // never meets half an item. Not synced to the disk: a program that is
+    // killed loses none (the system has it), and the records' report is
+    // kept the same way; waiting for the disk would hold up the units.
+    QFile file(path + QStringLiteral(".part"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() || !file.flush()) {
         *error = tr("cannot write %1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        file.remove();
+        return false;
+    }
+    file.close();
+    if (!file.rename(path)) {
+        *error = tr("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        file.remove();
         return false;
     }
     return true;
