@@ -293,25 +293,26 @@ private slots:
             QVERIFY(station->keepRecord(record(serial, QStringLiteral("line"), start.addSecs(i)), &error));
         QTRY_VERIFY_WITH_TIMEOUT(!station->isReachable(), 20000);
         QCOMPARE(QDir(station->queueFolder()).entryList({QStringLiteral("*.json")}, QDir::Files).size(), 5);
-        // The program ends while the store is away, and starts again.
-        station.reset();
 
         if (sqlite) {
-            // The share comes back with the file as it was (the copy made
-            // before it went), the first record in it.
+            // The program ends while the store is away, and starts again
+            // once the share is back, the file as it was before it went
+            // (here: made anew, with the first record in it).
+            station.reset();
             QVERIFY(QDir().mkpath(share));
             auto first = open(url, QStringLiteral("line"), QStringLiteral("queue-first-%1").arg(made));
             QVERIFY(first->keepRecord(record(serial, QStringLiteral("line"), start), &error));
             QTRY_COMPARE_WITH_TIMEOUT(QDir(first->queueFolder()).entryList(QDir::Files).size(), 0, 20000);
+            station = open(url, QStringLiteral("line"), queue);
         } else {
+            // The server comes back while the program runs on.
             QVERIFY2(postgres->start(&error), qPrintable(error));
         }
-        station = open(url, QStringLiteral("line"), queue);
         QTRY_COMPARE_WITH_TIMEOUT(QDir(station->queueFolder()).entryList(QDir::Files).size(), 0, 20000);
         QTRY_VERIFY(station->isReachable());
         StoreHistory found = history(station.get(), serial, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(found.records.size(), sqlite ? 6 : 6);
+        QCOMPARE(found.records.size(), 6);
 
         // An item handed over already and queued again (a program killed
         // between the store's commit and the queue's removal) stays once.

@@ -463,7 +463,8 @@ int main(int argc, char* argv[])
         app.exec();
     view.showResults();
     Platform::stopWatching();
-    if (store && store->waiting() > 0 && !options.quiet)
+    // Said also with --quiet: the records are not where the site looks.
+    if (store && store->waiting() > 0)
         printError(QStringLiteral("the store %1 cannot be reached (%2); %3 records and snapshots wait in %4 and go "
                                   "over once it answers")
                        .arg(store->address().text(), store->lastError())

@@ -40,7 +40,8 @@ SharedStore::SharedStore(const StoreAddress& address, const QString& station, co
     });
     thread.setObjectName(QStringLiteral("store"));
     thread.start();
-    // What an earlier run left in the queue goes first.
+    // Whether the store answers is known before the first record, and what
+    // an earlier run left in the queue goes first.
     QMetaObject::invokeMethod(worker, &StoreWorker::handOver, Qt::QueuedConnection);
 }
 

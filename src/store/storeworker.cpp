@@ -53,24 +53,29 @@ void StoreWorker::lost(const QString& error)
     quietUntil.setRemainingTime(retryMs);
     if (sql)
         sql->close();
+}
+
+void StoreWorker::retryLater(int waiting)
+{
+    if (waiting == 0)
+        return;
     if (!retryTimer) {
         retryTimer = new QTimer(this);
         retryTimer->setSingleShot(true);
+        // Not before the quiet time is over, which a coarse timer may be.
+        retryTimer->setTimerType(Qt::PreciseTimer);
         connect(retryTimer, &QTimer::timeout, this, &StoreWorker::handOver);
     }
-    if (!queue.waiting().isEmpty())
-        retryTimer->start(retryMs);
+    if (!retryTimer->isActive())
+        retryTimer->start(qMax<qint64>(quietUntil.remainingTime(), 100));
 }
 
 void StoreWorker::handOver()
 {
     QString error;
     QStringList names = queue.waiting();
-    if (names.isEmpty() && lastError.isEmpty()) {
-        emit sigState(true, 0, QString());
-        return;
-    }
     if (!connectStore(&error)) {
+        retryLater(names.size());
         emit sigState(false, names.size(), error);
         return;
     }
@@ -93,6 +98,7 @@ void StoreWorker::handOver()
             : sql->insertRecord(JobRecord::fromJson(item), &error);
         if (!stored) {
             lost(error);
+            retryLater(queue.count());
             emit sigState(false, queue.count(), error);
             return;
         }

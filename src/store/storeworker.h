@@ -42,6 +42,8 @@ signals:
 private:
     bool connectStore(QString* error);
     void lost(const QString& error);
+    // Tries again once the quiet time is over, while items wait.
+    void retryLater(int waiting);
     void idle();
 
     StoreAddress storeAddress;

@@ -165,7 +165,9 @@ void HistoryDialog::fill(const QVector<SnapshotStore::Entry>& found, const QStri
         item->setText(3, entry.storeUid.isEmpty() || entry.station == thisStation
                              ? tr("this station") : entry.station);
     }
-    for (int column = 0; column < 2; ++column)
+    // The station, where shown, comes after the differences, which keep
+    // their whole title.
+    for (int column = 0; column < (store.shared() ? 3 : 2); ++column)
         list->resizeColumnToContents(column);
     if (!entries.isEmpty())
         list->setCurrentItem(list->topLevelItem(0));
