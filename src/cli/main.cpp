@@ -465,8 +465,8 @@ int main(int argc, char* argv[])
     Platform::stopWatching();
     // Said also with --quiet: the records are not where the site looks.
     if (store && store->waiting() > 0)
-        printError(QStringLiteral("the store %1 cannot be reached (%2); %3 records and snapshots wait in %4 and go "
-                                  "over once it answers")
+        printError(QStringLiteral("the store %1 cannot be reached (%2); records and snapshots waiting for it: %3, "
+                                  "in %4; they go over once it answers")
                        .arg(store->address().text(), store->lastError())
                        .arg(store->waiting())
                        .arg(store->queueFolder()));

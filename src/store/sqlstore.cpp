@@ -37,7 +37,8 @@ const char* const migrationLock = "SELECT pg_advisory_xact_lock(4711042)";
 
 QString errorText(const QSqlError& error)
 {
-    return error.text().trimmed();
+    // One line: the server's message may span several.
+    return error.text().simplified();
 }
 
 }
