@@ -26,6 +26,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -338,11 +339,14 @@ int main(int argc, char* argv[])
             return UsageError;
         }
     }
-    SharedStore* store = nullptr;
+    // Ends before the application does: its thread is stopped while events
+    // can still reach it.
+    std::unique_ptr<SharedStore> shared;
     if (storeAddress.isShared()) {
-        store = new SharedStore(storeAddress, options.station, QString(), &app);
-        SharedStore::setCurrent(store);
+        shared = std::make_unique<SharedStore>(storeAddress, options.station);
+        SharedStore::setCurrent(shared.get());
     }
+    SharedStore* store = shared.get();
     if (options.command == CliOptions::Command::History) {
         if (!store) {
             printError(QStringLiteral("history reads a shared store: give --store URL or set %1")

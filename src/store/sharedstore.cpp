@@ -29,7 +29,6 @@ SharedStore::SharedStore(const StoreAddress& address, const QString& station, co
 {
     qRegisterMetaType<StoreHistory>();
     worker->moveToThread(&thread);
-    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &StoreWorker::sigState, this, &SharedStore::sltState);
     connect(worker, &StoreWorker::sigHistory, this, &SharedStore::sigHistory);
     connect(worker, &StoreWorker::sigFinished, this, [this](int waiting, const QString& why) {
@@ -50,7 +49,9 @@ SharedStore::~SharedStore()
     if (currentStore == this)
         currentStore = nullptr;
     // What the worker is handing over now is committed or left in the
-    // queue; either way nothing is lost.
+    // queue; either way nothing is lost. The worker goes in its own thread,
+    // and with it the database connection, which belongs to that thread.
+    QMetaObject::invokeMethod(worker, [doomed = worker] { delete doomed; }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
     delete queue;
