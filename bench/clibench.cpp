@@ -387,17 +387,24 @@ bool startUnits(int count, std::vector<std::unique_ptr<SimProcess>>* units, QStr
     return true;
 }
 
+// Settings and data of the bench's own, and a PostgreSQL server.
+bool prepareStore(const QTemporaryDir& home, PgCluster* postgres, QTextStream& out)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QString error;
+    if (postgres->create(&error))
+        return true;
+    out << "PostgreSQL did not start: " << error << '\n';
+    return false;
+}
+
 int storeVersusFiles(int count, int runs, QTextStream& out)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     PgCluster postgres;
-    QString error;
-    if (!postgres.create(&error)) {
-        out << "PostgreSQL did not start: " << error << '\n';
+    if (!prepareStore(home, &postgres, out))
         return 1;
-    }
     const QString exported = home.filePath(QStringLiteral("factory.xml"));
     const QString changed = home.filePath(QStringLiteral("changed.xml"));
     const QString output = home.filePath(QStringLiteral("output.txt"));
@@ -464,14 +471,10 @@ int storeVersusFiles(int count, int runs, QTextStream& out)
 int historyAmong(int total, QTextStream& out)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     PgCluster postgres;
     QString error;
-    if (!postgres.create(&error)) {
-        out << "PostgreSQL did not start: " << error << '\n';
+    if (!prepareStore(home, &postgres, out))
         return 1;
-    }
     StoreAddress address;
     StoreAddress::parse(postgres.address(), &address, &error);
     {
