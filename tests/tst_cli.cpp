@@ -1044,6 +1044,17 @@ private slots:
         QTest::newRow("report of another kind")
             << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--report"),
                            QStringLiteral("r.txt"), QStringLiteral("info")};
+        // A password never goes on a command line; the message does not
+        // repeat it (see usageErrors).
+        QTest::newRow("store address with a password")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--store"),
+                           QStringLiteral("postgresql://line:s3cret@db/plant"), QStringLiteral("info")};
+        QTest::newRow("store address of another kind")
+            << QStringList{QStringLiteral("--store"), QStringLiteral("mysql://db/plant"), QStringLiteral("history"),
+                           QStringLiteral("4711")};
+        QTest::newRow("history of a port")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("--store"),
+                           QStringLiteral("sqlite:h.db"), QStringLiteral("history"), QStringLiteral("4711")};
         QTest::newRow("measure without an end")
             << QStringList{QStringLiteral("--port"), QStringLiteral("/dev/a"), QStringLiteral("measure")};
         QTest::newRow("measure with both ends")
@@ -1081,6 +1092,7 @@ private slots:
         const Run run = cli(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.startsWith(QStringLiteral("ulvaris-cli: ")));
+        QVERIFY2(!run.err.contains(QLatin1String("s3cret")), qPrintable(run.err));
     }
 
     // Raw writes need the service password, from a file, checked against
