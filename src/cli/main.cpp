@@ -22,7 +22,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -74,17 +73,18 @@ int listPorts(const CliOptions& options)
 {
     SerialPortModel ports;
     ports.refresh();
-    QTextStream out(stdout);
     // The adapter after a tab and a "#": the first column stays the path
     // alone, and the list is a ports file as --ports-from reads it.
+    QString list;
     for (int row = 0; row < ports.rowCount(); ++row) {
-        out << printable(ports.portLocation(row));
+        list += printable(ports.portLocation(row));
         const QString description = ports.description(row);
         if (!description.isEmpty())
-            out << "\t# " << printable(description);
-        out << '\n';
+            list += QStringLiteral("\t# ") + printable(description);
+        list += QLatin1Char('\n');
     }
-    out.flush();
+    std::fputs(list.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
     // A device server cannot be found by looking, so the list says what it
     // leaves out.
     if (!options.quiet)
@@ -112,8 +112,8 @@ int diffFiles(const CliOptions& options)
     }
     const Comparison comparison = Comparison::ofConfigurations(*sides[0], *sides[1]);
     const bool differs = comparison.differenceCount() > 0;
-    QTextStream out(stdout);
-    out.setCodec("UTF-8");
+    // UTF-8 whatever the locale, as the files compared are.
+    QByteArray data;
     if (options.json) {
         QJsonArray differences;
         for (const Comparison::Row& row : comparison.rows()) {
@@ -132,12 +132,13 @@ int diffFiles(const CliOptions& options)
                                  {QStringLiteral("b"), names[1]},
                                  {QStringLiteral("result"), differs ? QStringLiteral("differs") : QStringLiteral("alike")},
                                  {QStringLiteral("differences"), differences}};
-        out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        data = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     } else {
         for (const QString& line : RecordLines::rowTexts(comparison, QStringLiteral("A"), QStringLiteral("B"), false))
-            out << printable(line) << '\n';
+            data += printable(line).toUtf8() + '\n';
     }
-    out.flush();
+    std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
+    std::fflush(stdout);
     if (!options.quiet)
         std::fprintf(stderr, "ulvaris-cli: %s\n",
                      qPrintable(printable(differs ? QStringLiteral("%1 and %2 differ in %3 of %4 parameters and lines")
