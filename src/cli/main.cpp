@@ -58,7 +58,9 @@ bool readPassword(const CliOptions& options, QString* password, QString* error)
             *error = QStringLiteral("cannot read %1: %2").arg(options.passwordFile, file.errorString());
             return false;
         }
-        *password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        // The whole line, a zero byte included, in Qt 5 as in Qt 6.
+        const QByteArray line = file.readLine();
+        *password = QString::fromUtf8(line.constData(), line.size()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         return true;
     }
     if (!Platform::readSecret(QStringLiteral("Service password: "), password)) {
