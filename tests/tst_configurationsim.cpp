@@ -140,6 +140,7 @@ private slots:
         Device device;
         TemperatureCurveModel temperature(&device);
         QSignalSpy reset(&temperature, &QAbstractItemModel::modelReset);
+        QVERIFY(reset.isValid());
         device.findChild<CmdTcs*>()->process(QStringLiteral("TCS 20,5,40,-5"));
         QCOMPARE(reset.size(), 1);
         QVERIFY(temperature.setData(temperature.index(1, 1), typed, Qt::EditRole));
