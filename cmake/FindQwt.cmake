@@ -13,6 +13,6 @@ if(Qwt_FOUND AND NOT TARGET Qwt::Qwt)
     set_target_properties(Qwt::Qwt PROPERTIES
         IMPORTED_LOCATION "${QWT_LIBRARY}"
         INTERFACE_INCLUDE_DIRECTORIES "${QWT_INCLUDE_DIR}"
-        INTERFACE_LINK_LIBRARIES "Qt5::Widgets")
+        INTERFACE_LINK_LIBRARIES "Qt::Widgets")
 endif()
 mark_as_advanced(QWT_INCLUDE_DIR QWT_LIBRARY)

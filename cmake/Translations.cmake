@@ -5,7 +5,7 @@
 set(ULVARIS_TS_FILES
     ${CMAKE_CURRENT_SOURCE_DIR}/res/translations/ulvaris_de.ts)
 
-qt5_add_translation(ULVARIS_QM_FILES ${ULVARIS_TS_FILES})
+qt_add_translation(ULVARIS_QM_FILES ${ULVARIS_TS_FILES})
 
 set(qrc ${CMAKE_CURRENT_BINARY_DIR}/translations.qrc)
 set(entries "")
@@ -21,7 +21,7 @@ file(CONFIGURE OUTPUT ${qrc} CONTENT
 set(ULVARIS_TRANSLATION_SOURCES ${ULVARIS_QM_FILES} ${qrc})
 
 add_custom_target(translations-update
-    COMMAND Qt5::lupdate -no-obsolete -locations relative
+    COMMAND Qt::lupdate -no-obsolete -locations relative
             ${CMAKE_CURRENT_SOURCE_DIR}/src -ts ${ULVARIS_TS_FILES}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     COMMENT "Updating the translation sources from the code"

@@ -13,15 +13,22 @@ namespace {
 const char ack = '\x06';
 const QByteArray nakFrame("\x15\r\n");
 
+// Every byte of a line, a zero byte too, as a unit sees them; Qt 5's
+// QString::fromUtf8(QByteArray) would stop at a zero byte, Qt 6's not.
+QString text(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
 // Control bytes spelled out, as a terminal would show them.
 QString printable(const QByteArray& bytes)
 {
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QChar(0x06), QLatin1String("[ACK]"));
-    text.replace(QChar(0x15), QLatin1String("[NAK]"));
-    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return text;
+    QString shown = text(bytes);
+    shown.replace(QChar(0x06), QLatin1String("[ACK]"));
+    shown.replace(QChar(0x15), QLatin1String("[NAK]"));
+    shown.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    shown.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return shown;
 }
 
 } // namespace
@@ -126,7 +133,7 @@ void Simulator::respond(const QByteArray& request)
     }
 
     const quint64 revision = unit.revision();
-    const std::optional<QString> answer = unit.answer(QString::fromUtf8(request));
+    const std::optional<QString> answer = unit.answer(text(request));
     // Before the answer goes out: whoever got it may look at the mirror.
     QString error;
     if (unit.revision() != revision && !mirror(&error))
@@ -161,7 +168,7 @@ QByteArray Simulator::otherNumbered(const QByteArray& request, const QByteArray&
     static const QRegularExpression asked(QStringLiteral("\\A\\s*(PAR|PINFO)\\s*(\\d+)"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression numbered(QStringLiteral("\\A([A-Za-z]+ )(\\d+)"));
-    const QRegularExpressionMatch question = asked.match(QString::fromUtf8(request));
+    const QRegularExpressionMatch question = asked.match(text(request));
     if (!question.hasMatch())
         return line;
     const int other = faults.neighbour(question.captured(2).toInt(), unit.state().parameters.size());
@@ -170,11 +177,11 @@ QByteArray Simulator::otherNumbered(const QByteArray& request, const QByteArray&
         if (own)
             return own->toUtf8();
     }
-    const QString text = QString::fromUtf8(line);
-    const QRegularExpressionMatch answer = numbered.match(text);
+    const QString answerText = text(line);
+    const QRegularExpressionMatch answer = numbered.match(answerText);
     if (!answer.hasMatch())
         return line;
-    return (answer.captured(1) + QString::number(other) + text.mid(answer.capturedEnd(2))).toUtf8();
+    return (answer.captured(1) + QString::number(other) + answerText.mid(answer.capturedEnd(2))).toUtf8();
 }
 
 // What an earlier program may have left unread when it closed the port: the

@@ -2,6 +2,7 @@
 #include "commands/cmdcurve.h"
 #include "commands/cmdpar.h"
 #include "commands/cmdpinfo.h"
+#include "commands/cmdtcs.h"
 #include "link/device.h"
 #include "models/curve.h"
 #include "models/temperaturecurvemodel.h"
@@ -116,6 +117,35 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QSettings().clear();
         QVERIFY2(QFileInfo(SimProcess::program()).isExecutable(), qPrintable(SimProcess::program()));
+    }
+
+    // A value typed into the temperature table, as an editor hands it over.
+    void temperatureEditRoundsHalfAwayFromZero_data()
+    {
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<int>("cell");
+        QTest::newRow("2.5") << QVariant(2.5) << 3;
+        QTest::newRow("-2.5") << QVariant(-2.5) << -3;
+        QTest::newRow("-3.5") << QVariant(-3.5) << -4;
+        QTest::newRow("-3.4") << QVariant(-3.4) << -3;
+        QTest::newRow("7.6") << QVariant(7.6) << 8;
+        QTest::newRow("integer") << QVariant(-6) << -6;
+        QTest::newRow("text") << QVariant(QStringLiteral("12")) << 12;
+    }
+
+    void temperatureEditRoundsHalfAwayFromZero()
+    {
+        QFETCH(QVariant, typed);
+        QFETCH(int, cell);
+        Device device;
+        TemperatureCurveModel temperature(&device);
+        QSignalSpy reset(&temperature, &QAbstractItemModel::modelReset);
+        QVERIFY(reset.isValid());
+        device.findChild<CmdTcs*>()->process(QStringLiteral("TCS 20,5,40,-5"));
+        QCOMPARE(reset.size(), 1);
+        QVERIFY(temperature.setData(temperature.index(1, 1), typed, Qt::EditRole));
+        QCOMPARE(temperature.index(1, 1).data(Qt::EditRole).toInt(), cell);
+        QCOMPARE(temperature.index(1, 0).data(Qt::EditRole).toInt(), 40);
     }
 
     void exportedConfigurationReproducesTheUnit()

@@ -597,6 +597,27 @@ private slots:
         QCOMPARE(ports, expected);
     }
 
+    // A zero byte (a file saved by a careless editor) is one character of
+    // its line, not the end of the list: the ports after it are served.
+    void portsFileWithAZeroByte()
+    {
+        SimProcess unit;
+        QVERIFY(unit.start());
+        const QString list = home.filePath(QStringLiteral("zero.ports"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("# bench 2", 9) + QByteArray(1, '\0') + "\n" + unit.portName().toUtf8() + "\n");
+        file.close();
+
+        const Run run = cli({QStringLiteral("--ports-from"), list, QStringLiteral("--json"), QStringLiteral("info")});
+
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QStringList records = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(records.first().toUtf8()).object().value(QStringLiteral("port")).toString(),
+                 unit.portName());
+    }
+
     // Nothing is opened when an address cannot be a port, or names a port
     // twice.
     void addressesOnTheCommandLine_data()

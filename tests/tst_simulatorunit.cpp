@@ -6,7 +6,7 @@
 #include "simunit.h"
 #include "unit/statistics.h"
 
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,8 +34,14 @@ const QString tcsForm = QStringLiteral("TCS ((?:-?\\d+, ?-?\\d+,?)+)");
 // Captured texts of a whole-line match, empty when the line does not match.
 QStringList captures(const QString& form, const QString& line)
 {
-    QRegExp pattern(form, Qt::CaseInsensitive);
-    return pattern.exactMatch(line) ? pattern.capturedTexts() : QStringList();
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(form),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(line);
+    QStringList texts;
+    // Every group, an optional one that took no part as an empty text.
+    for (int group = 0; match.hasMatch() && group <= pattern.captureCount(); ++group)
+        texts.append(match.captured(group));
+    return texts;
 }
 
 QString ask(SimUnit& unit, const QString& request)

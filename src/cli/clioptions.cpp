@@ -89,7 +89,10 @@ bool readPortsFile(const QString& path, QStringList* ports, QString* message)
         *message = QStringLiteral("the ports file %1 is larger than 1 MiB").arg(path);
         return false;
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // A zero byte does not end the list (it would in Qt 5, from a byte
+    // array): the line that holds it is no port and says so.
+    const QByteArray bytes = file.readAll();
+    const QStringList lines = QString::fromUtf8(bytes.constData(), bytes.size()).split(QLatin1Char('\n'));
     for (QString line : lines) {
         for (int i = 0; i < line.size(); ++i) {
             if (line.at(i) == QLatin1Char('#') && (i == 0 || line.at(i - 1).isSpace())) {

@@ -23,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QTextStream>
 
 #include <cstdio>
 #include <memory>
@@ -61,7 +60,9 @@ bool readPassword(const CliOptions& options, QString* password, QString* error)
             *error = QStringLiteral("cannot read %1: %2").arg(options.passwordFile, file.errorString());
             return false;
         }
-        *password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        // The whole line, a zero byte included, in Qt 5 as in Qt 6.
+        const QByteArray line = file.readLine();
+        *password = QString::fromUtf8(line.constData(), line.size()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         return true;
     }
     if (!Platform::readSecret(QStringLiteral("Service password: "), password)) {
@@ -76,17 +77,18 @@ int listPorts(const CliOptions& options)
 {
     SerialPortModel ports;
     ports.refresh();
-    QTextStream out(stdout);
     // The adapter after a tab and a "#": the first column stays the path
     // alone, and the list is a ports file as --ports-from reads it.
+    QString list;
     for (int row = 0; row < ports.rowCount(); ++row) {
-        out << printable(ports.portLocation(row));
+        list += printable(ports.portLocation(row));
         const QString description = ports.description(row);
         if (!description.isEmpty())
-            out << "\t# " << printable(description);
-        out << '\n';
+            list += QStringLiteral("\t# ") + printable(description);
+        list += QLatin1Char('\n');
     }
-    out.flush();
+    std::fputs(list.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
     // A device server cannot be found by looking, so the list says what it
     // leaves out.
     if (!options.quiet)
@@ -114,8 +116,8 @@ int diffFiles(const CliOptions& options)
     }
     const Comparison comparison = Comparison::ofConfigurations(*sides[0], *sides[1]);
     const bool differs = comparison.differenceCount() > 0;
-    QTextStream out(stdout);
-    out.setCodec("UTF-8");
+    // UTF-8 whatever the locale, as the files compared are.
+    QByteArray data;
     if (options.json) {
         QJsonArray differences;
         for (const Comparison::Row& row : comparison.rows()) {
@@ -134,12 +136,13 @@ int diffFiles(const CliOptions& options)
                                  {QStringLiteral("b"), names[1]},
                                  {QStringLiteral("result"), differs ? QStringLiteral("differs") : QStringLiteral("alike")},
                                  {QStringLiteral("differences"), differences}};
-        out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        data = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
     } else {
         for (const QString& line : RecordLines::rowTexts(comparison, QStringLiteral("A"), QStringLiteral("B"), false))
-            out << printable(line) << '\n';
+            data += printable(line).toUtf8() + '\n';
     }
-    out.flush();
+    std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
+    std::fflush(stdout);
     if (!options.quiet)
         std::fprintf(stderr, "ulvaris-cli: %s\n",
                      qPrintable(printable(differs ? QStringLiteral("%1 and %2 differ in %3 of %4 parameters and lines")
@@ -166,8 +169,8 @@ int showHistory(const CliOptions& options, SharedStore* store)
             result = FileError;
             return;
         }
-        QTextStream out(stdout);
-        out.setCodec("UTF-8");
+        // UTF-8 whatever the locale, as the store holds it.
+        QByteArray data;
         if (options.json) {
             QJsonArray records;
             for (const JobRecord& record : history.records) {
@@ -188,7 +191,9 @@ int showHistory(const CliOptions& options, SharedStore* store)
                                      {QStringLiteral("store"), store->address().text()},
                                      {QStringLiteral("records"), records},
                                      {QStringLiteral("snapshots"), snapshots}};
-            out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+            data = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+            std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
+            std::fflush(stdout);
             return;
         }
         // One line each, tab-separated: time (UTC), station, what, and
@@ -213,9 +218,10 @@ int showHistory(const CliOptions& options, SharedStore* store)
             }
             for (QString& field : fields)
                 field = printable(field);
-            out << fields.join(QLatin1Char('\t')) << '\n';
+            data += fields.join(QLatin1Char('\t')).toUtf8() + '\n';
         }
-        out.flush();
+        std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
+        std::fflush(stdout);
         if (!options.quiet && records.isEmpty() && snapshots.isEmpty())
             printError(QStringLiteral("the store %1 holds nothing of %2")
                            .arg(store->address().text(), options.serialNumber));

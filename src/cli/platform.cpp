@@ -129,7 +129,9 @@ bool readSecret(const QString& prompt, QString* secret)
     if (echoOff)
         tcsetattr(fd, TCSAFLUSH, &saved);
     terminal.write("\n");
-    *secret = QString::fromUtf8(line).remove(QLatin1Char('\r'));
+    // Every byte typed: Qt 5 would end the text of a byte array at a zero
+    // byte, Qt 6 not.
+    *secret = QString::fromUtf8(line.constData(), line.size()).remove(QLatin1Char('\r'));
     return true;
 }
 

@@ -24,5 +24,5 @@ void CmdCinfo::read(int index)
 
 void CmdCinfo::processCaptures(const QRegularExpressionMatch& answer)
 {
-    emit sigCinfoRead(answer.captured(2), toInt(answer.capturedRef(3)));
+    emit sigCinfoRead(answer.captured(2), toInt(answer.capturedView(3)));
 }

@@ -24,5 +24,5 @@ void CmdCinfoCount::read()
 
 void CmdCinfoCount::processCaptures(const QRegularExpressionMatch& answer)
 {
-    emit sigCinfoCountRead(toInt(answer.capturedRef(1)));
+    emit sigCinfoCountRead(toInt(answer.capturedView(1)));
 }

@@ -3,7 +3,7 @@
 #include "commands/cmdcinfo.h"
 #include "link/logging.h"
 
-#include <QStringRef>
+#include <QStringView>
 
 namespace {
 
@@ -93,22 +93,22 @@ void CmdCurve::take(const QString&, const QRegularExpressionMatch& answer)
     busy = false;
 
     CurveInfo info;
-    QStringRef list;
+    QStringView list;
     if (answer.hasMatch() && curveAnswer().madeBy(answer)) {
-        info.index = toInt(answer.capturedRef(1));
+        info.index = toInt(answer.capturedView(1));
         info.valid = true;
         info.name = answer.captured(2);
-        info.current = toInt(answer.capturedRef(3));
-        info.sensorResistance = toInt(answer.capturedRef(4));
-        info.cableResistance = toInt(answer.capturedRef(5));
-        info.min = toInt(answer.capturedRef(6));
-        info.max = toInt(answer.capturedRef(7));
+        info.current = toInt(answer.capturedView(3));
+        info.sensorResistance = toInt(answer.capturedView(4));
+        info.cableResistance = toInt(answer.capturedView(5));
+        info.min = toInt(answer.capturedView(6));
+        info.max = toInt(answer.capturedView(7));
         qCDebug(lcProtocol) << "cable" << info.cableResistance << "sensor" << info.sensorResistance;
-        list = answer.capturedRef(9);
+        list = answer.capturedView(9);
     } else if (answer.hasMatch()) {
-        list = answer.capturedRef(2);
+        list = answer.capturedView(2);
     }
-    QVector<QStringRef> parts;
+    QList<QStringView> parts;
     if (!list.isEmpty())
         parts = list.split(QLatin1Char(','));
 

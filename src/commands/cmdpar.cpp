@@ -30,5 +30,5 @@ void CmdPar::write(int number, int value)
 
 void CmdPar::processCaptures(const QRegularExpressionMatch& answer)
 {
-    emit sigParRead(toInt(answer.capturedRef(1)), toInt(answer.capturedRef(2)));
+    emit sigParRead(toInt(answer.capturedView(1)), toInt(answer.capturedView(2)));
 }

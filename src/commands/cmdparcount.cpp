@@ -24,5 +24,5 @@ void CmdParCount::read()
 
 void CmdParCount::processCaptures(const QRegularExpressionMatch& answer)
 {
-    emit sigParCountRead(toInt(answer.capturedRef(1)));
+    emit sigParCountRead(toInt(answer.capturedView(1)));
 }

@@ -30,12 +30,12 @@ void CmdPinfo::read(int number)
 void CmdPinfo::processCaptures(const QRegularExpressionMatch& answer)
 {
     ParameterInfo info;
-    info.number = toInt(answer.capturedRef(1));
+    info.number = toInt(answer.capturedView(1));
     info.name = answer.captured(2);
-    info.writable = answer.capturedRef(3) == QLatin1String("RW");
-    info.minimum = toInt(answer.capturedRef(4));
-    info.maximum = toInt(answer.capturedRef(5));
-    info.value = toInt(answer.capturedRef(6));
+    info.writable = answer.capturedView(3) == QLatin1String("RW");
+    info.minimum = toInt(answer.capturedView(4));
+    info.maximum = toInt(answer.capturedView(5));
+    info.value = toInt(answer.capturedView(6));
     info.exportable = info.number < Par::EndOfExport;
 
     // Output values are shown in the unit and scale of the output

@@ -52,7 +52,7 @@ void CmdTcs::write(const TemperatureCurve& curve)
 
 void CmdTcs::processCaptures(const QRegularExpressionMatch& answer)
 {
-    const QVector<QStringRef> parts = answer.capturedRef(1).split(QLatin1Char(','));
+    const QList<QStringView> parts = answer.capturedView(1).split(QLatin1Char(','));
     TemperatureCurve curve;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         curve.append(qMakePair(toInt(parts.at(i)), toInt(parts.at(i + 1))));

@@ -152,10 +152,10 @@ void Command::send()
 
 int Command::toInt(const QString& text)
 {
-    return toInt(QStringRef(&text));
+    return toInt(QStringView(text));
 }
 
-int Command::toInt(const QStringRef& text)
+int Command::toInt(QStringView text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);

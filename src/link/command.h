@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
-#include <QStringRef>
+#include <QStringView>
 
 class Device;
 
@@ -85,7 +85,7 @@ public:
 
     // Base-10 conversion; text that is no 32-bit integer gives 0.
     static int toInt(const QString& text);
-    static int toInt(const QStringRef& text);
+    static int toInt(QStringView text);
 
     // What match() gives for a line that is no answer.
     static QRegularExpressionMatch noMatch();

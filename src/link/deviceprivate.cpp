@@ -13,8 +13,6 @@
 
 #include <QFile>
 #include <QSettings>
-#include <QTextCodec>
-#include <QTextDecoder>
 
 #include <unistd.h>
 
@@ -36,9 +34,6 @@ DevicePrivate::DevicePrivate(Device* owner)
 {
     QSettings settings;
     config = settings.value(SettingsKeys::config, 0).toInt();
-
-    codec = QTextCodec::codecForName("UTF-8");
-    decoder = codec->makeDecoder();
 
     port = new QSerialPort(this);
     // What a port read ahead of the link is bounded, as a device server's
@@ -66,10 +61,7 @@ DevicePrivate::DevicePrivate(Device* owner)
     connect(transfer, &TransferSlot::sigUnitWritten, q, &Device::sigSettingsChanged);
 }
 
-DevicePrivate::~DevicePrivate()
-{
-    delete decoder;
-}
+DevicePrivate::~DevicePrivate() = default;
 
 bool DevicePrivate::open(const QString& name)
 {
@@ -191,8 +183,7 @@ void DevicePrivate::discardInput()
         io->readAll();
     clearLine();
     linkState = 0;
-    delete decoder;
-    decoder = codec->makeDecoder();
+    decoder.reset();
 }
 
 int DevicePrivate::answerTimeout(const Command* command) const
@@ -424,7 +415,7 @@ void DevicePrivate::receive(const char* bytes, int count)
 {
     // A zero byte is line noise like any other character; what follows it in
     // the same read may be an answer.
-    const QString text = decoder->toUnicode(bytes, count);
+    const QString text = decoder.decode(bytes, count);
     const QChar* const data = text.constData();
     const int size = text.size();
 

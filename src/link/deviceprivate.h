@@ -2,6 +2,7 @@
 #define DEVICEPRIVATE_H
 
 #include "link/device.h"
+#include "link/utf8decoder.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -16,8 +17,6 @@ class CmdPar;
 class Command;
 class NetworkPort;
 class SerialLine;
-class QTextCodec;
-class QTextDecoder;
 class TransferSlot;
 
 class DevicePrivate : public QObject
@@ -135,8 +134,7 @@ private:
     // When the armed time-out expires, and its period after that.
     QDeadlineTimer due{QDeadlineTimer::Forever};
     int period = 0;
-    QTextCodec* codec = nullptr;
-    QTextDecoder* decoder = nullptr;
+    Utf8Decoder decoder;
     // Counts queue clearings, so that a dispatch notices when the command it
     // handed a line to closed or reopened the link meanwhile.
     quint64 generation = 0;

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 // Written like the editor's spin box writes it: the decimal separator of
@@ -95,8 +97,13 @@ bool TemperatureCurveModel::setData(const QModelIndex& index, const QVariant& va
     if (role == Qt::EditRole && index.row() >= 0 && index.row() < rows.size()) {
         auto& pair = rows[index.row()];
         int& cell = index.column() == 0 ? pair.first : pair.second;
-        if (cell != value.toInt()) {
-            cell = value.toInt();
+        // A number with a fraction rounds half away from zero, as the
+        // parameter table's does. Not through QVariant::toInt(): Qt 5 rounds
+        // -2.5 to -2 there, Qt 6 to -3.
+        const int typed =
+            value.userType() == QMetaType::Double ? int(std::lround(value.toDouble())) : value.toInt();
+        if (cell != typed) {
+            cell = typed;
             modified = true;
         }
     }

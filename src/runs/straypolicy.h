@@ -1,13 +1,13 @@
 #ifndef STRAYPOLICY_H
 #define STRAYPOLICY_H
 
+#include <QtContainerFwd>
 #include <QtGlobal>
 
 #include <functional>
 
 class Device;
 class QObject;
-class QStringList;
 
 // How every run treats an answer that is not the one it asked for: a late
 // answer to an earlier request, or one garbled on the way (the line has no

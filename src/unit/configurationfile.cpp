@@ -20,7 +20,11 @@ std::optional<Configuration> read(const QString& fileName, QString* error)
 bool write(QIODevice& device, const QDomDocument& document)
 {
     QTextStream stream(&device);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 streams write UTF-8 unless told otherwise; Qt 5 writes the
+    // locale's encoding, and the document escapes what that cannot hold.
     stream.setCodec("UTF-8");
+#endif
     stream << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     document.save(stream, 1);
     stream.flush();

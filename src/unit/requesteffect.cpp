@@ -17,7 +17,7 @@ RequestEffect::Kind RequestEffect::of(const QString& request)
 
     const QRegularExpressionMatch par = parWrite.match(request);
     if (par.hasMatch()) {
-        const int number = par.capturedRef(1).toInt();
+        const int number = par.capturedView(1).toInt();
         return number == Par::DacTest || number == Par::DacOutput ? None : Change;
     }
     if (change.match(request).hasMatch())

@@ -160,7 +160,8 @@ bool FakeUnit::waitForRequests(int count, int timeoutMs)
 
 void FakeUnit::lineReceived(const QByteArray& line)
 {
-    const QString request = QString::fromUtf8(line);
+    // Every byte, as the link reads them.
+    const QString request = QString::fromUtf8(line.constData(), line.size());
     received.append(request);
     emit requestReceived(request);
     answer(request);
