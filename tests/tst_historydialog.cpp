@@ -34,6 +34,16 @@ class TestHistoryDialog : public QObject
         return result;
     }
 
+    // The unit as read, with one parameter's value changed.
+    static UnitConfiguration withValue(UnitConfiguration unit, int number, int value)
+    {
+        for (ParameterInfo& info : unit.descriptions) {
+            if (info.number == number)
+                info.value = value;
+        }
+        return unit;
+    }
+
     // Close is the one button, and no row can be checked to be written.
     static void assertViewOnly(const CompareDialog* dialog)
     {
@@ -94,11 +104,7 @@ private slots:
         QVERIFY(unit.open(device));
         const std::optional<UnitConfiguration> before = readUnit(device);
         QVERIFY(before);
-        UnitConfiguration lineState = *before;
-        for (ParameterInfo& info : lineState.descriptions) {
-            if (info.number == 8)
-                info.value = 250;
-        }
+        const UnitConfiguration lineState = withValue(*before, 8, 250);
         StoreAddress address;
         QString error;
         QVERIFY(StoreAddress::parse(QStringLiteral("sqlite:") + root.filePath(QStringLiteral("shared.db")), &address,
@@ -155,13 +161,7 @@ private slots:
         QVERIFY(unit.open(device));
         const std::optional<UnitConfiguration> before = readUnit(device);
         QVERIFY(before);
-        UnitConfiguration after = *before;
-        for (ParameterInfo& info : after.descriptions) {
-            if (info.number == 8)
-                info.value = 250;
-            if (info.number == Par::NormTemperature)
-                info.value = 25;
-        }
+        const UnitConfiguration after = withValue(withValue(*before, 8, 250), Par::NormTemperature, 25);
         QString older;
         QString newer;
         QString error;
