@@ -306,6 +306,7 @@ QString defaultOperator()
 
 int main(int argc, char* argv[])
 {
+    Platform::installEventLoop();
     QCoreApplication app(argc, argv);
     // The same settings and data folders as the window's.
     QCoreApplication::setOrganizationName(QStringLiteral("Kavendra GmbH"));

@@ -1,6 +1,8 @@
 #include "cli/platform.h"
+#include "cli/epolldispatcher.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -38,6 +40,15 @@ void handle(int signalNumber)
 }
 
 namespace Platform {
+
+void installEventLoop()
+{
+    auto* dispatcher = new EpollDispatcher;
+    if (dispatcher->isValid())
+        QCoreApplication::setEventDispatcher(dispatcher);
+    else
+        delete dispatcher;
+}
 
 void watchEndRequests(QObject* context, const std::function<void(const QString& why)>& handler)
 {

@@ -10,8 +10,12 @@ class QObject;
 
 // What only the operating system can tell or do, in one place: a build for
 // another system (technicians' laptops, whose ports are COM ports) replaces
-// platform.cpp alone. Nothing else in the program includes a system header.
+// platform.cpp (and the event loop that it installs) alone.
 namespace Platform {
+
+// Before the application is made: an event loop whose wake-up costs what
+// has arrived rather than what is open, where the system has one.
+void installEventLoop();
 
 // Calls `handler` on the event loop of `context` when the program is asked
 // to end: Ctrl+C, a termination request, the terminal hanging up, or the

@@ -1,0 +1,322 @@
+#include "cli/epolldispatcher.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+// What one wait takes in; more ready descriptors wait for the next pass.
+constexpr int maxEvents = 128;
+
+qint64 nowNs()
+{
+    timespec ts {};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+constexpr qint64 nsPerMs = 1000000;
+
+}
+
+EpollDispatcher::EpollDispatcher(QObject* parent)
+    : QAbstractEventDispatcher(parent)
+    , epollFd(::epoll_create1(EPOLL_CLOEXEC))
+    , wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (!isValid())
+        return;
+    epoll_event event {};
+    event.events = EPOLLIN;
+    event.data.fd = wakeFd;
+    if (::epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &event) != 0) {
+        ::close(wakeFd);
+        wakeFd = -1;
+    }
+}
+
+EpollDispatcher::~EpollDispatcher()
+{
+    if (epollFd >= 0)
+        ::close(epollFd);
+    if (wakeFd >= 0)
+        ::close(wakeFd);
+}
+
+bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    interrupted = false;
+    emit awake();
+    QCoreApplication::sendPostedEvents();
+
+    const bool withNotifiers = !(flags & QEventLoop::ExcludeSocketNotifiers);
+    const bool canWait = (flags & QEventLoop::WaitForMoreEvents) && !interrupted
+        && !(withNotifiers && alwaysReadyCount > 0);
+    if (canWait)
+        emit aboutToBlock();
+    if (interrupted)
+        return false;
+
+    const int timeout = waitTimeout(canWait);
+    int handled = 0;
+    std::vector<std::pair<int, quint32>> ready;
+    if (withNotifiers) {
+        epoll_event events[maxEvents];
+        const int count = ::epoll_wait(epollFd, events, maxEvents, timeout);
+        for (int i = 0; i < count; ++i) {
+            if (events[i].data.fd == wakeFd) {
+                consumeWakeUp();
+                ++handled;
+            } else {
+                ready.emplace_back(int(events[i].data.fd), quint32(events[i].events));
+            }
+        }
+        for (const auto& [fd, watch] : watches) {
+            if (watch.alwaysReady)
+                ready.emplace_back(fd, quint32(EPOLLIN | EPOLLOUT));
+        }
+        handled += activateNotifiers(ready);
+    } else {
+        // Ready ports must not end the wait while their notifiers are left
+        // out: wait for a wake-up or a timer alone.
+        pollfd wake {wakeFd, POLLIN, 0};
+        if (::poll(&wake, 1, timeout) > 0) {
+            consumeWakeUp();
+            ++handled;
+        }
+    }
+    return handled + activateTimers() > 0;
+}
+
+void EpollDispatcher::registerSocketNotifier(QSocketNotifier* notifier)
+{
+    const int fd = int(notifier->socket());
+    const auto found = watches.find(fd);
+    const bool added = found == watches.end();
+    Watch& watch = added ? watches[fd] : found->second;
+    switch (notifier->type()) {
+    case QSocketNotifier::Read:
+        watch.read = notifier;
+        break;
+    case QSocketNotifier::Write:
+        watch.write = notifier;
+        break;
+    case QSocketNotifier::Exception:
+        watch.exception = notifier;
+        break;
+    }
+    updateWatch(fd, watch, added);
+}
+
+void EpollDispatcher::unregisterSocketNotifier(QSocketNotifier* notifier)
+{
+    const int fd = int(notifier->socket());
+    const auto found = watches.find(fd);
+    if (found == watches.end())
+        return;
+    Watch& watch = found->second;
+    if (watch.read == notifier)
+        watch.read = nullptr;
+    if (watch.write == notifier)
+        watch.write = nullptr;
+    if (watch.exception == notifier)
+        watch.exception = nullptr;
+    if (watch.read || watch.write || watch.exception) {
+        updateWatch(fd, watch, false);
+        return;
+    }
+    if (watch.alwaysReady)
+        --alwaysReadyCount;
+    else
+        ::epoll_ctl(epollFd, EPOLL_CTL_DEL, fd, nullptr);
+    watches.erase(found);
+}
+
+void EpollDispatcher::updateWatch(int fd, Watch& watch, bool added)
+{
+    if (watch.alwaysReady)
+        return;
+    epoll_event event {};
+    event.events = (watch.read ? EPOLLIN : 0u) | (watch.write ? EPOLLOUT : 0u) | (watch.exception ? EPOLLPRI : 0u);
+    event.data.fd = fd;
+    if (::epoll_ctl(epollFd, added ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &event) == 0)
+        return;
+    // The system forgets a descriptor when it is closed; one opened under
+    // the same number while its notifiers were still here is new to it.
+    if (!added && errno == ENOENT && ::epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) == 0)
+        return;
+    // A regular file cannot be watched; poll() calls it always ready, and
+    // so does this loop.
+    if (added && errno == EPERM) {
+        watch.alwaysReady = true;
+        ++alwaysReadyCount;
+    }
+}
+
+int EpollDispatcher::activateNotifiers(const std::vector<std::pair<int, quint32>>& ready)
+{
+    int activated = 0;
+    // Each notifier is looked up again just before it is called: the one
+    // called before it may have removed or replaced it.
+    const auto activate = [this, &activated](int fd, QSocketNotifier* Watch::*which) {
+        const auto found = watches.find(fd);
+        if (found == watches.end())
+            return;
+        QSocketNotifier* notifier = found->second.*which;
+        if (!notifier)
+            return;
+        QEvent event(QEvent::SockAct);
+        QCoreApplication::sendEvent(notifier, &event);
+        ++activated;
+    };
+    for (const auto& [fd, events] : ready) {
+        if (events & (EPOLLIN | EPOLLHUP | EPOLLERR))
+            activate(fd, &Watch::read);
+        if (events & (EPOLLOUT | EPOLLERR))
+            activate(fd, &Watch::write);
+        if (events & EPOLLPRI)
+            activate(fd, &Watch::exception);
+    }
+    return activated;
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+void EpollDispatcher::registerTimer(int timerId, qint64 interval, Qt::TimerType timerType, QObject* object)
+#else
+void EpollDispatcher::registerTimer(int timerId, int interval, Qt::TimerType timerType, QObject* object)
+#endif
+{
+    timers.push_back({timerId, qMax<qint64>(interval, 0), timerType, object,
+                      nowNs() + qMax<qint64>(interval, 0) * nsPerMs, false});
+}
+
+bool EpollDispatcher::unregisterTimer(int timerId)
+{
+    const auto found = std::find_if(timers.begin(), timers.end(),
+                                    [timerId](const Timer& timer) { return timer.id == timerId; });
+    if (found == timers.end())
+        return false;
+    timers.erase(found);
+    return true;
+}
+
+bool EpollDispatcher::unregisterTimers(QObject* object)
+{
+    const auto before = timers.size();
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [object](const Timer& timer) { return timer.object == object; }),
+                 timers.end());
+    return timers.size() != before;
+}
+
+QList<QAbstractEventDispatcher::TimerInfo> EpollDispatcher::registeredTimers(QObject* object) const
+{
+    QList<TimerInfo> list;
+    for (const Timer& timer : timers) {
+        if (timer.object == object)
+            list.append(TimerInfo(timer.id, int(timer.interval), timer.type));
+    }
+    return list;
+}
+
+int EpollDispatcher::remainingTime(int timerId)
+{
+    const Timer* timer = findTimer(timerId);
+    if (!timer)
+        return -1;
+    return int(qMax<qint64>(0, (timer->due - nowNs() + nsPerMs - 1) / nsPerMs));
+}
+
+EpollDispatcher::Timer* EpollDispatcher::findTimer(int timerId)
+{
+    const auto found = std::find_if(timers.begin(), timers.end(),
+                                    [timerId](const Timer& timer) { return timer.id == timerId; });
+    return found == timers.end() ? nullptr : &*found;
+}
+
+int EpollDispatcher::waitTimeout(bool canWait) const
+{
+    if (!canWait)
+        return 0;
+    qint64 soonest = -1;
+    for (const Timer& timer : timers) {
+        if (!timer.firing && (soonest < 0 || timer.due < soonest))
+            soonest = timer.due;
+    }
+    if (soonest < 0)
+        return -1;
+    // Rounded up: waking a little before a timer is due would only spin.
+    const qint64 left = (soonest - nowNs() + nsPerMs - 1) / nsPerMs;
+    return int(qBound<qint64>(0, left, 24 * 3600 * 1000));
+}
+
+int EpollDispatcher::activateTimers()
+{
+    const qint64 now = nowNs();
+    std::vector<std::pair<qint64, int>> due;
+    for (const Timer& timer : timers) {
+        if (!timer.firing && timer.due <= now)
+            due.emplace_back(timer.due, timer.id);
+    }
+    // Soonest first, as Qt's loop fires them.
+    std::sort(due.begin(), due.end());
+    int fired = 0;
+    for (const auto& entry : due) {
+        const int id = entry.second;
+        // A timer fired before may have stopped this one, and a nested
+        // loop in its handler must not fire it again.
+        Timer* timer = findTimer(id);
+        if (!timer || timer->firing)
+            continue;
+        timer->due += timer->interval * nsPerMs;
+        if (timer->due < now)
+            timer->due = now + timer->interval * nsPerMs;
+        timer->firing = true;
+        QObject* object = timer->object;
+        QTimerEvent event(id);
+        QCoreApplication::sendEvent(object, &event);
+        ++fired;
+        if (Timer* still = findTimer(id))
+            still->firing = false;
+    }
+    return fired;
+}
+
+void EpollDispatcher::wakeUp()
+{
+    if (wakeUpPending.exchange(true))
+        return;
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd, &one, sizeof one);
+}
+
+void EpollDispatcher::consumeWakeUp()
+{
+    // Cleared before reading: a wake-up from another thread after this
+    // writes again, so that none is lost.
+    wakeUpPending = false;
+    quint64 count = 0;
+    [[maybe_unused]] const ssize_t got = ::read(wakeFd, &count, sizeof count);
+}
+
+void EpollDispatcher::interrupt()
+{
+    interrupted = true;
+    wakeUp();
+}
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+bool EpollDispatcher::hasPendingEvents()
+{
+    return wakeUpPending;
+}
+#endif
