@@ -80,9 +80,11 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
                 ready.emplace_back(int(events[i].data.fd), quint32(events[i].events));
             }
         }
-        for (const auto& [fd, watch] : watches) {
-            if (watch.alwaysReady)
-                ready.emplace_back(fd, quint32(EPOLLIN | EPOLLOUT));
+        if (alwaysReadyCount > 0) {
+            for (const auto& [fd, watch] : watches) {
+                if (watch.alwaysReady)
+                    ready.emplace_back(fd, quint32(EPOLLIN | EPOLLOUT));
+            }
         }
         handled += activateNotifiers(ready);
     } else {

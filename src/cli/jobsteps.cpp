@@ -33,6 +33,7 @@ bool JobSteps::start(JobPlan::Step next)
 {
     step = next;
     run = nullptr;
+    shownPercent = -1;
     switch (step) {
     case Step::Info:
         RecordLines::info(record, known());
@@ -215,7 +216,13 @@ void JobSteps::sltProgress(int done, int total)
         what = QStringLiteral("writing");
     else if (step == Step::Import && session->stage() == ImportSession::Stage::Verifying)
         what = QStringLiteral("verifying");
-    emit sigStage(QStringLiteral("%1 %2%").arg(what).arg(total > 0 ? 100 * done / total : 100));
+    // Most answers leave the percentage as it was.
+    const int percent = total > 0 ? 100 * done / total : 100;
+    if (percent == shownPercent && what == shownStage)
+        return;
+    shownPercent = percent;
+    shownStage = what;
+    emit sigStage(QStringLiteral("%1 %2%").arg(what).arg(percent));
 }
 
 const UnitConfiguration& JobSteps::known() const

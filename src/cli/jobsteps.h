@@ -89,6 +89,9 @@ private:
     Snapshots* snapshots = nullptr;
     Step step = Step::Read;
     bool stopped = false;
+    // The progress last told, which the next answer seldom changes.
+    int shownPercent = -1;
+    QString shownStage;
     // The step's run.
     Run* run = nullptr;
     ReadRun* readRun = nullptr;
