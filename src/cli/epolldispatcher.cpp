@@ -258,7 +258,7 @@ int EpollDispatcher::waitTimeout(bool canWait) const
         return -1;
     // Rounded up: waking a little before a timer is due would only spin.
     const qint64 left = (soonest - nowNs() + nsPerMs - 1) / nsPerMs;
-    return int(qBound<qint64>(0, left, 24 * 3600 * 1000));
+    return int(std::clamp<qint64>(left, 0, 24 * 3600 * 1000));
 }
 
 int EpollDispatcher::activateTimers()
