@@ -395,7 +395,8 @@ private slots:
         QCOMPARE(connection.count(), 1);
         QCOMPARE(connection.at(0).at(0).toBool(), false);
         QCOMPARE(lost.count(), 1);
-        QVERIFY(!lost.at(0).at(0).toString().isEmpty());
+        // Whatever errno last held would say "Unknown error".
+        QCOMPARE(lost.at(0).at(0).toString(), QStringLiteral("the port went away (unplugged, or closed at its other end)"));
         QCOMPARE(timeout.count(), 0);
         QCOMPARE(device.queueLength(), 0);
         QCOMPARE(response.count(), waiting ? 1 : 0);

@@ -480,9 +480,14 @@
 <context>
     <name>Device</name>
     <message>
-        <location filename="../../src/link/deviceprivate.cpp" line="+111"/>
+        <location filename="../../src/link/deviceprivate.cpp" line="+103"/>
         <source>%1 is in use by another program.</source>
         <translation>%1 wird von einem anderen Programm verwendet.</translation>
+    </message>
+    <message>
+        <location line="+151"/>
+        <source>the port went away (unplugged, or closed at its other end)</source>
+        <translation>die Schnittstelle ist weg (abgezogen oder am anderen Ende geschlossen)</translation>
     </message>
 </context>
 <context>
@@ -568,14 +573,14 @@
     </message>
     <message>
         <location line="+8"/>
-        <location line="+179"/>
+        <location line="+181"/>
         <location line="+4"/>
         <location line="+13"/>
         <source>Compare</source>
         <translation>Vergleichen</translation>
     </message>
     <message>
-        <location line="-194"/>
+        <location line="-196"/>
         <source>Compare with File...</source>
         <translation>Mit Datei vergleichen...</translation>
     </message>
@@ -645,7 +650,7 @@
         <translation>diese Station</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+46"/>
         <source>the file %1</source>
         <translation>die Datei %1</translation>
     </message>
@@ -1509,7 +1514,7 @@
 <context>
     <name>SqlStore</name>
     <message>
-        <location filename="../../src/store/sqlstore.cpp" line="+85"/>
+        <location filename="../../src/store/sqlstore.cpp" line="+86"/>
         <source>Qt&apos;s driver for %1 is not installed</source>
         <translation>Der Qt-Treiber für %1 ist nicht installiert</translation>
     </message>
@@ -1603,7 +1608,7 @@
 <context>
     <name>StoreQueue</name>
     <message>
-        <location filename="../../src/store/storequeue.cpp" line="+20"/>
+        <location filename="../../src/store/storequeue.cpp" line="+19"/>
         <source>cannot create the folder %1</source>
         <translation>der Ordner %1 kann nicht angelegt werden</translation>
     </message>
@@ -1613,7 +1618,8 @@
         <translation>%1 Einträge warten bereits auf den Speicher, so viele wie aufbewahrt werden</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+17"/>
+        <location line="+6"/>
         <source>cannot write %1: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
@@ -2095,7 +2101,7 @@ Der Widerstand kann nicht negativ sein.</translation>
 <context>
     <name>TemperatureCurveModel</name>
     <message>
-        <location filename="../../src/models/temperaturecurvemodel.cpp" line="+77"/>
+        <location filename="../../src/models/temperaturecurvemodel.cpp" line="+79"/>
         <source>Uosc</source>
         <translation>Uosc</translation>
     </message>

@@ -247,9 +247,14 @@ void DevicePrivate::sltPortError(QSerialPort::SerialPortError error)
         return;
     switch (error) {
     case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+        // The system's text for these is whatever errno last held ("Unknown
+        // error" for the end of file, "Resource temporarily unavailable"),
+        // which tells a user nothing.
+        loseConnectionLater(Device::tr("the port went away (unplugged, or closed at its other end)"));
+        break;
     case QSerialPort::PermissionError:
     case QSerialPort::DeviceNotFoundError:
-    case QSerialPort::ReadError:
     case QSerialPort::WriteError:
         loseConnectionLater(port->errorString());
         break;
