@@ -248,24 +248,29 @@ bool JobSteps::chooseSnapshot()
     if (!shared || known().serialNumber().isEmpty())
         return chooseFrom(store.list(record->unit), QString());
     const int request = shared->requestHistory(known().serialNumber());
-    connect(shared, &SharedStore::sigHistory, this,
-            [this, request, store](int answered, const StoreHistory& history, const QString& error) {
-                if (answered != request || stopped || step != Step::ChooseSnapshot)
-                    return;
-                const QVector<SnapshotStore::Entry> local = store.list(record->unit);
-                if (!error.isEmpty()) {
-                    // The station goes on with what it has, and says so.
-                    record->details.append(QStringLiteral("the store %1 cannot be reached (%2); this station's "
-                                                          "newest snapshot was taken")
-                                               .arg(store.shared()->address().text(), error));
-                    if (chooseFrom(local, QString()))
-                        emit sigDone();
-                    return;
-                }
-                if (chooseFrom(SnapshotStore::merged(local, history.snapshots, record->unit),
-                               store.shared()->station()))
+    historyAnswer = connect(
+        shared, &SharedStore::sigHistory, this,
+        [this, request, store](int answered, const StoreHistory& history, const QString& error) {
+            if (answered != request)
+                return;
+            // The other units' answers are none of this job's.
+            disconnect(historyAnswer);
+            if (stopped || step != Step::ChooseSnapshot)
+                return;
+            const QVector<SnapshotStore::Entry> local = store.list(record->unit);
+            if (!error.isEmpty()) {
+                // The station goes on with what it has, and says so.
+                record->details.append(QStringLiteral("the store %1 cannot be reached (%2); this station's "
+                                                      "newest snapshot was taken")
+                                           .arg(store.shared()->address().text(), error));
+                if (chooseFrom(local, QString()))
                     emit sigDone();
-            });
+                return;
+            }
+            if (chooseFrom(SnapshotStore::merged(local, history.snapshots, record->unit),
+                           store.shared()->station()))
+                emit sigDone();
+        });
     return false;
 }
 

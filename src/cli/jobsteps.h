@@ -92,6 +92,8 @@ private:
     // The progress last told, which the next answer seldom changes.
     int shownPercent = -1;
     QString shownStage;
+    // Waits for the store's answer about this unit's snapshots.
+    QMetaObject::Connection historyAnswer;
     // The step's run.
     Run* run = nullptr;
     ReadRun* readRun = nullptr;
