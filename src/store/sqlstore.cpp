@@ -203,30 +203,33 @@ bool SqlStore::migrate(QString* error)
 
 bool SqlStore::insertRecord(const JobRecord& record, QString* error)
 {
-    QSqlDatabase db = database();
-    if (!begin()) {
-        *error = errorText(db.lastError());
-        return false;
-    }
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "INSERT INTO records (uid, time_ms, serial, unit, firmware, station, operator, command, result, file, "
-        "file_sha256, snapshot, partial, saved, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (uid) DO NOTHING"));
     QJsonObject data = record.toJson();
     data.insert(QStringLiteral("uid"), record.uid);
-    for (const QVariant& value :
-         {QVariant(record.uid), QVariant(record.started.toMSecsSinceEpoch()), QVariant(record.serialNumber),
-          QVariant(record.unit), QVariant(record.firmware), QVariant(record.station), QVariant(record.operatorName),
-          QVariant(record.command), QVariant(record.resultText()), QVariant(record.file), QVariant(record.fileSha256),
-          QVariant(record.snapshot), QVariant(record.partial ? 1 : 0),
-          record.saved ? QVariant(*record.saved ? 1 : 0) : QVariant(),
-          QVariant(QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)))})
-        query.addBindValue(value);
-    return exec(query, error) && commit(error);
+    return insert(QStringLiteral("INSERT INTO records (uid, time_ms, serial, unit, firmware, station, operator, command, "
+                                 "result, file, file_sha256, snapshot, partial, saved, data) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"),
+                  {record.uid, record.started.toMSecsSinceEpoch(), record.serialNumber, record.unit, record.firmware,
+                   record.station, record.operatorName, record.command, record.resultText(), record.file,
+                   record.fileSha256, record.snapshot, record.partial ? 1 : 0,
+                   record.saved ? QVariant(*record.saved ? 1 : 0) : QVariant(),
+                   QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))},
+                  error);
 }
 
 bool SqlStore::insertSnapshot(const StoredSnapshot& snapshot, QString* error)
+{
+    return insert(QStringLiteral("INSERT INTO snapshots (uid, time_ms, serial, firmware, unit, station, reason, "
+                                 "sha256, configuration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                 "ON CONFLICT (uid) DO NOTHING"),
+                  {snapshot.uid, snapshot.time.toMSecsSinceEpoch(), snapshot.serialNumber, snapshot.firmware,
+                   snapshot.unit, snapshot.station, snapshot.reason, snapshot.sha256,
+                   QString::fromUtf8(snapshot.configuration)},
+                  error);
+}
+
+// One item in a transaction of its own; every value is bound, none is
+// written into the statement.
+bool SqlStore::insert(const QString& statement, const QVariantList& values, QString* error)
 {
     QSqlDatabase db = database();
     if (!begin()) {
@@ -234,13 +237,8 @@ bool SqlStore::insertSnapshot(const StoredSnapshot& snapshot, QString* error)
         return false;
     }
     QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "INSERT INTO snapshots (uid, time_ms, serial, firmware, unit, station, reason, sha256, configuration) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"));
-    for (const QVariant& value :
-         {QVariant(snapshot.uid), QVariant(snapshot.time.toMSecsSinceEpoch()), QVariant(snapshot.serialNumber),
-          QVariant(snapshot.firmware), QVariant(snapshot.unit), QVariant(snapshot.station), QVariant(snapshot.reason),
-          QVariant(snapshot.sha256), QVariant(QString::fromUtf8(snapshot.configuration))})
+    query.prepare(statement);
+    for (const QVariant& value : values)
         query.addBindValue(value);
     return exec(query, error) && commit(error);
 }

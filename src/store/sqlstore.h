@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QVariant>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -47,6 +48,7 @@ private:
     // The prepared statement, or `statement` as it is.
     bool exec(QSqlQuery& query, QString* error, const QString& statement = QString());
     bool commit(QString* error);
+    bool insert(const QString& statement, const QVariantList& values, QString* error);
 
     StoreAddress storeAddress;
     QString connection;
