@@ -10,6 +10,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <memory>
 #include <sys/socket.h>
@@ -104,6 +106,28 @@ private slots:
         delete second;
     }
 
+    void aTimerStartedAgainInThePassWaitsItsInterval()
+    {
+        // Qt gives a stopped timer's id to the next one started: the same
+        // id, due ten seconds later.
+        QTimer first;
+        QTimer second;
+        first.setSingleShot(true);
+        second.setSingleShot(true);
+        int secondFired = 0;
+        connect(&first, &QTimer::timeout, this, [&second] { second.start(10000); });
+        connect(&second, &QTimer::timeout, this, [&secondFired] { ++secondFired; });
+        first.start(5);
+        second.start(6);
+        QThread::msleep(20);
+        QTRY_VERIFY(!first.isActive());
+        bool after = false;
+        QTimer::singleShot(30, this, [&after] { after = true; });
+        QTRY_VERIFY(after);
+        QCOMPARE(secondFired, 0);
+        QVERIFY(second.remainingTime() > 9000);
+    }
+
     void aNestedLoopDoesNotFireTheTimerThatIsFiring()
     {
         QTimer timer;
@@ -189,6 +213,57 @@ private slots:
         delete second;
     }
 
+    void aNumberTakenOverInThePassIsNotCalledForTheOldDescriptor()
+    {
+        Pair first;
+        auto old = std::make_unique<Pair>();
+        const int number = old->fds[0];
+        QSocketNotifier firstReader(first.fds[0], QSocketNotifier::Read);
+        auto* oldReader = new QSocketNotifier(number, QSocketNotifier::Read, this);
+        std::unique_ptr<Pair> taker;
+        std::unique_ptr<QSocketNotifier> takerReader;
+        int taken = 0;
+        // Both are ready in one pass, the first before the other; the
+        // first's handler closes the other and opens a socket that gets its
+        // number, with nothing to read.
+        connect(&firstReader, &QSocketNotifier::activated, this, [&] {
+            first.take();
+            if (taker)
+                return;
+            delete oldReader;
+            old.reset();
+            taker = std::make_unique<Pair>();
+            takerReader = std::make_unique<QSocketNotifier>(taker->fds[0], QSocketNotifier::Read);
+            connect(takerReader.get(), &QSocketNotifier::activated, this, [&] {
+                ++taken;
+                taker->take();
+            });
+        });
+        first.send();
+        old->send();
+        QTRY_VERIFY(taker);
+        QCOMPARE(taker->fds[0], number);
+        bool after = false;
+        QTimer::singleShot(20, this, [&after] { after = true; });
+        QTRY_VERIFY(after);
+        QCOMPARE(taken, 0);
+        taker->send();
+        QTRY_COMPARE(taken, 1);
+    }
+
+    void aHangUpReachesEveryKindOfNotifier()
+    {
+        Pair pair;
+        QSocketNotifier exception(pair.fds[0], QSocketNotifier::Exception);
+        QSignalSpy told(&exception, &QSocketNotifier::activated);
+        // The far end closed: the descriptor stays hung up, so the notifier
+        // goes off once it has told.
+        connect(&exception, &QSocketNotifier::activated, this, [&exception] { exception.setEnabled(false); });
+        ::close(pair.fds[1]);
+        pair.fds[1] = -1;
+        QTRY_COMPARE(told.count(), 1);
+    }
+
     void aRegularFileIsAlwaysReady()
     {
         QTemporaryFile file;
@@ -240,6 +315,41 @@ private slots:
         QTimer::singleShot(0, quitter.get(), [&quitter] { quitter->start(); });
         QCOMPARE(interrupted.exec(), 7);
         quitter->wait();
+    }
+
+    void wakeUpsFromAnotherThreadAreNeverLost()
+    {
+        // Wake-ups racing with the loop's own reading of them, many times
+        // over; afterwards one from another thread must still end a wait.
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        std::atomic<bool> stop {false};
+        std::unique_ptr<QThread> hammer(QThread::create([dispatcher, &stop] {
+            while (!stop)
+                dispatcher->wakeUp();
+        }));
+        hammer->start();
+        for (int pass = 0; pass < 100000; ++pass)
+            QCoreApplication::processEvents();
+        stop = true;
+        hammer->wait();
+        QCoreApplication::processEvents();
+
+        QEventLoop loop;
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, &loop, [&] {
+            rescued = true;
+            loop.quit();
+        });
+        std::unique_ptr<QThread> quitter(QThread::create([&loop] { loop.exit(0); }));
+        QTimer::singleShot(0, this, [&] {
+            rescue.start(5000);
+            quitter->start();
+        });
+        loop.exec();
+        quitter->wait();
+        QVERIFY(!rescued);
     }
 
     void aUnitIsReadAndItsLossIsTold()

@@ -5,6 +5,8 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <cerrno>
 #include <ctime>
 #include <poll.h>
@@ -121,6 +123,8 @@ void EpollDispatcher::registerSocketNotifier(QSocketNotifier* notifier)
 
 void EpollDispatcher::unregisterSocketNotifier(QSocketNotifier* notifier)
 {
+    for (std::vector<QSocketNotifier*>* pending : passes)
+        std::replace(pending->begin(), pending->end(), notifier, static_cast<QSocketNotifier*>(nullptr));
     const int fd = int(notifier->socket());
     const auto found = watches.find(fd);
     if (found == watches.end())
@@ -158,36 +162,43 @@ void EpollDispatcher::updateWatch(int fd, Watch& watch, bool added)
         return;
     // A regular file cannot be watched; poll() calls it always ready, and
     // so does this loop.
-    if (added && errno == EPERM) {
+    if (errno == EPERM) {
         watch.alwaysReady = true;
         ++alwaysReadyCount;
+        return;
     }
+    qWarning("cannot watch descriptor %d: %s", fd, std::strerror(errno));
 }
 
 int EpollDispatcher::activateNotifiers(const std::vector<std::pair<int, quint32>>& ready)
 {
-    int activated = 0;
-    // Each notifier is looked up again just before it is called: the one
-    // called before it may have removed or replaced it.
-    const auto activate = [this, &activated](int fd, QSocketNotifier* Watch::*which) {
+    // The notifiers to call are chosen before any is called, as Qt's loop
+    // does: one called earlier may remove another (which then drops out of
+    // this list), or close a descriptor whose number a new one takes.
+    std::vector<QSocketNotifier*> pending;
+    const quint32 broken = EPOLLHUP | EPOLLERR;
+    for (const auto& [fd, events] : ready) {
         const auto found = watches.find(fd);
         if (found == watches.end())
-            return;
-        QSocketNotifier* notifier = found->second.*which;
-        if (!notifier)
-            return;
-        QEvent event(QEvent::SockAct);
-        QCoreApplication::sendEvent(notifier, &event);
-        ++activated;
-    };
-    for (const auto& [fd, events] : ready) {
-        if (events & (EPOLLIN | EPOLLHUP | EPOLLERR))
-            activate(fd, &Watch::read);
-        if (events & (EPOLLOUT | EPOLLERR))
-            activate(fd, &Watch::write);
-        if (events & EPOLLPRI)
-            activate(fd, &Watch::exception);
+            continue;
+        const Watch& watch = found->second;
+        if (watch.read && (events & (EPOLLIN | broken)))
+            pending.push_back(watch.read);
+        if (watch.write && (events & (EPOLLOUT | broken)))
+            pending.push_back(watch.write);
+        if (watch.exception && (events & (EPOLLPRI | broken)))
+            pending.push_back(watch.exception);
     }
+    passes.push_back(&pending);
+    int activated = 0;
+    for (QSocketNotifier*& notifier : pending) {
+        if (!notifier)
+            continue;
+        QEvent event(QEvent::SockAct);
+        QCoreApplication::sendEvent(std::exchange(notifier, nullptr), &event);
+        ++activated;
+    }
+    passes.pop_back();
     return activated;
 }
 
@@ -197,7 +208,7 @@ void EpollDispatcher::registerTimer(int timerId, qint64 interval, Qt::TimerType 
 void EpollDispatcher::registerTimer(int timerId, int interval, Qt::TimerType timerType, QObject* object)
 #endif
 {
-    timers.push_back({timerId, qMax<qint64>(interval, 0), timerType, object,
+    timers.push_back({timerId, ++lastSerial, qMax<qint64>(interval, 0), timerType, object,
                       nowNs() + qMax<qint64>(interval, 0) * nsPerMs, false});
 }
 
@@ -264,30 +275,39 @@ int EpollDispatcher::waitTimeout(bool canWait) const
 int EpollDispatcher::activateTimers()
 {
     const qint64 now = nowNs();
-    std::vector<std::pair<qint64, int>> due;
+    struct Due
+    {
+        qint64 due;
+        int id;
+        quint64 serial;
+    };
+    std::vector<Due> due;
     for (const Timer& timer : timers) {
         if (!timer.firing && timer.due <= now)
-            due.emplace_back(timer.due, timer.id);
+            due.push_back({timer.due, timer.id, timer.serial});
     }
     // Soonest first, as Qt's loop fires them.
-    std::sort(due.begin(), due.end());
+    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.due < b.due; });
     int fired = 0;
-    for (const auto& entry : due) {
-        const int id = entry.second;
-        // A timer fired before may have stopped this one, and a nested
-        // loop in its handler must not fire it again.
-        Timer* timer = findTimer(id);
-        if (!timer || timer->firing)
+    for (const Due& entry : due) {
+        // A timer fired before may have stopped this one, or started it
+        // again (Qt gives the freed id back), and a nested loop in its
+        // handler must not fire it again.
+        Timer* timer = findTimer(entry.id);
+        if (!timer || timer->serial != entry.serial || timer->firing)
             continue;
         timer->due += timer->interval * nsPerMs;
         if (timer->due < now)
             timer->due = now + timer->interval * nsPerMs;
         timer->firing = true;
+        // As in Qt's loop, a zero timer alone is no event: processEvents()
+        // with a time limit would otherwise never return early.
+        if (timer->interval > 0)
+            ++fired;
         QObject* object = timer->object;
-        QTimerEvent event(id);
+        QTimerEvent event(entry.id);
         QCoreApplication::sendEvent(object, &event);
-        ++fired;
-        if (Timer* still = findTimer(id))
+        if (Timer* still = findTimer(entry.id); still && still->serial == entry.serial)
             still->firing = false;
     }
     return fired;
@@ -303,11 +323,13 @@ void EpollDispatcher::wakeUp()
 
 void EpollDispatcher::consumeWakeUp()
 {
-    // Cleared before reading: a wake-up from another thread after this
-    // writes again, so that none is lost.
-    wakeUpPending = false;
+    // Read before the flag is cleared: a wake-up in between writes nothing,
+    // but what it woke up for was posted before it, and the next pass
+    // sends every posted event first. Cleared first, a wake-up in between
+    // would be read here and leave the flag set for good.
     quint64 count = 0;
     [[maybe_unused]] const ssize_t got = ::read(wakeFd, &count, sizeof count);
+    wakeUpPending = false;
 }
 
 void EpollDispatcher::interrupt()

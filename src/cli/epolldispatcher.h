@@ -54,6 +54,8 @@ private:
     struct Timer
     {
         int id;
+        // Tells a timer from a later one under the same id.
+        quint64 serial;
         qint64 interval;
         Qt::TimerType type;
         QObject* object;
@@ -75,6 +77,10 @@ private:
     std::unordered_map<int, Watch> watches;
     int alwaysReadyCount = 0;
     std::vector<Timer> timers;
+    quint64 lastSerial = 0;
+    // The notifiers that passes under way (nested loops too) have yet to
+    // call; one that is removed drops out of them.
+    std::vector<std::vector<QSocketNotifier*>*> passes;
 };
 
 #endif
