@@ -222,7 +222,7 @@ void JobSteps::sltProgress(int done, int total)
         return;
     shownPercent = percent;
     shownStage = what;
-    emit sigStage(QStringLiteral("%1 %2%").arg(what).arg(percent));
+    emit sigStage(what + QLatin1Char(' ') + QString::number(percent) + QLatin1Char('%'));
 }
 
 const UnitConfiguration& JobSteps::known() const

@@ -69,13 +69,17 @@ void ProgressView::sltStageChanged(UnitJob* job)
             redrawTimer->start();
         return;
     }
-    // Plain lines name each step once, not every percent of it.
-    const int index = jobs.indexOf(job);
-    const QString step = job->isDone() ? QString() : job->stage().section(QLatin1Char(' '), 0, 0);
-    if (job->isDone() || step == lastStep.at(index))
+    // Plain lines name each step once, not every percent of it (which
+    // changes at nearly every answer: compared without copying).
+    if (job->isDone())
         return;
-    lastStep[index] = step;
-    write(output.messages, printable(QStringLiteral("%1: %2").arg(job->record().port, step)) + QLatin1Char('\n'));
+    const int index = jobs.indexOf(job);
+    const QString& stage = job->stage();
+    const QStringView step = QStringView(stage).left(stage.indexOf(QLatin1Char(' ')));
+    if (step == lastStep.at(index))
+        return;
+    lastStep[index] = step.toString();
+    write(output.messages, printable(QStringLiteral("%1: %2").arg(job->record().port, lastStep.at(index))) + QLatin1Char('\n'));
     std::fflush(output.messages);
 }
 
