@@ -5,14 +5,14 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -70,25 +70,30 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
 
     const int timeout = waitTimeout(canWait);
     int handled = 0;
-    std::vector<std::pair<int, quint32>> ready;
     if (withNotifiers) {
+        // The notifiers to call are chosen before any is called, as Qt's
+        // loop does: one called earlier may remove another (which then
+        // drops out of this list), or close a descriptor whose number a new
+        // one takes.
+        std::vector<QSocketNotifier*> pending;
         epoll_event events[maxEvents];
         const int count = ::epoll_wait(epollFd, events, maxEvents, timeout);
         for (int i = 0; i < count; ++i) {
-            if (events[i].data.fd == wakeFd) {
+            const int fd = events[i].data.fd;
+            if (fd == wakeFd) {
                 consumeWakeUp();
                 ++handled;
-            } else {
-                ready.emplace_back(int(events[i].data.fd), quint32(events[i].events));
+            } else if (const auto found = watches.find(fd); found != watches.end()) {
+                addPending(found->second, events[i].events, &pending);
             }
         }
         if (alwaysReadyCount > 0) {
             for (const auto& [fd, watch] : watches) {
                 if (watch.alwaysReady)
-                    ready.emplace_back(fd, quint32(EPOLLIN | EPOLLOUT));
+                    addPending(watch, EPOLLIN | EPOLLOUT, &pending);
             }
         }
-        handled += activateNotifiers(ready);
+        handled += activateNotifiers(pending);
     } else {
         // Ready ports must not end the wait while their notifiers are left
         // out: wait for a wake-up or a timer alone.
@@ -170,25 +175,19 @@ void EpollDispatcher::updateWatch(int fd, Watch& watch, bool added)
     qWarning("cannot watch descriptor %d: %s", fd, std::strerror(errno));
 }
 
-int EpollDispatcher::activateNotifiers(const std::vector<std::pair<int, quint32>>& ready)
+void EpollDispatcher::addPending(const Watch& watch, quint32 events, std::vector<QSocketNotifier*>* pending)
 {
-    // The notifiers to call are chosen before any is called, as Qt's loop
-    // does: one called earlier may remove another (which then drops out of
-    // this list), or close a descriptor whose number a new one takes.
-    std::vector<QSocketNotifier*> pending;
     const quint32 broken = EPOLLHUP | EPOLLERR;
-    for (const auto& [fd, events] : ready) {
-        const auto found = watches.find(fd);
-        if (found == watches.end())
-            continue;
-        const Watch& watch = found->second;
-        if (watch.read && (events & (EPOLLIN | broken)))
-            pending.push_back(watch.read);
-        if (watch.write && (events & (EPOLLOUT | broken)))
-            pending.push_back(watch.write);
-        if (watch.exception && (events & (EPOLLPRI | broken)))
-            pending.push_back(watch.exception);
-    }
+    if (watch.read && (events & (EPOLLIN | broken)))
+        pending->push_back(watch.read);
+    if (watch.write && (events & (EPOLLOUT | broken)))
+        pending->push_back(watch.write);
+    if (watch.exception && (events & (EPOLLPRI | broken)))
+        pending->push_back(watch.exception);
+}
+
+int EpollDispatcher::activateNotifiers(std::vector<QSocketNotifier*>& pending)
+{
     passes.push_back(&pending);
     int activated = 0;
     for (QSocketNotifier*& notifier : pending) {
@@ -214,8 +213,7 @@ void EpollDispatcher::registerTimer(int timerId, int interval, Qt::TimerType tim
 
 bool EpollDispatcher::unregisterTimer(int timerId)
 {
-    const auto found = std::find_if(timers.begin(), timers.end(),
-                                    [timerId](const Timer& timer) { return timer.id == timerId; });
+    const auto found = timerAt(timerId);
     if (found == timers.end())
         return false;
     timers.erase(found);
@@ -249,10 +247,14 @@ int EpollDispatcher::remainingTime(int timerId)
     return int(qMax<qint64>(0, (timer->due - nowNs() + nsPerMs - 1) / nsPerMs));
 }
 
+std::vector<EpollDispatcher::Timer>::iterator EpollDispatcher::timerAt(int timerId)
+{
+    return std::find_if(timers.begin(), timers.end(), [timerId](const Timer& timer) { return timer.id == timerId; });
+}
+
 EpollDispatcher::Timer* EpollDispatcher::findTimer(int timerId)
 {
-    const auto found = std::find_if(timers.begin(), timers.end(),
-                                    [timerId](const Timer& timer) { return timer.id == timerId; });
+    const auto found = timerAt(timerId);
     return found == timers.end() ? nullptr : &*found;
 }
 

@@ -65,8 +65,10 @@ private:
 
     void updateWatch(int fd, Watch& watch, bool added);
     int waitTimeout(bool canWait) const;
-    int activateNotifiers(const std::vector<std::pair<int, quint32>>& ready);
+    static void addPending(const Watch& watch, quint32 events, std::vector<QSocketNotifier*>* pending);
+    int activateNotifiers(std::vector<QSocketNotifier*>& pending);
     int activateTimers();
+    std::vector<Timer>::iterator timerAt(int timerId);
     Timer* findTimer(int timerId);
     void consumeWakeUp();
 

@@ -74,7 +74,7 @@ void ProgressView::sltStageChanged(UnitJob* job)
     if (job->isDone())
         return;
     const int index = jobs.indexOf(job);
-    const QString& stage = job->stage();
+    const QString stage = job->stage();
     const QStringView step = QStringView(stage).left(stage.indexOf(QLatin1Char(' ')));
     if (step == lastStep.at(index))
         return;
